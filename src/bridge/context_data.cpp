@@ -1,0 +1,254 @@
+#include "bridge/context_data.h"
+
+#include "bridge/js_string.h"
+#include "bridge/script_class.h"
+#include "bridge/wrapper_holder.h"
+
+#include <algorithm>
+
+namespace pontis::bridge {
+
+namespace {
+
+// Keyed by the global object: a frame's new document gets a new one.
+std::unordered_map<JSObjectRef, std::weak_ptr<ContextData>>& registry()
+{
+    static std::unordered_map<JSObjectRef, std::weak_ptr<ContextData>> contexts;
+    return contexts;
+}
+
+std::vector<std::shared_ptr<Exported>>& graveyard()
+{
+    static std::vector<std::shared_ptr<Exported>> objects;
+    return objects;
+}
+
+void finalize_anchor(JSObjectRef anchor)
+{
+    delete static_cast<std::shared_ptr<ContextData>*>(JSObjectGetPrivate(anchor));
+}
+
+JSClassRef anchor_class()
+{
+    static JSClassRef const cls = [] {
+        JSClassDefinition definition = kJSClassDefinitionEmpty;
+        definition.className = "PontisBridge";
+        definition.finalize = finalize_anchor;
+        return JSClassCreate(&definition);
+    }();
+    return cls;
+}
+
+constexpr char const* anchor_name = "__pontisBridge";
+
+// Functions owned by native objects live in an ephemeron table keyed by the
+// owner's script object: alive exactly as long as that object, never a
+// root, so a page that drops a command and its callbacks frees both. The
+// built-ins are captured before any page script runs.
+constexpr char const* store_script = R"JS((function () {
+    const WeakMapCtor = WeakMap, MapCtor = Map, apply = Reflect.apply;
+    const wmGet = WeakMap.prototype.get, wmSet = WeakMap.prototype.set;
+    const mGet = Map.prototype.get, mSet = Map.prototype.set, mDelete = Map.prototype.delete;
+    let owners = new WeakMapCtor();
+    return {
+        hold(owner, id, fn) {
+            let slots = apply(wmGet, owners, [owner]);
+            if (!slots) { slots = new MapCtor(); apply(wmSet, owners, [owner, slots]); }
+            apply(mSet, slots, [id, fn]);
+        },
+        held(owner, id) {
+            const slots = apply(wmGet, owners, [owner]);
+            return slots ? apply(mGet, slots, [id]) : undefined;
+        },
+        drop(owner, id) {
+            const slots = apply(wmGet, owners, [owner]);
+            if (slots) apply(mDelete, slots, [id]);
+        },
+        reset() { owners = new WeakMapCtor(); }
+    };
+})())JS";
+
+JSObjectRef property_object(JSContextRef context, JSObjectRef object, char const* name)
+{
+    JSString key(name);
+    JSValueRef value = JSObjectGetProperty(context, object, key.get(), nullptr);
+    return value && JSValueIsObject(context, value) ? const_cast<JSObjectRef>(value) : nullptr;
+}
+
+}
+
+std::shared_ptr<ContextData> ContextData::find(JSContextRef context)
+{
+    JSObjectRef global = JSContextGetGlobalObject(context);
+    auto it = registry().find(global);
+    if (it == registry().end())
+        return nullptr;
+    auto data = it->second.lock();
+    // The collector may finalize a dead context's anchor after a new global
+    // object took the same address: the anchor on the global decides.
+    if (data && property_object(context, global, anchor_name) != data->m_anchor) {
+        registry().erase(it);
+        return nullptr;
+    }
+    return data;
+}
+
+std::shared_ptr<ContextData> ContextData::of(JSContextRef context)
+{
+    if (auto existing = find(context))
+        return existing;
+    std::shared_ptr<ContextData> data(new ContextData(JSContextGetGlobalContext(context)));
+    registry()[data->m_global_object] = data;
+    data->install_anchor();
+    return data;
+}
+
+void ContextData::discard(JSContextRef context)
+{
+    auto data = find(context);
+    if (!data || data->m_discarded)
+        return;
+    data->m_discarded = true;
+    for (auto& [object, entry] : data->m_wrappers) {
+        if (entry.is_protected)
+            JSValueUnprotect(data->m_context, entry.wrapper);
+        entry.is_protected = false;
+    }
+    data->call_store("reset", {});
+}
+
+std::vector<std::shared_ptr<ContextData>> ContextData::all()
+{
+    std::vector<std::shared_ptr<ContextData>> out;
+    for (auto const& [global, weak] : registry()) {
+        if (auto data = weak.lock())
+            out.push_back(std::move(data));
+    }
+    return out;
+}
+
+ContextData::ContextData(JSGlobalContextRef context) : m_context(context), m_global_object(JSContextGetGlobalObject(context)) { }
+
+ContextData::~ContextData()
+{
+    // Runs when the collector finalizes the anchor: no engine calls here.
+    auto it = registry().find(m_global_object);
+    if (it != registry().end() && it->second.expired())
+        registry().erase(it);
+}
+
+void ContextData::install_anchor()
+{
+    m_anchor = JSObjectMake(m_context, anchor_class(), new std::shared_ptr<ContextData>(shared_from_this()));
+    JSString name(anchor_name);
+    JSObjectSetProperty(m_context, m_global_object, name.get(), m_anchor,
+        kJSPropertyAttributeDontEnum | kJSPropertyAttributeDontDelete | kJSPropertyAttributeReadOnly, nullptr);
+
+    JSString script(store_script);
+    JSValueRef store = JSEvaluateScript(m_context, script.get(), nullptr, nullptr, 0, nullptr);
+    JSString store_name("store");
+    JSObjectSetProperty(m_context, m_anchor, store_name.get(), store, kJSPropertyAttributeDontDelete, nullptr);
+}
+
+JSValueRef ContextData::call_store(char const* operation, std::initializer_list<JSValueRef> arguments)
+{
+    JSObjectRef store = property_object(m_context, m_anchor, "store");
+    if (!store)
+        return nullptr;
+    JSObjectRef function = property_object(m_context, store, operation);
+    if (!function)
+        return nullptr;
+    return JSObjectCallAsFunction(m_context, function, store, arguments.size(), arguments.begin(), nullptr);
+}
+
+JSObjectRef ContextData::existing_wrapper(Exported const* object) const
+{
+    auto it = m_wrappers.find(object);
+    return it == m_wrappers.end() ? nullptr : it->second.wrapper;
+}
+
+JSObjectRef ContextData::wrap(std::shared_ptr<Exported> const& object)
+{
+    if (!object)
+        return nullptr;
+    if (auto existing = existing_wrapper(object.get()))
+        return existing;
+    auto* holder = new WrapperHolder { object, weak_from_this() };
+    JSObjectRef wrapper = JSObjectMake(m_context, object->script_class().instance_class(), holder);
+    WrapperEntry entry { wrapper, false };
+    if (object->wrappers_pinned() && !m_discarded) {
+        JSValueProtect(m_context, wrapper);
+        entry.is_protected = true;
+    }
+    m_wrappers[object.get()] = entry;
+    return wrapper;
+}
+
+void ContextData::forget_wrapper(Exported const* object, JSObjectRef wrapper)
+{
+    auto it = m_wrappers.find(object);
+    if (it != m_wrappers.end() && it->second.wrapper == wrapper)
+        m_wrappers.erase(it);
+}
+
+void ContextData::set_pinned(Exported const* object, bool pinned)
+{
+    auto it = m_wrappers.find(object);
+    if (it == m_wrappers.end() || it->second.is_protected == pinned || (pinned && m_discarded))
+        return;
+    if (pinned)
+        JSValueProtect(m_context, it->second.wrapper);
+    else
+        JSValueUnprotect(m_context, it->second.wrapper);
+    it->second.is_protected = pinned;
+}
+
+JSObjectRef ContextData::constructor_for(ScriptClass const& script_class)
+{
+    auto it = m_constructors.find(&script_class);
+    if (it != m_constructors.end())
+        return it->second;
+    JSObjectRef constructor = JSObjectMake(m_context, script_class.constructor_class(), nullptr);
+    // Kept alive by the anchor, which lives as long as the global object.
+    JSString key("constructor:" + script_class.name());
+    JSObjectSetProperty(m_context, m_anchor, key.get(), constructor, kJSPropertyAttributeDontDelete, nullptr);
+    m_constructors[&script_class] = constructor;
+    return constructor;
+}
+
+void ContextData::hold(JSObjectRef owner_wrapper, std::uint64_t id, JSValueRef function)
+{
+    if (m_discarded)
+        return;
+    call_store("hold", { owner_wrapper, JSValueMakeNumber(m_context, static_cast<double>(id)), function });
+}
+
+JSValueRef ContextData::held(JSObjectRef owner_wrapper, std::uint64_t id)
+{
+    if (m_discarded)
+        return nullptr;
+    return call_store("held", { owner_wrapper, JSValueMakeNumber(m_context, static_cast<double>(id)) });
+}
+
+void ContextData::drop(JSObjectRef owner_wrapper, std::uint64_t id)
+{
+    call_store("drop", { owner_wrapper, JSValueMakeNumber(m_context, static_cast<double>(id)) });
+}
+
+void defer_release(std::shared_ptr<Exported> object)
+{
+    if (object)
+        graveyard().push_back(std::move(object));
+}
+
+void release_collected_objects()
+{
+    // Destructors may let go of more objects; loop until none is left.
+    while (!graveyard().empty()) {
+        auto objects = std::move(graveyard());
+        graveyard().clear();
+        objects.clear();
+    }
+}
+
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+// What the bridge keeps per script context: one script object per native
+// object (a weak map: a script object that the engine collects is forgotten),
+// the per-class constructor objects, and the store of callbacks owned by
+// native objects. Its lifetime follows the context's global object.
+
+#include "bridge/exported.h"
+
+#include <JavaScriptCore/JavaScript.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace pontis::bridge {
+
+class ScriptClass;
+
+class ContextData : public std::enable_shared_from_this<ContextData> {
+public:
+    // The data of the context `context` belongs to, made on first use.
+    static std::shared_ptr<ContextData> of(JSContextRef context);
+    // The data if it exists already.
+    static std::shared_ptr<ContextData> find(JSContextRef context);
+    // Drops everything the bridge keeps for the context: its callbacks no
+    // longer fire, pinned script objects are let go. Used when a frame's
+    // window object is cleared and its old context must not be called again.
+    static void discard(JSContextRef context);
+    // Every live context (for pinning).
+    static std::vector<std::shared_ptr<ContextData>> all();
+
+    ~ContextData();
+
+    JSGlobalContextRef global_context() const { return m_context; }
+    bool is_discarded() const { return m_discarded; }
+
+    // The script object of `object` in this context: the same one every time
+    // while the engine keeps it.
+    JSObjectRef wrap(std::shared_ptr<Exported> const& object);
+    JSObjectRef existing_wrapper(Exported const* object) const;
+
+    // The constructor object of a script class in this context; class-level
+    // members live on it.
+    JSObjectRef constructor_for(ScriptClass const&);
+
+    // Callback store: `function` lives exactly as long as `owner_wrapper`.
+    void hold(JSObjectRef owner_wrapper, std::uint64_t id, JSValueRef function);
+    JSValueRef held(JSObjectRef owner_wrapper, std::uint64_t id);
+    void drop(JSObjectRef owner_wrapper, std::uint64_t id);
+
+    void set_pinned(Exported const* object, bool pinned);
+
+    // Called from the wrapper finalizer.
+    void forget_wrapper(Exported const* object, JSObjectRef wrapper);
+
+private:
+    explicit ContextData(JSGlobalContextRef);
+    void install_anchor();
+    JSValueRef call_store(char const* operation, std::initializer_list<JSValueRef> arguments);
+
+    struct WrapperEntry {
+        JSObjectRef wrapper { nullptr };
+        bool is_protected { false };
+    };
+
+    JSGlobalContextRef m_context;
+    JSObjectRef m_global_object;
+    JSObjectRef m_anchor { nullptr };
+    bool m_discarded { false };
+    std::unordered_map<Exported const*, WrapperEntry> m_wrappers;
+    std::unordered_map<ScriptClass const*, JSObjectRef> m_constructors;
+};
+
+// Native objects whose script objects the engine collected are released
+// here, outside the collector, since their destructors may call the engine.
+void release_collected_objects();
+void defer_release(std::shared_ptr<Exported>);
+
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/log.h"
+
+#include <string>
+
+namespace pontis::linux_platform {
+
+// The system log. With `also_stderr`, lines are copied to standard error.
+class SyslogSink final : public platform::LogSink {
+public:
+    explicit SyslogSink(std::string ident, bool also_stderr);
+    ~SyslogSink() override;
+    void write(std::string_view line) override;
+
+private:
+    std::string m_ident;
+    bool m_also_stderr;
+};
+
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+// Installs the fake platform for one test: a captured log, a main queue the
+// test drains, counted context retains, a real background pool, and
+// optionally a bundle in a temporary folder.
+
+#include "platform/fake/capture_log.h"
+#include "platform/fake/fake_main_queue.h"
+#include "platform/fake/fake_script_contexts.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "foundation/value.h"
+
+#include <ostream>
+
+namespace pontis {
+// Readable values in test failures.
+void PrintTo(Value const&, std::ostream*);
+}
+
+namespace pontis::test {
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    std::filesystem::path const& path() const { return m_path; }
+    std::filesystem::path operator/(std::string const& name) const { return m_path / name; }
+    void write(std::string const& relative, std::string const& contents) const;
+
+private:
+    std::filesystem::path m_path;
+};
+
+class FakeEnvironment : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Makes a bundle in a temporary folder with the given resource files
+    // (relative path -> contents) and installs it.
+    void install_bundle(std::initializer_list<std::pair<std::string, std::string>> resources, std::string info_json = "{}");
+
+    std::shared_ptr<fake::CaptureLog> log;
+    std::shared_ptr<fake::FakeMainQueue> main_queue;
+    std::shared_ptr<fake::FakeScriptContexts> contexts;
+    std::unique_ptr<TempDir> bundle_dir;
+};
+
+}
