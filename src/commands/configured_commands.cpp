@@ -1,0 +1,48 @@
+#include "commands/configured_commands.h"
+
+#include "commands/command.h"
+
+// One include and one table line per configurable command class.
+
+#include <utility>
+
+namespace pontis::commands {
+
+namespace {
+
+template<typename T>
+std::shared_ptr<Command> make(std::shared_ptr<shell::WindowController> const& controller)
+{
+    return std::make_shared<T>(controller);
+}
+
+using Entry = std::pair<std::string_view, CommandFactory>;
+
+std::vector<Entry> const& table()
+{
+    static std::vector<Entry> const entries = {
+        // { "Task", make<Task> },
+    };
+    return entries;
+}
+
+}
+
+CommandFactory configured_command_factory(std::string_view class_name)
+{
+    for (auto const& [name, factory] : table()) {
+        if (name == class_name)
+            return factory;
+    }
+    return nullptr;
+}
+
+std::vector<std::string_view> configured_command_names()
+{
+    std::vector<std::string_view> names;
+    for (auto const& entry : table())
+        names.push_back(entry.first);
+    return names;
+}
+
+}

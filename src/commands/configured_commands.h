@@ -1,0 +1,24 @@
+#pragma once
+
+// The command classes a bundle's configuration may name, by class name.
+
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace pontis::shell {
+class WindowController;
+}
+
+namespace pontis::commands {
+
+class Command;
+
+using CommandFactory = std::function<std::shared_ptr<Command>(std::shared_ptr<shell::WindowController> const&)>;
+
+// The factory of a configurable class, or null for a name no class has.
+CommandFactory configured_command_factory(std::string_view class_name);
+std::vector<std::string_view> configured_command_names();
+
+}
