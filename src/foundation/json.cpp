@@ -118,6 +118,14 @@ std::optional<std::string> JSONString(Dictionary const& dictionary)
     return collection_json(dictionary, "NSDictionary JSONString error: %@");
 }
 
+std::optional<Value> parse_json(std::string_view text)
+{
+    auto json = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (json.is_discarded())
+        return std::nullopt;
+    return from_json(json);
+}
+
 Value JSONObject(std::string_view text)
 {
     try {
