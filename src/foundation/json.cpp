@@ -118,6 +118,18 @@ std::optional<std::string> JSONString(Dictionary const& dictionary)
     return collection_json(dictionary, "NSDictionary JSONString error: %@");
 }
 
+Value parse_json_collection(std::string_view text)
+{
+    try {
+        auto json = Json::parse(text.begin(), text.end());
+        if (!json.is_array() && !json.is_object())
+            return {};
+        return from_json(json);
+    } catch (std::exception const&) {
+        return {};
+    }
+}
+
 Value JSONObject(std::string_view text)
 {
     try {
