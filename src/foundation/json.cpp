@@ -126,6 +126,14 @@ std::optional<Value> parse_json(std::string_view text)
     return from_json(json);
 }
 
+Value parse_json_collection(std::string_view text)
+{
+    auto value = parse_json(text);
+    if (!value || !(value->is_array() || value->is_dictionary()))
+        return {};
+    return std::move(*value);
+}
+
 Value JSONObject(std::string_view text)
 {
     try {
