@@ -1,10 +1,10 @@
 #include "commands/menu.h"
 
+#include "bridge/call_scope.h"
+#include "bridge/convert.h"
 #include "commands/menu_item.h"
 #include "commands/page_values.h"
 #include "commands/wrapper_slot.h"
-#include "bridge/call_scope.h"
-#include "bridge/convert.h"
 #include "foundation/json.h"
 #include "foundation/log.h"
 #include "foundation/utf.h"
