@@ -15,6 +15,8 @@
 // key equivalent to a GtkAccelLabel accelerator, and the action to the
 // item's "activate" signal.
 
+#include "platform/geometry.h"
+
 #include <any>
 #include <cstdint>
 #include <functional>
@@ -41,18 +43,6 @@ enum ModifierFlags : std::uint32_t {
 enum ItemState : int {
     ItemStateOff = 0,
     ItemStateOn = 1,
-};
-
-// Screen points of the page-facing model: origin at the bottom-left corner
-// of the primary screen, y upward.
-struct MenuLocation {
-    double x { 0 };
-    double y { 0 };
-};
-
-struct MenuSize {
-    double width { 0 };
-    double height { 0 };
 };
 
 class MenuItem {
@@ -117,7 +107,7 @@ public:
     virtual bool autoenables_items() const = 0;
     virtual void set_autoenables_items(bool) = 0;
     // The size the menu takes on screen when shown, in points.
-    virtual MenuSize size() const = 0;
+    virtual Size size() const = 0;
 
     std::any const& represented_object() const { return m_represented_object; }
     void set_represented_object(std::any object) { m_represented_object = std::move(object); }
@@ -144,10 +134,9 @@ public:
     virtual std::shared_ptr<MenuItem> create_separator() = 0;
     // The application's main menu (its items are the top-level menus).
     virtual std::shared_ptr<Menu> main_menu() = 0;
-    // Shows `menu` with its top-left corner at `location` on the screen, for
-    // `window` (may be null), and returns at once.
-    virtual void pop_up(std::shared_ptr<Menu> const& menu, MenuLocation location, std::shared_ptr<Window> const& window, PopUpDone done)
-        = 0;
+    // Shows `menu` with its top-left corner at `location`, a point on the
+    // screen, for `window` (may be null), and returns at once.
+    virtual void pop_up(std::shared_ptr<Menu> const& menu, Point location, std::shared_ptr<Window> const& window, PopUpDone done) = 0;
 };
 
 }

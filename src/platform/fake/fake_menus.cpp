@@ -120,9 +120,9 @@ bool FakeMenu::is_self_or_ancestor(FakeMenu const* menu) const
     return false;
 }
 
-platform::MenuSize FakeMenu::size() const
+platform::Size FakeMenu::size() const
 {
-    platform::MenuSize size { minimum_width, 2 * padding };
+    platform::Size size { minimum_width, 2 * padding };
     for (auto const& item : m_items) {
         size.height += item->m_separator ? separator_height : item_height;
         double width = static_cast<double>(utf8_to_utf16(item->m_title).size()) * character_width + 4 * padding;
@@ -177,7 +177,7 @@ std::shared_ptr<FakeMenu> FakeMenus::fake_main_menu()
     return m_main_menu;
 }
 
-void FakeMenus::pop_up(std::shared_ptr<platform::Menu> const& menu, platform::MenuLocation location,
+void FakeMenus::pop_up(std::shared_ptr<platform::Menu> const& menu, platform::Point location,
     std::shared_ptr<platform::Window> const& window, PopUpDone done)
 {
     if (auto fake = std::dynamic_pointer_cast<FakeMenu>(menu))

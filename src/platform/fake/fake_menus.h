@@ -78,7 +78,7 @@ public:
     std::shared_ptr<platform::Menu> supermenu() const override;
     bool autoenables_items() const override { return m_autoenables; }
     void set_autoenables_items(bool on) override { m_autoenables = on; }
-    platform::MenuSize size() const override;
+    platform::Size size() const override;
 
     // The user opens the menu: a menu that enables its items automatically
     // enables exactly those that can do something (an action or a submenu).
@@ -102,7 +102,7 @@ class FakeMenus final : public platform::Menus {
 public:
     struct PopUp {
         std::shared_ptr<platform::Menu> menu;
-        platform::MenuLocation location;
+        platform::Point location;
         std::shared_ptr<platform::Window> window;
         PopUpDone done;
     };
@@ -114,7 +114,7 @@ public:
     std::shared_ptr<platform::MenuItem> create_item(std::string const& title, std::string const& key_equivalent) override;
     std::shared_ptr<platform::MenuItem> create_separator() override;
     std::shared_ptr<platform::Menu> main_menu() override;
-    void pop_up(std::shared_ptr<platform::Menu> const&, platform::MenuLocation, std::shared_ptr<platform::Window> const&, PopUpDone) override;
+    void pop_up(std::shared_ptr<platform::Menu> const&, platform::Point, std::shared_ptr<platform::Window> const&, PopUpDone) override;
 
     std::shared_ptr<FakeMenu> fake_main_menu();
     // The user chooses `item` in the oldest popped-up menu (or dismisses it
