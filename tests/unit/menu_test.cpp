@@ -481,16 +481,27 @@ TEST_F(MenuTest, PoppedUpMenuReportsTheChoiceThenRunsItsAction)
 
 TEST_F(MenuTest, WrappersGoWithTheirMenusAndGiveTheContextBack)
 {
-    eval("var tray = Pontis.Menu.create('Tray', 'statusbar'); tray.addItem({ label: 'A' }, function () { calls.push(tray); })");
-    eval("Pontis = PontisMenu = tray = undefined");
+    // A menu wrapped natively (no script object) with an item that has a
+    // submenu, and a menu the page made, with an item whose callback refers
+    // back to the menu. The main menu stays in use by the page.
+    auto extra = std::dynamic_pointer_cast<FakeMenu>(menus->create_menu("Extra"));
+    add(*extra, "Plain");
+    add(*submenu(*extra, "More"), "Inner");
+    ASSERT_TRUE(Menu::menuWithContextAndMenu(page.context(), extra));
+    eval("var keep = Pontis.Menu; var tray = Pontis.Menu.create('Tray', 'statusbar');"
+         "tray.addItem({ label: 'A' }, function () { calls.push(tray); }); tray = undefined");
     page.collect_garbage();
+    // Alive while their menus are: the slots hold them.
     EXPECT_EQ(log->count("Menu Deallocated"), 0u);
+    EXPECT_EQ(log->count("Menu Item Deallocated"), 0u);
+    int const retains = contexts->retains(page.context());
+    EXPECT_EQ(retains, 4 + 2 + 1);
 
     menus->tear_down();
     page.collect_garbage();
-    // Main menu, its three submenus and the tray; their 12 items and the tray's one.
-    EXPECT_EQ(log->count("Menu Deallocated"), 5u);
-    EXPECT_EQ(log->count("Menu Item Deallocated"), 13u);
-    EXPECT_EQ(contexts->retains(page.context()), 5);
-    EXPECT_EQ(contexts->releases(page.context()), 5);
+    // Extra, More and Tray; Plain, More, Inner and A.
+    EXPECT_EQ(log->count("Menu Deallocated"), 3u);
+    EXPECT_EQ(log->count("Menu Item Deallocated"), 4u);
+    EXPECT_EQ(contexts->releases(page.context()), 3);
+    EXPECT_EQ(contexts->retains(page.context()), retains);
 }
