@@ -41,7 +41,7 @@ public:
     bool has_action() const override { return static_cast<bool>(m_action); }
 
     // The user chooses the item: its menu opens first (automatic enabling
-    // runs), then a enabled item runs its action. Answers whether an action ran.
+    // runs), then an enabled item runs its action. Answers whether an action ran.
     bool click();
     // Runs the action as the platform does for a chosen item.
     bool perform_action();
