@@ -1,6 +1,8 @@
 #include "commands/configured_commands.h"
 
 #include "commands/command.h"
+#include "commands/dock.h"
+#include "commands/status_item.h"
 
 // One include and one table line per configurable command class.
 
@@ -21,7 +23,8 @@ using Entry = std::pair<std::string_view, CommandFactory>;
 std::vector<Entry> const& table()
 {
     static std::vector<Entry> const entries = {
-        // { "Task", make<Task> },
+        { "StatusItem", make<StatusItem> },
+        { "Dock", make<Dock> },
     };
     return entries;
 }
