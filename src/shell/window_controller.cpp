@@ -110,6 +110,17 @@ std::shared_ptr<WindowController> WindowController::initWithRequest(std::string 
     return controller;
 }
 
+std::shared_ptr<WindowController> WindowController::forScripts(
+    std::shared_ptr<platform::Window> window, std::shared_ptr<platform::WebView> web_view, std::string const& url)
+{
+    auto controller = std::make_shared<WindowController>();
+    controller->m_url = url;
+    controller->m_window = std::move(window);
+    controller->m_web_view = std::move(web_view);
+    controller->readConfiguration();
+    return controller;
+}
+
 void WindowController::awakeFromNib()
 {
     // 1-2. The preferences object and the local-storage folder.
