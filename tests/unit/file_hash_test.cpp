@@ -81,8 +81,9 @@ TEST_F(FileHashes, NothingForWhatIsNotAReadableFile)
         EXPECT_FALSE(algorithm.entry(path("missing"))) << algorithm.name;
         EXPECT_FALSE(algorithm.entry(path("folder"))) << algorithm.name;
         EXPECT_FALSE(algorithm.entry("")) << algorithm.name;
-        if (!root_reads_anything)
+        if (!root_reads_anything) {
             EXPECT_FALSE(algorithm.entry(path("locked"))) << algorithm.name;
+        }
     }
     EXPECT_TRUE(log->lines().empty());
 }
