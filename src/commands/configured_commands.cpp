@@ -1,6 +1,9 @@
 #include "commands/configured_commands.h"
 
 #include "commands/command.h"
+#include "commands/defaults.h"
+#include "commands/file.h"
+#include "commands/task.h"
 
 // One include and one table line per configurable command class.
 
@@ -21,7 +24,9 @@ using Entry = std::pair<std::string_view, CommandFactory>;
 std::vector<Entry> const& table()
 {
     static std::vector<Entry> const entries = {
-        // { "Task", make<Task> },
+        { "Defaults", make<Defaults> },
+        { "File", make<File> },
+        { "Task", make<Task> },
     };
     return entries;
 }
