@@ -251,9 +251,10 @@ std::string File::clipboardImagePath()
 {
     auto* paths = platform::get<platform::Paths>();
     auto* bundle = platform::get<platform::Bundle>();
-    if (!paths || !bundle)
+    auto folder = paths ? paths->user_directory(platform::Paths::Directory::ApplicationSupport) : std::nullopt;
+    if (!folder || !bundle)
         return {};
-    return paths->application_support_directory() + "/" + bundle->name() + "/Resources/temp.png";
+    return *folder + "/" + bundle->name() + "/Resources/temp.png";
 }
 
 double File::imageFromClipboardSize()

@@ -278,7 +278,7 @@ TEST_F(FileCommand, CopyAndMoveNeverReplace)
 TEST_F(FileCommand, ClipboardImageBecomesAPngFile)
 {
     test::TempDir data;
-    platform::install<platform::Paths>(std::make_shared<linux_platform::XdgPaths>(data.path().string(), data.path().string()));
+    platform::install<platform::Paths>(std::make_shared<linux_platform::XdgPaths>(data.path().string()));
     install_bundle({}, R"({"name": "Demo"})");
     auto pasteboard = std::make_shared<fake::FakePasteboard>();
     platform::install<platform::Pasteboard>(pasteboard);

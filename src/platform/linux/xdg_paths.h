@@ -6,21 +6,22 @@
 
 namespace pontis::linux_platform {
 
-// The XDG base directories: data home for "Application Support", config
-// home for preferences. A folder given to the constructor wins over the
-// environment.
+// The user's folders by the XDG conventions: data home for "Application
+// Support" (and the library), the user-dirs file for Documents and
+// Downloads. A data home given to the constructor wins over the environment.
 class XdgPaths final : public platform::Paths {
 public:
-    explicit XdgPaths(std::string data_home = {}, std::string config_home = {});
+    explicit XdgPaths(std::string data_home = {});
 
-    std::string application_support_directory() const override { return m_data_home; }
-    std::string preferences_directory() const override { return m_config_home; }
+    std::optional<std::string> user_directory(Directory) const override;
+    std::string home_directory() const override;
+    std::string temporary_directory() const override;
 
-    static std::string home_directory();
+    // XDG config home: where the per-user preferences files live.
+    static std::string config_home();
 
 private:
     std::string m_data_home;
-    std::string m_config_home;
 };
 
 }
