@@ -244,3 +244,20 @@ TEST(PreferencesStore, AFileThatIsNotAStoreIsLeftAlone)
     EXPECT_EQ(contents, "not a database, but the user's file");
     platform::uninstall<platform::LogSink>();
 }
+
+#include "platform/linux/store_shell_preferences.h"
+
+TEST(PreferencesStore, TheShellReadsItsOwnKeysThroughTheSameStore)
+{
+    test::TempDir dir;
+    auto store = SqlitePreferencesStore::open(SqlitePreferencesStore::path_for(dir.path().string(), "org.pontis.test"));
+    linux_platform::StoreShellPreferences shell(store);
+    EXPECT_EQ(shell.bool_value("spiderhorse"), std::nullopt);
+    store->set_bool("spiderhorse", true);
+    store->set_string("debugSync", "0");
+    EXPECT_EQ(shell.bool_value("spiderhorse"), std::optional<bool>(true));
+    EXPECT_EQ(shell.bool_value("debugSync"), std::optional<bool>(false));
+    EXPECT_EQ(shell.file_path(), (dir / "org.pontis.test.preferences.sqlite").string());
+    shell.reset();
+    EXPECT_EQ(shell.bool_value("spiderhorse"), std::optional<bool>(true));
+}
