@@ -3,6 +3,9 @@
 #include "commands/command.h"
 #include "commands/dock.h"
 #include "commands/status_item.h"
+#include "commands/defaults.h"
+#include "commands/file.h"
+#include "commands/task.h"
 
 // One include and one table line per configurable command class.
 
@@ -25,6 +28,9 @@ std::vector<Entry> const& table()
     static std::vector<Entry> const entries = {
         { "StatusItem", make<StatusItem> },
         { "Dock", make<Dock> },
+        { "Defaults", make<Defaults> },
+        { "File", make<File> },
+        { "Task", make<Task> },
     };
     return entries;
 }

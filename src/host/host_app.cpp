@@ -95,10 +95,11 @@ void HostApp::on_open(GApplication*, GFile** files, gint count, gchar const*, gp
 
 WebKitWebContext* HostApp::make_web_context()
 {
-    std::string data = linux_platform::XdgPaths::data_home() + "/" + m_bundle->name();
+    std::string data_home = linux_platform::XdgPaths().user_directory(platform::Paths::Directory::ApplicationSupport).value_or("/tmp");
+    std::string data = data_home + "/" + m_bundle->name();
     WebKitWebsiteDataManager* manager = WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory",
         data.c_str(), "local-storage-directory", (data + "/LocalStorage").c_str(), "base-cache-directory",
-        (linux_platform::XdgPaths::data_home() + "/../../.cache/pontis/" + m_bundle->identifier()).c_str(), nullptr));
+        (linux_platform::XdgPaths().home_directory() + "/.cache/pontis/" + m_bundle->identifier()).c_str(), nullptr));
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
     g_object_unref(manager);
     webkit_web_context_set_web_extensions_directory(context, extension_directory().c_str());
