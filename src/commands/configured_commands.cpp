@@ -1,6 +1,11 @@
 #include "commands/configured_commands.h"
 
+#include "commands/clipboard.h"
 #include "commands/command.h"
+#include "commands/dialog.h"
+#include "commands/fonts.h"
+#include "commands/notify.h"
+#include "commands/sound.h"
 
 // One include and one table line per configurable command class.
 
@@ -21,7 +26,11 @@ using Entry = std::pair<std::string_view, CommandFactory>;
 std::vector<Entry> const& table()
 {
     static std::vector<Entry> const entries = {
-        // { "Task", make<Task> },
+        { "Dialog", make<Dialog> },
+        { "Notify", make<Notify> },
+        { "Clipboard", make<Clipboard> },
+        { "Sound", make<Sound> },
+        { "Fonts", make<Fonts> },
     };
     return entries;
 }
