@@ -147,9 +147,8 @@ TEST_F(Notifications, SoundRule)
         std::string options = c.sound ? std::string("{ title: 't', sound: ") + c.sound + " }" : "{ title: 't' }";
         eval("Pontis.notify(" + options + ")");
         auto const& posted = centre->deliveries.back().notification;
-        EXPECT_EQ(posted.sound_name.has_value(), c.plays) << options;
-        if (c.plays)
-            EXPECT_EQ(*posted.sound_name, platform::UserNotification::default_sound_name) << options;
+        auto expected = c.plays ? std::optional<std::string>(platform::UserNotification::default_sound_name) : std::nullopt;
+        EXPECT_EQ(posted.sound_name, expected) << options;
     }
     EXPECT_EQ(centre->deliveries.size(), std::size(cases));
 }
