@@ -1,5 +1,6 @@
 #include "commands/fonts.h"
 
+#include "commands/option_text.h"
 #include "foundation/log.h"
 #include "platform/fonts.h"
 #include "platform/services.h"
@@ -70,7 +71,7 @@ Number Fonts::defaultLineHeightForFontOfSize(Text name, double size)
     if (!fonts)
         return {};
     if (!std::isfinite(size) || size <= 0) {
-        log_format("Fonts: no line height for a font size of %@", std::to_string(size));
+        log_format("Fonts: no line height for a font size of %@", option_text(size).value_or(""));
         return {};
     }
     auto height = name.has_value() ? fonts->default_line_height(*name, size) : std::nullopt;

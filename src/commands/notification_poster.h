@@ -56,8 +56,4 @@ private:
     WindowProvider m_main_window;
 };
 
-// The text of an option the way the engine's ToString gives it for strings,
-// numbers and booleans; nothing for anything else.
-std::optional<std::string> option_text(Value const&);
-
 }

@@ -4,6 +4,7 @@
 #include "bridge/convert.h"
 #include "commands/notification_records.h"
 #include "commands/notify.h"
+#include "commands/option_text.h"
 #include "platform/fake/fake_panels.h"
 #include "platform/fake/fake_user_notifications.h"
 #include "platform/fake/fake_web_view.h"
@@ -12,6 +13,7 @@
 #include "support/fake_environment.h"
 
 #include <chrono>
+#include <cmath>
 #include <regex>
 
 using namespace pontis;
@@ -283,4 +285,17 @@ TEST_F(Notifications, WithoutACentreNothingIsPostedOrRecorded)
     EXPECT_EQ(eval("Pontis.notifications.length"), Value(0));
     EXPECT_EQ(eval("Pontis.Notify.notifications.length"), Value(0));
     EXPECT_EQ(log->count("Notification: no notification centre on this system"), 2u);
+}
+
+TEST_F(Notifications, OptionTextOfNumbersIsTheEnginesToString)
+{
+    double const numbers[] = { 42, -0.0, 0.1, -1.5, 1e21, 1.5e-7, 123456789012.0, 1e-6, 4.35e300, std::nan(""), INFINITY, -INFINITY };
+    for (double number : numbers) {
+        JSValueRef value = JSValueMakeNumber(page().context(), number);
+        Text engine = bridge::to_text(page().context(), value, nullptr);
+        EXPECT_EQ(commands::option_text(number), *engine) << number;
+    }
+    EXPECT_EQ(commands::option_text(true), "true");
+    EXPECT_EQ(commands::option_text(Value {}), std::nullopt);
+    EXPECT_EQ(commands::option_text(Array {}), std::nullopt);
 }

@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         FakeEnvironment::SetUp();
-        install_bundle({ { "public/sounds/ding.mp3", "ID3" }, { "public/click.wav", "RIFF" }, { "public/notes.txt", "text" } });
+        install_bundle({ { "public/sounds/ding.mp3", "ID3" }, { "public/click.wav", "RIFF" } });
         view = std::make_shared<fake::FakeWebView>();
         controller = std::make_shared<shell::WindowController>();
         controller->setWebView(view);
