@@ -129,7 +129,7 @@ TEST_F(Notifications, AllOptionsReachThePlatformNotification)
 TEST_F(Notifications, SoundRule)
 {
     struct Case {
-        char const* sound;  // option text, or null for no key
+        char const* sound; // option text, or null for no key
         bool plays;
     };
     Case const cases[] = {
@@ -298,4 +298,30 @@ TEST_F(Notifications, OptionTextOfNumbersIsTheEnginesToString)
     EXPECT_EQ(commands::option_text(true), "true");
     EXPECT_EQ(commands::option_text(Value {}), std::nullopt);
     EXPECT_EQ(commands::option_text(Array {}), std::nullopt);
+}
+
+namespace {
+class AlwaysPresent final : public platform::UserNotificationCenterDelegate {
+public:
+    bool should_present_notification(platform::UserNotification const& notification) override
+    {
+        asked.push_back(notification.title);
+        return true;
+    }
+    std::vector<std::string> asked;
+};
+}
+
+TEST_F(Notifications, TheCentreAsksItsDelegateWhileTheApplicationIsInFront)
+{
+    eval("Pontis.notify({ title: 'quiet' })");
+    EXPECT_FALSE(centre->deliveries.back().presented);
+    auto delegate = std::make_shared<AlwaysPresent>();
+    centre->set_delegate(delegate);
+    eval("Pontis.notify({ title: 'shown' })");
+    EXPECT_TRUE(centre->deliveries.back().presented);
+    centre->application_active = false;
+    eval("Pontis.notify({ title: 'in the back' })");
+    EXPECT_TRUE(centre->deliveries.back().presented);
+    EXPECT_EQ(delegate->asked, std::vector<std::string> { "shown" });
 }

@@ -14,90 +14,88 @@ namespace pontis::linux_platform {
 
 namespace {
 
-struct PatternDeleter {
-    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
-};
-struct FontSetDeleter {
-    void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
-};
-using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
-using FontSet = std::unique_ptr<FcFontSet, FontSetDeleter>;
+    struct PatternDeleter {
+        void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+    };
+    struct FontSetDeleter {
+        void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
+    };
+    using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
+    using FontSet = std::unique_ptr<FcFontSet, FontSetDeleter>;
 
-template<typename T>
-struct GObjectDeleter {
-    void operator()(T* object) const { g_object_unref(object); }
-};
-template<typename T>
-using GObjectPtr = std::unique_ptr<T, GObjectDeleter<T>>;
+    template<typename T> struct GObjectDeleter {
+        void operator()(T* object) const { g_object_unref(object); }
+    };
+    template<typename T> using GObjectPtr = std::unique_ptr<T, GObjectDeleter<T>>;
 
-// The fonts matching `pattern`, with the listed properties.
-FontSet list_fonts(FcPattern* pattern, std::initializer_list<char const*> properties)
-{
-    // Picks up fonts installed or removed since the last question.
-    FcInitBringUptoDate();
-    FcObjectSet* objects = FcObjectSetCreate();
-    for (auto const* property : properties)
-        FcObjectSetAdd(objects, property);
-    FontSet fonts(FcFontList(nullptr, pattern, objects));
-    FcObjectSetDestroy(objects);
-    return fonts;
-}
-
-Pattern pattern_with(char const* property, std::string const& value)
-{
-    Pattern pattern(FcPatternCreate());
-    FcPatternAddString(pattern.get(), property, reinterpret_cast<FcChar8 const*>(value.c_str()));
-    return pattern;
-}
-
-std::optional<std::string> string_of(FcPattern* font, char const* property)
-{
-    FcChar8* value = nullptr;
-    if (FcPatternGetString(font, property, 0, &value) != FcResultMatch || !value)
-        return std::nullopt;
-    return std::string(reinterpret_cast<char const*>(value));
-}
-
-int integer_of(FcPattern* font, char const* property, int fallback)
-{
-    int value = fallback;
-    FcPatternGetInteger(font, property, 0, &value);
-    return value;
-}
-
-// Every distinct value of one property, sorted.
-std::vector<std::string> distinct(char const* property)
-{
-    Pattern all(FcPatternCreate());
-    FontSet fonts = list_fonts(all.get(), { property });
-    std::set<std::string> names;
-    for (int i = 0; fonts && i < fonts->nfont; ++i) {
-        if (auto name = string_of(fonts->fonts[i], property))
-            names.insert(*name);
+    // The fonts matching `pattern`, with the listed properties.
+    FontSet list_fonts(FcPattern* pattern, std::initializer_list<char const*> properties)
+    {
+        // Picks up fonts installed or removed since the last question.
+        FcInitBringUptoDate();
+        FcObjectSet* objects = FcObjectSetCreate();
+        for (auto const* property : properties)
+            FcObjectSetAdd(objects, property);
+        FontSet fonts(FcFontList(nullptr, pattern, objects));
+        FcObjectSetDestroy(objects);
+        return fonts;
     }
-    return { names.begin(), names.end() };
-}
 
-std::uint32_t traits_of(FcPattern* font)
-{
-    std::uint32_t traits = 0;
-    if (integer_of(font, FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN)
-        traits |= platform::ItalicFontMask;
-    if (integer_of(font, FC_WEIGHT, FC_WEIGHT_REGULAR) >= FC_WEIGHT_DEMIBOLD)
-        traits |= platform::BoldFontMask;
-    int width = integer_of(font, FC_WIDTH, FC_WIDTH_NORMAL);
-    if (width < FC_WIDTH_NORMAL)
-        traits |= platform::CondensedFontMask;
-    else if (width > FC_WIDTH_NORMAL)
-        traits |= platform::ExpandedFontMask;
-    if (integer_of(font, FC_SPACING, FC_PROPORTIONAL) >= FC_MONO)
-        traits |= platform::FixedPitchFontMask;
-    // Symbol and dingbat fonts have no Latin letters.
-    FcCharSet* charset = nullptr;
-    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) == FcResultMatch && charset && !FcCharSetHasChar(charset, 'A'))
-        traits |= platform::NonStandardCharacterSetFontMask;
-    return traits;
-}
+    Pattern pattern_with(char const* property, std::string const& value)
+    {
+        Pattern pattern(FcPatternCreate());
+        FcPatternAddString(pattern.get(), property, reinterpret_cast<FcChar8 const*>(value.c_str()));
+        return pattern;
+    }
+
+    std::optional<std::string> string_of(FcPattern* font, char const* property)
+    {
+        FcChar8* value = nullptr;
+        if (FcPatternGetString(font, property, 0, &value) != FcResultMatch || !value)
+            return std::nullopt;
+        return std::string(reinterpret_cast<char const*>(value));
+    }
+
+    int integer_of(FcPattern* font, char const* property, int fallback)
+    {
+        int value = fallback;
+        FcPatternGetInteger(font, property, 0, &value);
+        return value;
+    }
+
+    // Every distinct value of one property, sorted.
+    std::vector<std::string> distinct(char const* property)
+    {
+        Pattern all(FcPatternCreate());
+        FontSet fonts = list_fonts(all.get(), { property });
+        std::set<std::string> names;
+        for (int i = 0; fonts && i < fonts->nfont; ++i) {
+            if (auto name = string_of(fonts->fonts[i], property))
+                names.insert(*name);
+        }
+        return { names.begin(), names.end() };
+    }
+
+    std::uint32_t traits_of(FcPattern* font)
+    {
+        std::uint32_t traits = 0;
+        if (integer_of(font, FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN)
+            traits |= platform::ItalicFontMask;
+        if (integer_of(font, FC_WEIGHT, FC_WEIGHT_REGULAR) >= FC_WEIGHT_DEMIBOLD)
+            traits |= platform::BoldFontMask;
+        int width = integer_of(font, FC_WIDTH, FC_WIDTH_NORMAL);
+        if (width < FC_WIDTH_NORMAL)
+            traits |= platform::CondensedFontMask;
+        else if (width > FC_WIDTH_NORMAL)
+            traits |= platform::ExpandedFontMask;
+        if (integer_of(font, FC_SPACING, FC_PROPORTIONAL) >= FC_MONO)
+            traits |= platform::FixedPitchFontMask;
+        // Symbol and dingbat fonts have no Latin letters.
+        FcCharSet* charset = nullptr;
+        if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) == FcResultMatch && charset && !FcCharSetHasChar(charset, 'A'))
+            traits |= platform::NonStandardCharacterSetFontMask;
+        return traits;
+    }
 
 }
 
@@ -169,17 +167,23 @@ std::optional<double> FontconfigFontManager::default_line_height(std::string con
     PangoFontDescription* description = pango_fc_font_description_from_pattern(fonts->fonts[0], FALSE);
     // At 72 dots per inch a point is a device unit: the size goes in unrounded.
     pango_font_description_set_absolute_size(description, points * PANGO_SCALE);
-    // 2. A text system of its own for this one question, with metrics that
-    // are not snapped to whole pixels.
-    GObjectPtr<PangoFontMap> font_map(pango_cairo_font_map_new());
-    GObjectPtr<PangoContext> context(pango_font_map_create_context(font_map.get()));
+    // 2. A text context of its own for this one question, with metrics that
+    // are not snapped to whole pixels. The fonts come from the system's
+    // shared font map, as a platform font would (a fresh map costs about
+    // two milliseconds a question).
+    PangoFontMap* font_map = pango_cairo_font_map_get_default();
+    // Fonts installed since the map was made are known to fontconfig's
+    // current configuration only.
+    if (PANGO_IS_FC_FONT_MAP(font_map) && pango_fc_font_map_get_config(PANGO_FC_FONT_MAP(font_map)) != FcConfigGetCurrent())
+        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(font_map), FcConfigGetCurrent());
+    GObjectPtr<PangoContext> context(pango_font_map_create_context(font_map));
     pango_cairo_context_set_resolution(context.get(), 72);
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
     pango_cairo_context_set_font_options(context.get(), options);
     cairo_font_options_destroy(options);
-    GObjectPtr<PangoFont> font(pango_font_map_load_font(font_map.get(), context.get(), description));
+    GObjectPtr<PangoFont> font(pango_font_map_load_font(font_map, context.get(), description));
     pango_font_description_free(description);
     if (!font)
         return std::nullopt;
