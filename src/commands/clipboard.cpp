@@ -18,13 +18,13 @@ bridge::ScriptClass const& Clipboard::exports()
 
 namespace {
 
-    platform::Pasteboard* pasteboard()
-    {
-        auto* board = platform::get<platform::Pasteboard>();
-        if (!board)
-            log_line("Clipboard: no pasteboard on this system");
-        return board;
-    }
+platform::Pasteboard* pasteboard()
+{
+    auto* board = platform::get<platform::Pasteboard>();
+    if (!board)
+        log_line("Clipboard: no pasteboard on this system");
+    return board;
+}
 
 }
 

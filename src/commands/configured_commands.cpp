@@ -15,24 +15,25 @@ namespace pontis::commands {
 
 namespace {
 
-    template<typename T> std::shared_ptr<Command> make(std::shared_ptr<shell::WindowController> const& controller)
-    {
-        return std::make_shared<T>(controller);
-    }
+template<typename T>
+std::shared_ptr<Command> make(std::shared_ptr<shell::WindowController> const& controller)
+{
+    return std::make_shared<T>(controller);
+}
 
-    using Entry = std::pair<std::string_view, CommandFactory>;
+using Entry = std::pair<std::string_view, CommandFactory>;
 
-    std::vector<Entry> const& table()
-    {
-        static std::vector<Entry> const entries = {
-            { "Dialog", make<Dialog> },
-            { "Notify", make<Notify> },
-            { "Clipboard", make<Clipboard> },
-            { "Sound", make<Sound> },
-            { "Fonts", make<Fonts> },
-        };
-        return entries;
-    }
+std::vector<Entry> const& table()
+{
+    static std::vector<Entry> const entries = {
+        { "Dialog", make<Dialog> },
+        { "Notify", make<Notify> },
+        { "Clipboard", make<Clipboard> },
+        { "Sound", make<Sound> },
+        { "Fonts", make<Fonts> },
+    };
+    return entries;
+}
 
 }
 

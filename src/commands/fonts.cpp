@@ -22,18 +22,18 @@ bridge::ScriptClass const& Fonts::exports()
 
 namespace {
 
-    platform::FontManager* font_manager()
-    {
-        auto* fonts = platform::get<platform::FontManager>();
-        if (!fonts)
-            log_line("Fonts: no font system");
-        return fonts;
-    }
+platform::FontManager* font_manager()
+{
+    auto* fonts = platform::get<platform::FontManager>();
+    if (!fonts)
+        log_line("Fonts: no font system");
+    return fonts;
+}
 
-    Value strings(std::vector<std::string> const& list)
-    {
-        return Array(list.begin(), list.end());
-    }
+Value strings(std::vector<std::string> const& list)
+{
+    return Array(list.begin(), list.end());
+}
 
 }
 

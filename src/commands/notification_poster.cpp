@@ -16,37 +16,37 @@ namespace pontis::commands {
 
 namespace {
 
-    // The sound rule: absent or true-ish, the default sound; otherwise silent.
-    // Values of other kinds follow ToBoolean (text is true unless empty).
-    bool wants_sound(Value const& sound)
-    {
-        if (sound.is_nothing())
-            return true;
-        if (sound.is_bool())
-            return sound.as_bool();
-        if (sound.is_number())
-            return sound.as_number() != 0 && !std::isnan(sound.as_number());
-        if (sound.is_string())
-            return !sound.as_string().empty();
+// The sound rule: absent or true-ish, the default sound; otherwise silent.
+// Values of other kinds follow ToBoolean (text is true unless empty).
+bool wants_sound(Value const& sound)
+{
+    if (sound.is_nothing())
         return true;
-    }
+    if (sound.is_bool())
+        return sound.as_bool();
+    if (sound.is_number())
+        return sound.as_number() != 0 && !std::isnan(sound.as_number());
+    if (sound.is_string())
+        return !sound.as_string().empty();
+    return true;
+}
 
-    Date now()
-    {
-        using namespace std::chrono;
-        return Date { static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count()) };
-    }
+Date now()
+{
+    using namespace std::chrono;
+    return Date { static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count()) };
+}
 
-    std::string identifier_of(Value const& given)
-    {
-        if (given.is_nothing())
-            return NotificationPoster::new_identifier();
-        if (auto text = option_text(given))
-            return *text;
-        auto generated = NotificationPoster::new_identifier();
-        log_format("Notification id is not a string; using %@", generated);
-        return generated;
-    }
+std::string identifier_of(Value const& given)
+{
+    if (given.is_nothing())
+        return NotificationPoster::new_identifier();
+    if (auto text = option_text(given))
+        return *text;
+    auto generated = NotificationPoster::new_identifier();
+    log_format("Notification id is not a string; using %@", generated);
+    return generated;
+}
 
 }
 
@@ -75,7 +75,7 @@ void NotificationPoster::show_sheet(Value const& options) const
     alert.message = option_text(options.member("title")).value_or("");
     alert.informative_text = option_text(options.member("content")).value_or("");
     // Its one default button closes it; there is nothing to answer.
-    panels->begin_alert(alert, m_main_window ? m_main_window() : nullptr, [](int) {});
+    panels->begin_alert(alert, m_main_window ? m_main_window() : nullptr, [](int) { });
 }
 
 std::optional<NotificationPoster::Posted> NotificationPoster::post(Value const& options) const

@@ -20,7 +20,8 @@ bridge::ScriptClass const& Notify::exports()
 Notify::Notify(std::shared_ptr<shell::WindowController> const& controller)
     : Command(controller)
     , m_poster([weak = std::weak_ptr(controller)] { return main_window_of(weak.lock()); })
-{ }
+{
+}
 
 bool Notify::available()
 {

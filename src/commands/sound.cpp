@@ -20,36 +20,36 @@ bridge::ScriptClass const& Sound::exports()
 
 namespace {
 
-    platform::SoundPlayer* player()
-    {
-        auto* sounds = platform::get<platform::SoundPlayer>();
-        if (!sounds)
-            log_line("Sound: no sound output on this system");
-        return sounds;
-    }
+platform::SoundPlayer* player()
+{
+    auto* sounds = platform::get<platform::SoundPlayer>();
+    if (!sounds)
+        log_line("Sound: no sound output on this system");
+    return sounds;
+}
 
-    std::string last_component(std::string const& path)
-    {
-        auto slash = path.rfind('/');
-        return slash == std::string::npos ? path : path.substr(slash + 1);
-    }
+std::string last_component(std::string const& path)
+{
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
-    // A page value in its text form, as the log shows it.
-    std::string text_form(bridge::ScriptValue const& value)
-    {
-        if (!value.is_set())
-            return "undefined";
-        return bridge::to_text(value.context(), value.value(), nullptr).value_or(value.is_null() ? "null" : "undefined");
-    }
+// A page value in its text form, as the log shows it.
+std::string text_form(bridge::ScriptValue const& value)
+{
+    if (!value.is_set())
+        return "undefined";
+    return bridge::to_text(value.context(), value.value(), nullptr).value_or(value.is_null() ? "null" : "undefined");
+}
 
-    // Whether it ran to its end or was stopped, the end is reported alike.
-    platform::SoundPlayer::Completion completion_for(std::weak_ptr<Sound> weak, std::string name)
-    {
-        return [weak, name = std::move(name)](bool) {
-            if (auto sound = weak.lock())
-                sound->soundDidFinishPlaying(name);
-        };
-    }
+// Whether it ran to its end or was stopped, the end is reported alike.
+platform::SoundPlayer::Completion completion_for(std::weak_ptr<Sound> weak, std::string name)
+{
+    return [weak, name = std::move(name)](bool) {
+        if (auto sound = weak.lock())
+            sound->soundDidFinishPlaying(name);
+    };
+}
 
 }
 

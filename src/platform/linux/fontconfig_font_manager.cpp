@@ -14,88 +14,90 @@ namespace pontis::linux_platform {
 
 namespace {
 
-    struct PatternDeleter {
-        void operator()(FcPattern* p) const { FcPatternDestroy(p); }
-    };
-    struct FontSetDeleter {
-        void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
-    };
-    using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
-    using FontSet = std::unique_ptr<FcFontSet, FontSetDeleter>;
+struct PatternDeleter {
+    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+};
+struct FontSetDeleter {
+    void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
+};
+using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
+using FontSet = std::unique_ptr<FcFontSet, FontSetDeleter>;
 
-    template<typename T> struct GObjectDeleter {
-        void operator()(T* object) const { g_object_unref(object); }
-    };
-    template<typename T> using GObjectPtr = std::unique_ptr<T, GObjectDeleter<T>>;
+template<typename T>
+struct GObjectDeleter {
+    void operator()(T* object) const { g_object_unref(object); }
+};
+template<typename T>
+using GObjectPtr = std::unique_ptr<T, GObjectDeleter<T>>;
 
-    // The fonts matching `pattern`, with the listed properties.
-    FontSet list_fonts(FcPattern* pattern, std::initializer_list<char const*> properties)
-    {
-        // Picks up fonts installed or removed since the last question.
-        FcInitBringUptoDate();
-        FcObjectSet* objects = FcObjectSetCreate();
-        for (auto const* property : properties)
-            FcObjectSetAdd(objects, property);
-        FontSet fonts(FcFontList(nullptr, pattern, objects));
-        FcObjectSetDestroy(objects);
-        return fonts;
+// The fonts matching `pattern`, with the listed properties.
+FontSet list_fonts(FcPattern* pattern, std::initializer_list<char const*> properties)
+{
+    // Picks up fonts installed or removed since the last question.
+    FcInitBringUptoDate();
+    FcObjectSet* objects = FcObjectSetCreate();
+    for (auto const* property : properties)
+        FcObjectSetAdd(objects, property);
+    FontSet fonts(FcFontList(nullptr, pattern, objects));
+    FcObjectSetDestroy(objects);
+    return fonts;
+}
+
+Pattern pattern_with(char const* property, std::string const& value)
+{
+    Pattern pattern(FcPatternCreate());
+    FcPatternAddString(pattern.get(), property, reinterpret_cast<FcChar8 const*>(value.c_str()));
+    return pattern;
+}
+
+std::optional<std::string> string_of(FcPattern* font, char const* property)
+{
+    FcChar8* value = nullptr;
+    if (FcPatternGetString(font, property, 0, &value) != FcResultMatch || !value)
+        return std::nullopt;
+    return std::string(reinterpret_cast<char const*>(value));
+}
+
+int integer_of(FcPattern* font, char const* property, int fallback)
+{
+    int value = fallback;
+    FcPatternGetInteger(font, property, 0, &value);
+    return value;
+}
+
+// Every distinct value of one property, sorted.
+std::vector<std::string> distinct(char const* property)
+{
+    Pattern all(FcPatternCreate());
+    FontSet fonts = list_fonts(all.get(), { property });
+    std::set<std::string> names;
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        if (auto name = string_of(fonts->fonts[i], property))
+            names.insert(*name);
     }
+    return { names.begin(), names.end() };
+}
 
-    Pattern pattern_with(char const* property, std::string const& value)
-    {
-        Pattern pattern(FcPatternCreate());
-        FcPatternAddString(pattern.get(), property, reinterpret_cast<FcChar8 const*>(value.c_str()));
-        return pattern;
-    }
-
-    std::optional<std::string> string_of(FcPattern* font, char const* property)
-    {
-        FcChar8* value = nullptr;
-        if (FcPatternGetString(font, property, 0, &value) != FcResultMatch || !value)
-            return std::nullopt;
-        return std::string(reinterpret_cast<char const*>(value));
-    }
-
-    int integer_of(FcPattern* font, char const* property, int fallback)
-    {
-        int value = fallback;
-        FcPatternGetInteger(font, property, 0, &value);
-        return value;
-    }
-
-    // Every distinct value of one property, sorted.
-    std::vector<std::string> distinct(char const* property)
-    {
-        Pattern all(FcPatternCreate());
-        FontSet fonts = list_fonts(all.get(), { property });
-        std::set<std::string> names;
-        for (int i = 0; fonts && i < fonts->nfont; ++i) {
-            if (auto name = string_of(fonts->fonts[i], property))
-                names.insert(*name);
-        }
-        return { names.begin(), names.end() };
-    }
-
-    std::uint32_t traits_of(FcPattern* font)
-    {
-        std::uint32_t traits = 0;
-        if (integer_of(font, FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN)
-            traits |= platform::ItalicFontMask;
-        if (integer_of(font, FC_WEIGHT, FC_WEIGHT_REGULAR) >= FC_WEIGHT_DEMIBOLD)
-            traits |= platform::BoldFontMask;
-        int width = integer_of(font, FC_WIDTH, FC_WIDTH_NORMAL);
-        if (width < FC_WIDTH_NORMAL)
-            traits |= platform::CondensedFontMask;
-        else if (width > FC_WIDTH_NORMAL)
-            traits |= platform::ExpandedFontMask;
-        if (integer_of(font, FC_SPACING, FC_PROPORTIONAL) >= FC_MONO)
-            traits |= platform::FixedPitchFontMask;
-        // Symbol and dingbat fonts have no Latin letters.
-        FcCharSet* charset = nullptr;
-        if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) == FcResultMatch && charset && !FcCharSetHasChar(charset, 'A'))
-            traits |= platform::NonStandardCharacterSetFontMask;
-        return traits;
-    }
+std::uint32_t traits_of(FcPattern* font)
+{
+    std::uint32_t traits = 0;
+    if (integer_of(font, FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN)
+        traits |= platform::ItalicFontMask;
+    if (integer_of(font, FC_WEIGHT, FC_WEIGHT_REGULAR) >= FC_WEIGHT_DEMIBOLD)
+        traits |= platform::BoldFontMask;
+    int width = integer_of(font, FC_WIDTH, FC_WIDTH_NORMAL);
+    if (width < FC_WIDTH_NORMAL)
+        traits |= platform::CondensedFontMask;
+    else if (width > FC_WIDTH_NORMAL)
+        traits |= platform::ExpandedFontMask;
+    if (integer_of(font, FC_SPACING, FC_PROPORTIONAL) >= FC_MONO)
+        traits |= platform::FixedPitchFontMask;
+    // Symbol and dingbat fonts have no Latin letters.
+    FcCharSet* charset = nullptr;
+    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) == FcResultMatch && charset && !FcCharSetHasChar(charset, 'A'))
+        traits |= platform::NonStandardCharacterSetFontMask;
+    return traits;
+}
 
 }
 
