@@ -7,6 +7,9 @@
 #include "platform/panels.h"
 #include "platform/services.h"
 
+#include <cctype>
+#include <string>
+
 namespace pontis::commands {
 
 bridge::ScriptClass const& Dialog::exports()

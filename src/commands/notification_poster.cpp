@@ -1,7 +1,6 @@
 #include "commands/notification_poster.h"
 
 #include "commands/option_text.h"
-
 #include "foundation/log.h"
 #include "platform/panels.h"
 #include "platform/services.h"
@@ -44,7 +43,7 @@ std::string identifier_of(Value const& given)
     if (auto text = option_text(given))
         return *text;
     auto generated = NotificationPoster::new_identifier();
-    log_format("Notification id is not a string; using %@", generated);
+    log_format("Notification id is neither text nor a number; using %@", generated);
     return generated;
 }
 
