@@ -3,9 +3,11 @@
 #include "commands/clipboard.h"
 #include "commands/command.h"
 #include "commands/dialog.h"
+#include "commands/dock.h"
 #include "commands/fonts.h"
 #include "commands/notify.h"
 #include "commands/sound.h"
+#include "commands/status_item.h"
 
 // One include and one table line per configurable command class.
 
@@ -26,6 +28,8 @@ using Entry = std::pair<std::string_view, CommandFactory>;
 std::vector<Entry> const& table()
 {
     static std::vector<Entry> const entries = {
+        { "StatusItem", make<StatusItem> },
+        { "Dock", make<Dock> },
         { "Dialog", make<Dialog> },
         { "Notify", make<Notify> },
         { "Clipboard", make<Clipboard> },

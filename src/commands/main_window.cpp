@@ -4,11 +4,9 @@
 
 namespace pontis::commands {
 
-std::shared_ptr<platform::Window> main_window_of(std::shared_ptr<shell::WindowController> const&)
+std::shared_ptr<platform::Window> main_window_of(std::shared_ptr<shell::WindowController> const& controller)
 {
-    // The window controller does not hold a platform window yet; until it
-    // does, sheets are shown as free-standing panels.
-    return nullptr;
+    return controller ? controller->window() : nullptr;
 }
 
 }

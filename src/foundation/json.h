@@ -21,6 +21,12 @@ std::optional<std::string> JSONString(Dictionary const&);
 // error: %@" is logged). The top level must be an array or an object.
 Value JSONObject(std::string_view text);
 
+// Any JSON value (top-level scalars too) without logging; nothing for bad text.
+std::optional<Value> parse_json(std::string_view text);
+
+// The array or dictionary the text holds, or empty, without logging.
+Value parse_json_collection(std::string_view text);
+
 // JSON text of any value without logging; nothing when it cannot be written.
 // `error` receives the reason.
 std::optional<std::string> write_json(Value const&, bool pretty, std::string* error = nullptr);

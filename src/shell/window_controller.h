@@ -1,22 +1,111 @@
 #pragma once
 
+// The controller of one shell window and of the web view inside it: it reads
+// the bundle's configuration, prepares the web view, gives the window its
+// look, loads the page, answers the window's notices and keeps the command
+// table.
+
+#include "foundation/value.h"
+#include "platform/web_view.h"
+
+#include <JavaScriptCore/JavaScript.h>
+
+#include <map>
 #include <memory>
+#include <string>
 
 namespace pontis::platform {
-class WebView;
+class Window;
+class VisualEffectView;
+}
+
+namespace pontis::commands {
+class Command;
 }
 
 namespace pontis::shell {
 
-// The controller of one window that shows a page.
+class DraggableView;
+class WebViewDelegate;
+
 class WindowController : public std::enable_shared_from_this<WindowController> {
 public:
-    virtual ~WindowController() = default;
+    // The window resource every shell window is made from.
+    static constexpr char const* WindowResourceName = "MainWindow";
+    static constexpr char const* FrameAutosaveName = "PontisWindow";
+
+    // initWithWindow: a controller with no window, web view or page yet.
+    WindowController() = default;
+    virtual ~WindowController();
+    WindowController(WindowController const&) = delete;
+    WindowController& operator=(WindowController const&) = delete;
+
+    // initWithURL: loads the window resource for the page `text` (relative to
+    // the bundle's resource folder, or a URL of its own).
+    static std::shared_ptr<WindowController> initWithURL(std::string const& text);
+    // initWithRequest: the window resource is not loaded, so nothing loads.
+    static std::shared_ptr<WindowController> initWithRequest(std::string const& request_url);
+
+    // The steps of loading the window resource.
+    void awakeFromNib();
+    void windowDidLoad();
+
+    // Handlers of the main window's notices.
+    void windowResized(platform::Window const* window);
+    void windowDidBecomeKey();
+    void windowWillClose();
+
+    // Shows the window in front and makes it key.
+    void showWindow();
+    void close();
+    bool canBecomeKeyWindow() const { return true; }
+    bool canBecomeMainWindow() const { return true; }
+    // Applies the configuration's `window` member.
+    void setWindowParams();
+
+    // Command table.
+    void registerPluginWithClassName(std::shared_ptr<commands::Command> const&, std::string const& class_name);
+    void registerPluginWithPluginName(std::shared_ptr<commands::Command> const&, std::string const& plugin_name);
+    std::shared_ptr<commands::Command> getCommandInstance(std::string const& plugin_name);
+
     std::shared_ptr<platform::WebView> webView() const { return m_web_view; }
     void setWebView(std::shared_ptr<platform::WebView> web_view) { m_web_view = std::move(web_view); }
+    std::shared_ptr<platform::Window> window() const { return m_window; }
+    void setWindow(std::shared_ptr<platform::Window> window) { m_window = std::move(window); }
+    std::string const& url() const { return m_url; }
+    std::shared_ptr<WebViewDelegate> webViewDelegate() const { return m_web_view_delegate; }
+    // The context the web view made last; holding it keeps it alive.
+    JSGlobalContextRef jsContext() const { return m_js_context; }
+    void setJsContext(JSGlobalContextRef);
+    Value const& settings() const { return m_settings; }
+    Dictionary const& pluginsMap() const { return m_plugins_map; }
+    std::map<std::string, std::shared_ptr<commands::Command>> const& pluginObjects() const { return m_plugin_objects; }
+    platform::WebPreferences const& webPreferences() const { return m_web_preferences; }
+
+    std::shared_ptr<platform::VisualEffectView> sidebarView() const { return m_sidebar_view; }
+    void setSidebarView(std::shared_ptr<platform::VisualEffectView> view) { m_sidebar_view = std::move(view); }
+    std::shared_ptr<DraggableView> draggableView() const { return m_draggable_view; }
+    void setDraggableView(std::shared_ptr<DraggableView> view) { m_draggable_view = std::move(view); }
+    bool translucentSidebar() const { return m_translucent_sidebar; }
+    void setTranslucentSidebar(bool on) { m_translucent_sidebar = on; }
 
 private:
+    void readConfiguration();
+    void prepareWebView();
+    void giveWindowItsLook();
+
+    std::shared_ptr<platform::Window> m_window;
     std::shared_ptr<platform::WebView> m_web_view;
+    std::string m_url;
+    std::shared_ptr<WebViewDelegate> m_web_view_delegate;
+    JSGlobalContextRef m_js_context { nullptr };
+    Value m_settings { Dictionary {} };
+    Dictionary m_plugins_map;
+    std::map<std::string, std::shared_ptr<commands::Command>> m_plugin_objects;
+    platform::WebPreferences m_web_preferences;
+    std::shared_ptr<platform::VisualEffectView> m_sidebar_view;
+    std::shared_ptr<DraggableView> m_draggable_view;
+    bool m_translucent_sidebar { false };
 };
 
 }

@@ -4,6 +4,7 @@
 #include "bridge/convert.h"
 #include "commands/dialog.h"
 #include "platform/fake/fake_panels.h"
+#include "platform/fake/fake_window.h"
 #include "platform/fake/fake_web_view.h"
 #include "platform/services.h"
 #include "shell/window_controller.h"
@@ -130,7 +131,7 @@ TEST_F(Dialogs, SaveOptionsAreAppliedByTheirConversions)
 TEST_F(Dialogs, ConfirmedSaveHandsOverExactlyThreeStrings)
 {
     page().eval("Dialog.saveDialog({ filename: 'a.txt', callback: record })");
-    // The controller holds no platform window yet: the panel stands free.
+    // A controller without a window: the panel stands free.
     EXPECT_EQ(panels->save_panels[0].sheet_window, nullptr);
     panels->answer_save_panel(platform::ResponseOK, { "/home/u/Documents", "/home/u/Documents/b.txt", "b.txt" });
     EXPECT_EQ(page().eval("calls.length"), Value(1));
@@ -191,4 +192,15 @@ TEST_F(Dialogs, NoPanelsOnTheSystemIsLogged)
     platform::uninstall<platform::Panels>();
     page().eval("Dialog.openDialog({ files: true }); Dialog.saveDialog({})");
     EXPECT_EQ(log->count("Dialog: no panels on this system"), 2u);
+}
+
+TEST_F(Dialogs, TheSavePanelIsASheetOnTheControllersWindow)
+{
+    auto window = std::make_shared<fake::FakeWindow>(nullptr, platform::Rect { 0, 0, 800, 600 }, 0);
+    controller->setWindow(window);
+    page().eval("Dialog.saveDialog({ callback: record }); Dialog.openDialog({ files: true })");
+    ASSERT_EQ(panels->save_panels.size(), 1u);
+    EXPECT_EQ(panels->save_panels[0].sheet_window, window);
+    // The open panel stands on its own.
+    EXPECT_EQ(panels->open_panels.size(), 1u);
 }

@@ -6,6 +6,7 @@
 #include "commands/notify.h"
 #include "commands/option_text.h"
 #include "platform/fake/fake_panels.h"
+#include "platform/fake/fake_window.h"
 #include "platform/fake/fake_user_notifications.h"
 #include "platform/fake/fake_web_view.h"
 #include "platform/services.h"
@@ -163,8 +164,14 @@ TEST_F(Notifications, ASheetShowsAnAlertAndNothingElse)
     EXPECT_EQ(panels->alerts[0].options.message, "Saved");
     EXPECT_EQ(panels->alerts[0].options.informative_text, "All changes are saved.");
     EXPECT_TRUE(panels->alerts[0].options.buttons.empty());
-    // The controller holds no platform window yet: the alert stands free.
+    // The App object has no window of its own here: the alert stands free.
     EXPECT_EQ(panels->alerts[0].sheet_window, nullptr);
+    // Notify's sheet goes on its controller's window.
+    auto window = std::make_shared<fake::FakeWindow>(nullptr, platform::Rect { 0, 0, 800, 600 }, 0);
+    controller->setWindow(window);
+    eval("Pontis.Notify.notify({ type: 'sheet', title: 'On the window' })");
+    EXPECT_EQ(panels->alerts.back().sheet_window, window);
+    panels->alerts.pop_back();
     EXPECT_TRUE(centre->deliveries.empty());
     EXPECT_EQ(eval("Pontis.notifications.length"), Value(0));
     EXPECT_EQ(eval("Pontis.Notify.notifications.length"), Value(0));

@@ -1,0 +1,73 @@
+// pontis: runs a web application bundle in a native window.
+
+#include "host/host_app.h"
+#include "host/host_options.h"
+#include "platform/linux/directory_bundle.h"
+#include "platform/linux/syslog_sink.h"
+#include "platform/linux/thread_pool.h"
+#include "platform/gtk/glib_main_queue.h"
+#include "platform/services.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+using namespace pontis;
+
+namespace {
+
+std::string default_bundle()
+{
+    if (char const* dir = std::getenv("PONTIS_DEMO_BUNDLE"))
+        return dir;
+    return PONTIS_SOURCE_DEMO_BUNDLE;
+}
+
+void prefer_x11()
+{
+    // Page coordinates place windows absolutely, which only X11 allows.
+    if (!std::getenv("GDK_BACKEND") && std::getenv("WAYLAND_DISPLAY"))
+        setenv("GDK_BACKEND", "x11", 1);
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    std::string error;
+    auto options = host::parse_options(argc, argv, &error);
+    if (!options) {
+        std::fprintf(stderr, "pontis: %s\n%s", error.c_str(), host::usage_text().c_str());
+        return 2;
+    }
+    if (options->show_help) {
+        std::fputs(host::usage_text().c_str(), stdout);
+        return 0;
+    }
+    if (options->show_version) {
+        std::printf("pontis %s\n", PONTIS_VERSION);
+        return 0;
+    }
+    options->verbose = options->verbose || isatty(STDERR_FILENO);
+    platform::install<platform::LogSink>(std::make_shared<linux_platform::SyslogSink>("pontis", options->verbose));
+
+    std::string bundle_path = options->bundle_path.empty() ? default_bundle() : options->bundle_path;
+    auto bundle = linux_platform::DirectoryBundle::open(bundle_path, &error);
+    if (!bundle) {
+        std::fprintf(stderr, "pontis: %s\n", error.c_str());
+        return 1;
+    }
+    prefer_x11();
+    if (!gtk_init_check(&argc, &argv)) {
+        std::fprintf(stderr, "pontis: cannot open a display (is DISPLAY set?)\n");
+        return 1;
+    }
+    platform::install<platform::Bundle>(bundle);
+    platform::install<platform::MainQueue>(std::make_shared<gtk::GLibMainQueue>());
+    platform::install<platform::BackgroundQueue>(std::make_shared<linux_platform::ThreadPool>());
+
+    host::HostApp app(std::move(*options), bundle);
+    int status = app.run(argc, argv);
+    platform::uninstall_all();
+    return status;
+}

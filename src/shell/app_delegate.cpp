@@ -1,0 +1,205 @@
+#include "shell/app_delegate.h"
+
+#include "foundation/js_literal.h"
+#include "foundation/json.h"
+#include "foundation/log.h"
+#include "foundation/url.h"
+#include "platform/application.h"
+#include "platform/services.h"
+#include "platform/shell_preferences.h"
+#include "platform/view.h"
+#include "platform/web_view.h"
+#include "platform/window.h"
+#include "shell/draggable_view.h"
+#include "shell/window_controller.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace pontis::shell {
+
+namespace {
+
+constexpr double SidebarWidth = 160;
+
+void remove_all(std::string& text, std::string_view what)
+{
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at))
+        text.erase(at, what.size());
+}
+
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    // 1. The main window: loading it prepares the web view and starts the page.
+    m_window_controller = WindowController::initWithURL(MainPage);
+    // 2.
+    fixDefaultsIfNeeded();
+    // 3. This delegate answers for user notifications
+    //    (userNotificationCenterShouldPresentNotification).
+    // 4. Four notices of the main window go to its controller.
+    observeMainWindow();
+    // 5. Links of the shell's schemes.
+    if (auto* application = platform::get<platform::Application>())
+        application->set_url_handler([this](std::string const& link) { getUrlWithReplyEvent(link); });
+    // 6-7. The sidebar behind the web view.
+    addSidebarView();
+    // 8. The drag strip on top.
+    addDraggableView();
+}
+
+void AppDelegate::observeMainWindow()
+{
+    auto window = m_window_controller ? m_window_controller->window() : nullptr;
+    // Without a main window there is nothing to observe.
+    if (!window)
+        return;
+    std::weak_ptr<WindowController> weak = m_window_controller;
+    window->add_observer([weak](platform::WindowNotice notice, platform::Window& sender) {
+        auto controller = weak.lock();
+        if (!controller)
+            return;
+        switch (notice) {
+        case platform::WindowNotice::DidResize:
+            controller->windowResized(&sender);
+            break;
+        case platform::WindowNotice::DidBecomeKey:
+            controller->windowDidBecomeKey();
+            break;
+        case platform::WindowNotice::WillClose:
+        case platform::WindowNotice::WillMiniaturize:
+            controller->windowWillClose();
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void AppDelegate::addSidebarView()
+{
+    auto window = m_window_controller ? m_window_controller->window() : nullptr;
+    if (!window)
+        return;
+    // 6. Its height is the window's.
+    double height = window->frame().height;
+    // 7. Light, blending with what lies behind the window, hidden.
+    auto sidebar = window->add_visual_effect_view_below({ 0, 0, SidebarWidth, height }, platform::VisualEffectView::HeightSizable,
+        platform::VisualEffectView::BlendingMode::BehindWindow, platform::VisualEffectView::Material::Light, true);
+    m_window_controller->setTranslucentSidebar(false);
+    m_window_controller->setSidebarView(sidebar);
+}
+
+void AppDelegate::addDraggableView()
+{
+    auto window = m_window_controller ? m_window_controller->window() : nullptr;
+    if (!window)
+        return;
+    // Its frame comes with the first resize.
+    auto strip = window->add_drag_strip_on_top({});
+    m_draggable_view = std::make_shared<DraggableView>(strip);
+    m_draggable_view->setDraggingWindow(window);
+    if (strip) {
+        std::weak_ptr<DraggableView> weak = m_draggable_view;
+        strip->set_drag_handler([weak](double dx, double dy) {
+            if (auto view = weak.lock())
+                view->mouseDragged(dx, dy);
+        });
+    }
+    m_window_controller->setDraggableView(m_draggable_view);
+}
+
+bool AppDelegate::applicationShouldHandleReopen(bool has_visible_windows)
+{
+    if (!has_visible_windows && m_window_controller) {
+        if (auto window = m_window_controller->window())
+            window->make_key_and_order_front();
+    }
+    return true;
+}
+
+void AppDelegate::fixDefaultsIfNeeded()
+{
+    auto* preferences = platform::get<platform::ShellPreferences>();
+    if (!preferences)
+        return;
+    // 1-2. Where the per-user preferences file lives.
+    std::string path = preferences->file_path();
+    if (path.empty())
+        return;
+    // 3. An existing file is left alone.
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec))
+        return;
+    // 4. An empty file, then the store starts afresh from it.
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    { std::ofstream create(path, std::ios::binary); }
+    preferences->reset();
+    preferences->synchronize();
+}
+
+std::optional<std::string> AppDelegate::decodeLinkText(std::string const& link)
+{
+    std::string text = link;
+    // 2. Every occurrence, not only at the start.
+    remove_all(text, "lorvex:");
+    remove_all(text, "lorvexdev:");
+    remove_all(text, "lorvexbrisel:");
+    // 3.
+    for (auto& c : text) {
+        if (c == '+')
+            c = ' ';
+    }
+    // 4.
+    return percent_decode_utf8(text);
+}
+
+void AppDelegate::getUrlWithReplyEvent(std::string const& link)
+{
+    auto text = decodeLinkText(link);
+    if (!text) {
+        log_line("Link ignored: its escapes are not UTF-8 text");
+        return;
+    }
+    // 5. A JSON object is a command for the window.
+    Value parsed = parse_json_collection(*text);
+    if (!parsed.is_empty()) {
+        handleLinkCommand(parsed);
+        return;
+    }
+    // 6. Anything else is a sign-in callback, passed as one string literal.
+    auto view = m_window_controller ? m_window_controller->webView() : nullptr;
+    if (view)
+        view->evaluate_script("app.auth.callbackOAuth(" + javascript_string_literal(*text) + ")");
+}
+
+void AppDelegate::handleLinkCommand(Value const& command)
+{
+    // 7. Arrays and unknown actions change nothing.
+    Value action = command.member("action");
+    if (!m_window_controller || !action.is_string())
+        return;
+    if (action.as_string() == "show_window") {
+        m_window_controller->showWindow();
+        if (auto view = m_window_controller->webView())
+            view->set_alpha(1.0);
+        m_window_controller->showWindow();
+    } else if (action.as_string() == "hide_window") {
+        if (auto window = m_window_controller->window())
+            window->order_out();
+    }
+}
+
+void AppDelegate::contextMenuItemClicked(Value const& entry)
+{
+    // 1-2. The entry as the page gave it, as compact JSON.
+    auto json = write_json(entry, false);
+    auto view = m_window_controller ? m_window_controller->webView() : nullptr;
+    if (!json || !view)
+        return;
+    // 3. One single-quoted literal that holds exactly the JSON text.
+    view->evaluate_script("app.native.clickedContextMenu(" + javascript_string_literal(*json) + ")");
+}
+
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+// The application delegate: the launch sequence, reopening, the preferences
+// file repair, links of the shell's URL schemes and chosen context-menu
+// entries.
+
+#include "foundation/value.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace pontis::shell {
+
+class DraggableView;
+class WindowController;
+
+class AppDelegate {
+public:
+    // The page the main window shows.
+    static constexpr char const* MainPage = "public/index.html";
+
+    void applicationWillFinishLaunching() { }
+    void applicationDidFinishLaunching();
+    // Always yes; brings the main window back when none is visible.
+    bool applicationShouldHandleReopen(bool has_visible_windows);
+    void fixDefaultsIfNeeded();
+    // User notifications show even while the application is frontmost.
+    bool userNotificationCenterShouldPresentNotification() const { return true; }
+    // A get-URL event: the link's full text.
+    void getUrlWithReplyEvent(std::string const& link);
+    // A chosen page-defined context-menu entry.
+    void contextMenuItemClicked(Value const& entry);
+
+    std::shared_ptr<WindowController> windowController() const { return m_window_controller; }
+    void setWindowController(std::shared_ptr<WindowController> controller) { m_window_controller = std::move(controller); }
+    std::shared_ptr<DraggableView> draggableView() const { return m_draggable_view; }
+
+    // The text a link carries once its scheme prefixes are gone, "+" is a
+    // space and its escapes are decoded; nothing when they are not UTF-8.
+    static std::optional<std::string> decodeLinkText(std::string const& link);
+
+private:
+    void observeMainWindow();
+    void addSidebarView();
+    void addDraggableView();
+    void handleLinkCommand(Value const& command);
+
+    std::shared_ptr<WindowController> m_window_controller;
+    std::shared_ptr<DraggableView> m_draggable_view;
+};
+
+}

@@ -1,0 +1,94 @@
+#include "shell/namespace_installer.h"
+
+#include "bridge/call_scope.h"
+#include "bridge/context_data.h"
+#include "bridge/convert.h"
+#include "bridge/js_string.h"
+#include "commands/app.h"
+#include "commands/configured_commands.h"
+#include "commands/window.h"
+#include "foundation/log.h"
+#include "foundation/url.h"
+#include "platform/bundle.h"
+#include "platform/services.h"
+#include "platform/web_view.h"
+#include "shell/frame_trust.h"
+#include "shell/window_controller.h"
+
+namespace pontis::shell {
+
+namespace {
+
+constexpr char const* GuardedStyleText
+    = "if(window.location.href.indexOf('file://') === -1) { var head = document.getElementsByTagName('head')[0], s = "
+      "document.createElement('style'); s.setAttribute('type', 'text/css'); s.appendChild(document.createTextNode('.logo-bar { "
+      "padding-top: 20px; }')); if (head) { head.appendChild(s); } }";
+
+void set_member(JSContextRef context, JSObjectRef object, std::string const& name, JSValueRef value)
+{
+    bridge::JSString key(name);
+    JSObjectSetProperty(context, object, key.get(), value, kJSPropertyAttributeNone, nullptr);
+}
+
+std::string resource_path()
+{
+    auto* bundle = platform::get<platform::Bundle>();
+    return bundle ? bundle->resource_path() : std::string {};
+}
+
+}
+
+NamespaceInstaller::NamespaceInstaller(std::shared_ptr<platform::Menu> main_menu) : m_main_menu(std::move(main_menu)) { }
+
+NamespaceInstaller::~NamespaceInstaller() = default;
+
+bool NamespaceInstaller::install_namespace(
+    JSGlobalContextRef context, std::string const& frame_url, std::shared_ptr<platform::WebView> const& calling_web_view)
+{
+    auto controller = windowController();
+    Value settings = controller ? controller->settings() : Value { Dictionary {} };
+    if (!context)
+        return false;
+    if (!is_trusted_frame_url(frame_url, resource_path(), settings)) {
+        log_format("Pontis namespace not installed for a frame of origin %@", url_origin(frame_url).value_or("(none)"));
+        return false;
+    }
+    bridge::CallScope scope(context);
+    // 1. The controller holds the newest context.
+    if (controller)
+        controller->setJsContext(context);
+    // 2-4. Made once, with what they see now.
+    if (!m_app)
+        m_app = std::make_shared<commands::App>(calling_web_view);
+    if (!m_window)
+        m_window = std::make_shared<commands::Window>(controller, calling_web_view);
+    // 5. Pontis, Pontis.Window, Pontis.Menu.
+    JSValueRef pontis_value = bridge::wrap_object(context, m_app);
+    auto pontis = const_cast<JSObjectRef>(pontis_value);
+    set_member(context, JSContextGetGlobalObject(context), "Pontis", pontis);
+    set_member(context, pontis, "Window", bridge::wrap_object(context, m_window));
+    // 6. The configured commands, new for this context.
+    if (controller)
+        install_configured_commands(context, pontis, controller);
+    // 7. The logo bar's padding, for pages that have a head already.
+    if (auto view = controller ? controller->webView() : nullptr)
+        view->evaluate_script(GuardedStyleText);
+    return true;
+}
+
+void NamespaceInstaller::install_configured_commands(
+    JSGlobalContextRef context, JSObjectRef pontis, std::shared_ptr<WindowController> const& controller)
+{
+    // The configuration's own key order; a name without a class is skipped.
+    for (auto const& [class_name, ignored] : controller->pluginsMap()) {
+        auto factory = commands::configured_command_factory(class_name);
+        if (!factory)
+            continue;
+        auto command = factory(controller);
+        if (!command)
+            continue;
+        set_member(context, pontis, command->exportName(), bridge::wrap_object(context, command));
+    }
+}
+
+}
