@@ -3,6 +3,7 @@
 #include "foundation/log.h"
 #include "platform/gtk/glib_main_queue.h"
 #include "platform/linux/directory_bundle.h"
+#include "platform/linux/fontconfig_font_manager.h"
 #include "platform/linux/syslog_sink.h"
 #include "platform/linux/thread_pool.h"
 #include "platform/services.h"
@@ -32,6 +33,8 @@ std::shared_ptr<ipc::Client> install_services(StartupInfo const& info)
     auto main_queue = std::make_shared<gtk::GLibMainQueue>();
     platform::install<platform::MainQueue>(main_queue);
     platform::install<platform::BackgroundQueue>(std::make_shared<linux_platform::ThreadPool>());
+    // Fonts need no display: they are answered here, next to the page.
+    platform::install<platform::FontManager>(std::make_shared<linux_platform::FontconfigFontManager>());
     std::string error;
     if (auto bundle = linux_platform::DirectoryBundle::open(info.bundle_path, &error))
         platform::install<platform::Bundle>(bundle);
