@@ -1,7 +1,12 @@
 #include "commands/configured_commands.h"
 
+#include "commands/clipboard.h"
 #include "commands/command.h"
+#include "commands/dialog.h"
 #include "commands/dock.h"
+#include "commands/fonts.h"
+#include "commands/notify.h"
+#include "commands/sound.h"
 #include "commands/status_item.h"
 #include "commands/defaults.h"
 #include "commands/file.h"
@@ -31,6 +36,11 @@ std::vector<Entry> const& table()
         { "Defaults", make<Defaults> },
         { "File", make<File> },
         { "Task", make<Task> },
+        { "Dialog", make<Dialog> },
+        { "Notify", make<Notify> },
+        { "Clipboard", make<Clipboard> },
+        { "Sound", make<Sound> },
+        { "Fonts", make<Fonts> },
     };
     return entries;
 }

@@ -3,6 +3,7 @@
 #include "foundation/log.h"
 #include "platform/gtk/glib_main_queue.h"
 #include "platform/linux/directory_bundle.h"
+#include "platform/linux/fontconfig_font_manager.h"
 #include "platform/linux/syslog_sink.h"
 #include "platform/linux/thread_pool.h"
 #include "platform/linux/xdg_paths.h"
@@ -32,6 +33,8 @@ void install_local_services(StartupInfo const& info)
     platform::install<platform::MainQueue>(std::make_shared<gtk::GLibMainQueue>());
     platform::install<platform::BackgroundQueue>(std::make_shared<linux_platform::ThreadPool>());
     platform::install<platform::Paths>(std::make_shared<linux_platform::XdgPaths>());
+    // Fonts need no display: they are answered here, next to the page.
+    platform::install<platform::FontManager>(std::make_shared<linux_platform::FontconfigFontManager>());
     std::string error;
     if (auto bundle = linux_platform::DirectoryBundle::open(info.bundle_path, &error))
         platform::install<platform::Bundle>(bundle);
