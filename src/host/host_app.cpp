@@ -48,6 +48,8 @@ HostApp::HostApp(Options options, std::shared_ptr<linux_platform::DirectoryBundl
 
 HostApp::~HostApp()
 {
+    // The answers to web processes refer to the delegate: they go first.
+    m_remote.reset();
     m_delegate.reset();
     if (m_application)
         g_object_unref(m_application);

@@ -65,7 +65,12 @@ Value RemoteServices::handle(ipc::Server::ClientId, ipc::Message const& message)
         log_format("Unknown host request %@", op);
         return {};
     }
-    return Dictionary { { "result", it->second(args) } };
+    // An operation without a result answers an empty reply.
+    Value result = it->second(args);
+    Dictionary reply;
+    if (!result.is_empty())
+        reply.set("result", std::move(result));
+    return reply;
 }
 
 void RemoteServices::add_window_operations()

@@ -1,6 +1,7 @@
 #include "ipc/message.h"
 
 #include "foundation/json.h"
+#include "foundation/log.h"
 
 #include <array>
 
@@ -48,14 +49,24 @@ std::string encode(Message const& message)
         { "n", std::string(wire_name(message.name)) },
         { "i", static_cast<double>(message.id) },
     };
-    if (!message.payload.is_empty())
+    std::optional<std::string> body;
+    if (!message.payload.is_empty()) {
         envelope.set("p", message.payload);
-    std::string body = write_json(envelope, false).value_or("{}");
+        std::string error;
+        body = write_json(envelope, false, &error);
+        // A frame the peer cannot read would end the connection: the
+        // message still goes, without what could not be written.
+        if (!body) {
+            log_format("Host message %@ sent without its payload: %@", std::string(wire_name(message.name)), error);
+            envelope.erase("p");
+        }
+    }
+    std::string text = body ? *body : write_json(envelope, false).value_or("{}");
     std::string frame(4, '\0');
-    auto size = static_cast<std::uint32_t>(body.size());
+    auto size = static_cast<std::uint32_t>(text.size());
     for (int i = 0; i < 4; ++i)
         frame[i] = static_cast<char>((size >> (8 * i)) & 0xFF);
-    return frame + body;
+    return frame + text;
 }
 
 std::optional<Message> decode(std::string_view body)

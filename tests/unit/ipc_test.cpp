@@ -83,6 +83,8 @@ protected:
                 host->server().notify(id, MessageName::WindowNotice, Dictionary { { "n", 1 } });
                 host->server().notify(id, MessageName::WindowNotice, Dictionary { { "n", 2 } });
             }
+            if (m.payload.member("op") == Value("nothing"))
+                return Dictionary { { "result", Value {} } };
             if (m.payload.member("op") == Value("stray-reply"))
                 host->server().notify(id, MessageName::WindowNotice, Dictionary { { "stray", true } });
             return Dictionary { { "echo", m.payload } };
@@ -124,6 +126,16 @@ TEST_F(Ipc, RequestsWithTheTokenAreAnswered)
     Value answer = client->request(MessageName::WindowCall, Dictionary { { "op", "frame" }, { "x", 1.5 } });
     EXPECT_EQ(answer.member("echo").member("x"), Value(1.5));
     EXPECT_EQ(client->request(MessageName::WindowCall, Dictionary { { "op", "again" } }).member("echo").member("op"), Value("again"));
+}
+
+TEST_F(Ipc, AnAnswerThatCannotBeWrittenKeepsTheConnection)
+{
+    auto client = connect(host->server().token());
+    ASSERT_TRUE(client);
+    // An operation without a result: the reply arrives empty, the link stays.
+    EXPECT_TRUE(client->request(MessageName::WindowCall, Dictionary { { "op", "nothing" } }).member("result").is_empty());
+    EXPECT_TRUE(client->is_connected());
+    EXPECT_EQ(client->request(MessageName::WindowCall, Dictionary { { "op", "after" } }).member("echo").member("op"), Value("after"));
 }
 
 TEST_F(Ipc, StrangersWithoutTheTokenAreRefused)

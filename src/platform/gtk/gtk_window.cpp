@@ -155,6 +155,9 @@ private:
 
 namespace {
 
+// How long the display may take to report a requested geometry, in µs.
+constexpr gint64 RequestPatience = 1'000'000;
+
 constexpr char const* window_css = R"CSS(
 .pontis-window { background-color: #f2f3f7; }
 .pontis-window.clear { background-color: transparent; }
@@ -294,9 +297,7 @@ void GtkShellWindow::apply_frame(Rect frame, bool from_system)
     Rect old = m_frame;
     m_frame = frame;
     if (!from_system) {
-        auto root = ScreenSpace::to_root(frame);
-        gtk_window_move(m_window, root.x, root.y);
-        gtk_window_resize(m_window, std::max(1, root.width), std::max(1, root.height));
+        request_root_geometry(ScreenSpace::to_root(frame));
     }
     if (old.size() != frame.size())
         layout_views();
@@ -336,8 +337,7 @@ gboolean GtkShellWindow::on_animation_step(gpointer data)
     Rect const& b = self->m_animation_to;
     Rect step { mix(a.x, b.x), mix(a.y, b.y), mix(a.width, b.width), mix(a.height, b.height) };
     auto root = ScreenSpace::to_root(step);
-    gtk_window_move(self->m_window, root.x, root.y);
-    gtk_window_resize(self->m_window, std::max(1, root.width), std::max(1, root.height));
+    self->request_root_geometry(root);
     if (t < 1)
         return G_SOURCE_CONTINUE;
     self->m_animation_source = 0;
@@ -346,12 +346,32 @@ gboolean GtkShellWindow::on_animation_step(gpointer data)
     return G_SOURCE_REMOVE;
 }
 
+void GtkShellWindow::request_root_geometry(GdkRectangle root)
+{
+    root.width = std::max(1, root.width);
+    root.height = std::max(1, root.height);
+    m_requested = root;
+    m_requested_at = g_get_monotonic_time();
+    gtk_window_move(m_window, root.x, root.y);
+    gtk_window_resize(m_window, root.width, root.height);
+}
+
 gboolean GtkShellWindow::on_configure(GtkWidget*, GdkEventConfigure* event, gpointer data)
 {
     auto* self = static_cast<GtkShellWindow*>(data);
     if (self->m_animation_source)
         return FALSE;
     GdkRectangle root { event->x, event->y, event->width, event->height };
+    if (self->m_requested) {
+        // A window manager may place the window elsewhere than asked: after
+        // a while its word is taken.
+        auto const& asked = *self->m_requested;
+        bool answered = asked.x == root.x && asked.y == root.y && asked.width == root.width && asked.height == root.height;
+        bool overdue = g_get_monotonic_time() - self->m_requested_at > RequestPatience;
+        if (!answered && !overdue)
+            return FALSE;
+        self->m_requested.reset();
+    }
     Rect frame = ScreenSpace::to_page(root);
     if (frame != self->m_frame)
         self->apply_frame(frame, true);

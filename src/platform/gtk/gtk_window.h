@@ -10,6 +10,8 @@
 
 #include <gtk/gtk.h>
 
+#include <optional>
+
 #include <map>
 #include <memory>
 #include <vector>
@@ -68,6 +70,7 @@ public:
 
 private:
     static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer);
+    void request_root_geometry(GdkRectangle root);
     static gboolean on_window_state(GtkWidget*, GdkEventWindowState*, gpointer);
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer);
     static void on_active_changed(GObject*, GParamSpec*, gpointer);
@@ -106,6 +109,10 @@ private:
     Rect m_animation_from, m_animation_to;
     gint64 m_animation_start { 0 };
     guint m_animation_source { 0 };
+    // The geometry last asked of the display, until it reports it: reports
+    // in between answer earlier requests and would undo this one.
+    std::optional<GdkRectangle> m_requested;
+    gint64 m_requested_at { 0 };
 };
 
 }
