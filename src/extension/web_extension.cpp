@@ -2,6 +2,7 @@
 // script context receives `Pontis`.
 
 #include "bridge/context_data.h"
+#include "extension/bench_probe.h"
 #include "extension/extension_services.h"
 #include "extension/page_web_view.h"
 #include "foundation/log.h"
@@ -84,7 +85,9 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
     extension.frame_contexts[frame] = JSGlobalContextRetain(context);
     auto& state = page_state(extension, page);
     char const* uri = webkit_frame_get_uri(frame);
-    state.installer->install_namespace(context, uri ? uri : "", state.view);
+    bool installed = state.installer->install_namespace(context, uri ? uri : "", state.view);
+    if (installed && bench_probe_wanted())
+        install_bench_probe(context);
 }
 
 void on_console_message(WebKitWebPage*, WebKitConsoleMessage* message, gpointer)

@@ -1,0 +1,82 @@
+// Timings inside the page, each as one console line "BENCH <name> <value>";
+// "BENCH done" ends them. Loops are timed whole (the clock is coarse) and
+// the median of several rounds is kept.
+(function () {
+    'use strict';
+    const say = (name, value) => console.log('BENCH ' + name + ' ' + value);
+
+    function median(values) {
+        const sorted = values.slice().sort((a, b) => a - b);
+        return sorted[Math.floor(sorted.length / 2)];
+    }
+
+    // Milliseconds per round of `body`, median over `rounds`.
+    function timed(rounds, body) {
+        const out = [];
+        for (let r = 0; r < rounds; ++r) {
+            const start = performance.now();
+            body();
+            out.push(performance.now() - start);
+        }
+        return median(out);
+    }
+
+    function clockStep() {
+        let smallest = Infinity;
+        for (let i = 0; i < 50; ++i) {
+            const a = performance.now();
+            let b = a;
+            while (b === a)
+                b = performance.now();
+            smallest = Math.min(smallest, b - a);
+        }
+        return smallest;
+    }
+
+    // Calls inside the web process: a bare loop, the engine's own cheapest
+    // function and value, and the same kinds of member through the bridge.
+    function inProcess() {
+        const n = 2000000, rounds = 9;
+        const w = Pontis.Window, probe = window.__bench;
+        let sink = 0;
+        const loops = {
+            'loop': () => { for (let i = 0; i < n; ++i) sink += i & 1; },
+            'bare-call': () => { for (let i = 0; i < n; ++i) { probe.nop(); sink += i & 1; } },
+            'member-call': () => { for (let i = 0; i < n; ++i) { w.showInspector(); sink += i & 1; } },
+            'bare-get': () => { for (let i = 0; i < n; ++i) sink += probe.flag ? 1 : i & 1; },
+            'member-get': () => { for (let i = 0; i < n; ++i) sink += w.isMaximized ? 1 : i & 1; },
+        };
+        const ns = {};
+        for (const [name, body] of Object.entries(loops)) {
+            if (name.startsWith('bare') && !probe)
+                continue;
+            body();  // the engine's tiers settle first
+            ns[name] = timed(rounds, body) * 1e6 / n;
+        }
+        for (const [name, value] of Object.entries(ns))
+            say(name + '-ns', value.toFixed(2));
+        say('sink', sink > 0);
+    }
+
+    // Blocking requests to the host: milliseconds per call, median of batches.
+    function hostRoundTrips() {
+        const batches = 25;
+        const perCall = (count, body) => timed(batches, () => { for (let i = 0; i < count; ++i) body(i); }) * 1000 / count;
+        say('title-us', perCall(400, () => Pontis.Window.title('Pontis Bench')).toFixed(1));
+        say('idle-time-us', perCall(400, () => Pontis.idleTime).toFixed(1));
+        say('move-us', perCall(100, (i) => Pontis.Window.move(100 + (i & 1), 100)).toFixed(1));
+    }
+
+    function run() {
+        say('load', performance.now().toFixed(1));
+        say('clock-step-ms', clockStep());
+        inProcess();
+        hostRoundTrips();
+        say('done', 1);
+    }
+
+    if (document.readyState === 'complete')
+        setTimeout(run, 0);
+    else
+        window.addEventListener('load', () => setTimeout(run, 0));
+})();
