@@ -179,6 +179,16 @@ case_page() {
         fi
     fi
     stop_host
+
+    # The last frame is kept for the next start, also when the shell quits
+    # right after the change.
+    local saved
+    saved="$(tr -d ' \n' <"$XDG_CONFIG_HOME/pontis/org.pontis.e2e/window-frames.json" 2>/dev/null)"
+    if [[ "$saved" == *'"PontisWindow":[100,50,800,600]'* ]]; then
+        say "ok: saved frame"
+    else
+        fail "saved frame: ${saved:-no file}"
+    fi
 }
 
 # Hands links to the running shell through a second start.

@@ -155,6 +155,9 @@ private:
 
 namespace {
 
+// How long frame changes settle before they are saved, in ms.
+constexpr guint FrameSaveDelayMs = 500;
+
 // How long the display may take to report a requested geometry, in µs.
 constexpr gint64 RequestPatience = 1'000'000;
 
@@ -197,9 +200,9 @@ std::filesystem::path frames_file()
     return base / "pontis" / (bundle ? bundle->identifier() : "default") / "window-frames.json";
 }
 
-Value read_frames()
+Value read_frames(std::filesystem::path const& path = frames_file())
 {
-    std::ifstream in(frames_file());
+    std::ifstream in(path);
     if (!in)
         return Dictionary {};
     std::stringstream text;
@@ -234,6 +237,9 @@ GtkShellWindow::~GtkShellWindow()
 {
     if (m_animation_source)
         g_source_remove(m_animation_source);
+    if (m_save_source)
+        g_source_remove(m_save_source);
+    write_pending_save();
     g_signal_handlers_disconnect_by_data(m_window, this);
     gtk_widget_destroy(GTK_WIDGET(m_window));
     g_object_unref(m_window);
@@ -494,9 +500,29 @@ void GtkShellWindow::save_frame()
 {
     if (m_autosave_name.empty() || m_full_screen)
         return;
-    Value frames = read_frames();
-    frames.as_dictionary().set(m_autosave_name, Array { m_frame.x, m_frame.y, m_frame.width, m_frame.height });
-    auto path = frames_file();
+    // A page may move the window on every mouse event: the file is written
+    // once things settle (and when the window goes), not for every frame.
+    m_pending_save = PendingSave { frames_file(), m_frame };
+    if (!m_save_source)
+        m_save_source = g_timeout_add(FrameSaveDelayMs, on_save_due, this);
+}
+
+gboolean GtkShellWindow::on_save_due(gpointer data)
+{
+    auto* self = static_cast<GtkShellWindow*>(data);
+    self->m_save_source = 0;
+    self->write_pending_save();
+    return G_SOURCE_REMOVE;
+}
+
+void GtkShellWindow::write_pending_save()
+{
+    if (!m_pending_save)
+        return;
+    auto [path, frame] = *m_pending_save;
+    m_pending_save.reset();
+    Value frames = read_frames(path);
+    frames.as_dictionary().set(m_autosave_name, Array { frame.x, frame.y, frame.width, frame.height });
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     auto temporary = path;

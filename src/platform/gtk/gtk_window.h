@@ -10,10 +10,10 @@
 
 #include <gtk/gtk.h>
 
-#include <optional>
-
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace pontis::gtk {
@@ -81,6 +81,8 @@ private:
     void apply_geometry_hints();
     void layout_views();
     void save_frame();
+    static gboolean on_save_due(gpointer);
+    void write_pending_save();
     void build_buttons();
     bool window_manager_supports(char const* hint) const;
 
@@ -97,6 +99,12 @@ private:
         | platform::StyleMaskResizable };
     std::string m_title;
     std::string m_autosave_name;
+    struct PendingSave {
+        std::filesystem::path file;
+        Rect frame;
+    };
+    std::optional<PendingSave> m_pending_save;
+    guint m_save_source { 0 };
     bool m_released_when_closed { false };
     bool m_miniaturized { false };
     bool m_full_screen { false };
