@@ -8,7 +8,10 @@
 #include "platform/gtk/gtk_screen.h"
 #include "platform/gtk/gtk_windows.h"
 #include "platform/linux/directory_bundle.h"
+#include "platform/linux/standard_services.h"
 #include "platform/linux/xdg_paths.h"
+#include "platform/gtk/gtk_menus.h"
+#include "platform/gtk/gtk_window.h"
 #include "platform/services.h"
 #include "shell/app_delegate.h"
 #include "shell/window_controller.h"
@@ -133,7 +136,11 @@ void HostApp::start_up()
     platform::install<platform::Workspace>(std::make_shared<gtk::GioWorkspace>());
     platform::install<platform::IdleClock>(std::make_shared<gtk::XIdleClock>());
     platform::install<platform::Panels>(std::make_shared<gtk::GtkPanels>());
-    platform::install<platform::Paths>(std::make_shared<linux_platform::XdgPaths>());
+    linux_platform::install_standard_services(m_bundle->identifier());
+    auto menus = std::make_shared<gtk::GtkMenus>();
+    menus->add_standard_menus(m_bundle->name(), [app = m_application] { g_application_quit(G_APPLICATION(app)); });
+    gtk::GtkShellWindow::set_menu_presenter([menus](GtkWidget* anchor, GdkEvent const* event) { menus->show_main_menu(anchor, event); });
+    platform::install<platform::Menus>(menus);
 
     // The application lives while the shell runs, windows or not.
     g_application_hold(G_APPLICATION(m_application));
