@@ -6,6 +6,8 @@
 #include "platform/linux/fontconfig_font_manager.h"
 #include "platform/linux/syslog_sink.h"
 #include "platform/linux/thread_pool.h"
+#include "platform/linux/canberra_sound_player.h"
+#include "platform/linux/libnotify_center.h"
 #include "platform/linux/standard_services.h"
 #include "platform/services.h"
 #include "remote/remote_menus.h"
@@ -43,6 +45,8 @@ void install_local_services(StartupInfo const& info)
     }
     platform::install<platform::Bundle>(bundle);
     linux_platform::install_standard_services(bundle->identifier());
+    platform::install<platform::UserNotificationCenter>(std::make_shared<linux_platform::LibnotifyCenter>(bundle->name()));
+    platform::install<platform::SoundPlayer>(std::make_shared<linux_platform::CanberraSoundPlayer>());
 }
 
 }
