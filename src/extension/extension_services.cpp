@@ -10,6 +10,7 @@
 #include "platform/linux/libnotify_center.h"
 #include "platform/linux/standard_services.h"
 #include "platform/services.h"
+#include "remote/remote_desktop.h"
 #include "remote/remote_menus.h"
 #include "remote/remote_window.h"
 
@@ -75,6 +76,9 @@ WebProcessServices install_services(StartupInfo const& info)
     platform::install<platform::IdleClock>(std::make_shared<remote::RemoteIdleClock>(link));
     services.menus = std::make_shared<remote::RemoteMenus>(link);
     platform::install<platform::Menus>(services.menus);
+    services.panels = std::make_shared<remote::RemotePanels>(link);
+    platform::install<platform::Panels>(services.panels);
+    platform::install<platform::Pasteboard>(std::make_shared<remote::RemotePasteboard>(link));
     return services;
 }
 

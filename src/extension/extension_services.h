@@ -12,6 +12,7 @@ namespace pontis::remote {
 class RemoteWindow;
 class RemoteWorkspace;
 class RemoteMenus;
+class RemotePanels;
 }
 
 namespace pontis::extension {
@@ -28,6 +29,7 @@ struct WebProcessServices {
     std::shared_ptr<remote::RemoteWindow> main_window;
     std::shared_ptr<remote::RemoteWorkspace> workspace;
     std::shared_ptr<remote::RemoteMenus> menus;
+    std::shared_ptr<remote::RemotePanels> panels;
 };
 
 // Installs every service and connects to the host. Without the host, the
