@@ -1,6 +1,7 @@
 #include "host/remote_services.h"
 
 #include "foundation/log.h"
+#include "foundation/json.h"
 #include "platform/application.h"
 #include "platform/menu.h"
 #include "platform/panels.h"
@@ -31,6 +32,15 @@ std::string text(Value const& args, char const* key)
 bool flag(Value const& args, char const* key)
 {
     return args.member(key) == Value(true);
+}
+
+// An answer without a result (nothing to say) carries no result member.
+Value reply(Value result)
+{
+    Dictionary out;
+    if (!result.is_empty())
+        out.set("result", std::move(result));
+    return out;
 }
 
 int integer(Value const& args, char const* key)
@@ -64,6 +74,7 @@ Value RemoteServices::handle(ipc::Server::ClientId client, ipc::Message const& m
 {
     auto const& args = message.payload.member("args");
     std::string op = message.payload.member("op").string_or();
+
     if (message.name == ipc::MessageName::MenuCall || m_desktop_operations.count(op)) {
         auto& operations = message.name == ipc::MessageName::MenuCall ? m_menu_operations : m_desktop_operations;
         auto it = operations.find(op);
@@ -71,7 +82,7 @@ Value RemoteServices::handle(ipc::Server::ClientId client, ipc::Message const& m
             log_format("Unknown host request %@", op);
             return {};
         }
-        return Dictionary { { "result", it->second(client, args) } };
+        return reply(it->second(client, args));
     }
     auto& table = message.name == ipc::MessageName::WindowCall ? m_window_operations : m_service_operations;
     if (message.name != ipc::MessageName::WindowCall && message.name != ipc::MessageName::ServiceCall)
@@ -81,7 +92,7 @@ Value RemoteServices::handle(ipc::Server::ClientId client, ipc::Message const& m
         log_format("Unknown host request %@", op);
         return {};
     }
-    return Dictionary { { "result", it->second(args) } };
+    return reply(it->second(args));
 }
 
 void RemoteServices::add_window_operations()
@@ -99,6 +110,7 @@ void RemoteServices::add_window_operations()
     auto& ops = m_window_operations;
     ops["frame"] = on_window([](platform::Window& w, Value const&) { return encode(w.frame()); });
     ops["set_frame"] = on_window([](platform::Window& w, Value const& a) {
+
         w.set_frame(decode_rect(a.member("frame")), flag(a, "animate"));
         return Value {};
     });
@@ -228,6 +240,7 @@ void RemoteServices::observe_main_window()
     if (!window)
         return;
     m_window_observer = window->add_observer([this](platform::WindowNotice notice, platform::Window&) {
+
         m_server.broadcast(ipc::MessageName::WindowNotice, Dictionary { { "window", "main" }, { "notice", static_cast<int>(notice) } });
     });
 }
