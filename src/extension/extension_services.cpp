@@ -79,6 +79,9 @@ WebProcessServices install_services(StartupInfo const& info)
     services.panels = std::make_shared<remote::RemotePanels>(link);
     platform::install<platform::Panels>(services.panels);
     platform::install<platform::Pasteboard>(std::make_shared<remote::RemotePasteboard>(link));
+    services.status_bar = std::make_shared<remote::RemoteStatusBar>(link, services.menus);
+    platform::install<platform::StatusBar>(services.status_bar);
+    platform::install<platform::DockTile>(std::make_shared<remote::RemoteDockTile>(link));
     return services;
 }
 

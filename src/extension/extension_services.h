@@ -13,6 +13,7 @@ class RemoteWindow;
 class RemoteWorkspace;
 class RemoteMenus;
 class RemotePanels;
+class RemoteStatusBar;
 }
 
 namespace pontis::extension {
@@ -30,6 +31,7 @@ struct WebProcessServices {
     std::shared_ptr<remote::RemoteWorkspace> workspace;
     std::shared_ptr<remote::RemoteMenus> menus;
     std::shared_ptr<remote::RemotePanels> panels;
+    std::shared_ptr<remote::RemoteStatusBar> status_bar;
 };
 
 // Installs every service and connects to the host. Without the host, the

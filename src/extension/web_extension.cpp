@@ -127,6 +127,8 @@ void on_host_notice(Extension& extension, ipc::Message const& notice)
             extension.services.workspace->deliver(notice.payload);
         else if (notice.payload.member("service") == Value("panels") && extension.services.panels)
             extension.services.panels->panel_ended(notice.payload);
+        else if (notice.payload.member("service") == Value("status") && extension.services.status_bar)
+            extension.services.status_bar->item_clicked(static_cast<std::int64_t>(notice.payload.member("item").number().value_or(0)));
         break;
     default:
         break;

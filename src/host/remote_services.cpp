@@ -5,6 +5,8 @@
 #include "platform/application.h"
 #include "platform/menu.h"
 #include "platform/panels.h"
+#include "platform/dock_tile.h"
+#include "platform/status_bar.h"
 #include "platform/pasteboard.h"
 #include "remote/remote_desktop.h"
 #include "foundation/base64.h"
@@ -511,6 +513,79 @@ void RemoteServices::add_desktop_operations()
             return {};
         panels()->begin_alert(remote::decode_alert(a.member("options")), main_window(),
             [tell, client, token = a.member("token")](int response) { tell(client, token, { { "response", response } }); });
+        return {};
+    };
+    auto status_item = [this](Value const& a) {
+        auto it = m_status_items.find(static_cast<std::int64_t>(a.member("item").number().value_or(-1)));
+        return it == m_status_items.end() ? nullptr : it->second;
+    };
+    ops["status.create"] = [this](ipc::Server::ClientId, Value const&) -> Value {
+        auto* bar = platform::get<platform::StatusBar>();
+        auto item = bar ? bar->status_item_with_variable_length() : nullptr;
+        if (!item)
+            return {};
+        auto id = m_next_id++;
+        m_status_items[id] = item;
+        return static_cast<double>(id);
+    };
+    ops["status.release"] = [this](ipc::Server::ClientId, Value const& a) -> Value {
+        m_status_items.erase(static_cast<std::int64_t>(a.member("item").number().value_or(-1)));
+        return {};
+    };
+    ops["status.set_title"] = [status_item](ipc::Server::ClientId, Value const& a) -> Value {
+        if (auto item = status_item(a))
+            item->set_title(text(a, "title"), a.member("size").number().value_or(0));
+        return {};
+    };
+    ops["status.title"] = [status_item](ipc::Server::ClientId, Value const& a) -> Value {
+        auto item = status_item(a);
+        auto title = item ? item->title() : std::nullopt;
+        return title ? Value(*title) : Value {};
+    };
+    ops["status.set_image"] = [status_item](ipc::Server::ClientId, Value const& a) -> Value {
+        auto item = status_item(a);
+        auto path = a.member("path");
+        return item && item->set_image(path.is_string() ? std::optional(path.as_string()) : std::nullopt);
+    };
+    ops["status.set_alternate_image"] = [status_item](ipc::Server::ClientId, Value const& a) -> Value {
+        auto item = status_item(a);
+        auto path = a.member("path");
+        return item && item->set_alternate_image(path.is_string() ? std::optional(path.as_string()) : std::nullopt);
+    };
+    ops["status.set_menu"] = [this, status_item](ipc::Server::ClientId, Value const& a) -> Value {
+        if (auto item = status_item(a))
+            item->set_menu(menu_named(a.member("menu")));
+        return {};
+    };
+    ops["status.set_action"] = [this, status_item](ipc::Server::ClientId client, Value const& a) -> Value {
+        auto item = status_item(a);
+        if (!item)
+            return {};
+        if (!flag(a, "has")) {
+            item->set_action(nullptr);
+            return {};
+        }
+        Value id = a.member("item");
+        item->set_action([this, client, id] {
+            m_server.notify(client, ipc::MessageName::ServiceNotice, Dictionary { { "service", "status" }, { "item", id } });
+        });
+        return {};
+    };
+    ops["status.set_highlight"] = [status_item](ipc::Server::ClientId, Value const& a) -> Value {
+        if (auto item = status_item(a))
+            item->set_highlight_mode(flag(a, "on"));
+        return {};
+    };
+    ops["dock.badge"] = [](ipc::Server::ClientId, Value const&) -> Value {
+        auto* dock = platform::get<platform::DockTile>();
+        auto badge = dock ? dock->badge_label() : std::nullopt;
+        return badge ? Value(*badge) : Value {};
+    };
+    ops["dock.set_badge"] = [](ipc::Server::ClientId, Value const& a) -> Value {
+        if (auto* dock = platform::get<platform::DockTile>()) {
+            auto badge = a.member("badge");
+            dock->set_badge_label(badge.is_string() ? std::optional(badge.as_string()) : std::nullopt);
+        }
         return {};
     };
     ops["panels.modal_alert"] = [panels](ipc::Server::ClientId, Value const& a) -> Value {

@@ -14,6 +14,7 @@
 namespace pontis::platform {
 class Menu;
 class MenuItem;
+class StatusItem;
 }
 
 namespace pontis::shell {
@@ -51,6 +52,7 @@ private:
     std::map<std::string, ClientHandler> m_desktop_operations;
     std::map<std::int64_t, std::shared_ptr<platform::Menu>> m_menus;
     std::map<std::int64_t, std::shared_ptr<platform::MenuItem>> m_items;
+    std::map<std::int64_t, std::shared_ptr<platform::StatusItem>> m_status_items;
     std::int64_t m_next_id { 1 };
     std::uint64_t m_window_observer { 0 };
     std::uint64_t m_workspace_observer { 0 };

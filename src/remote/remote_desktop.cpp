@@ -142,3 +142,80 @@ void RemotePanels::panel_ended(Value const& notice)
 }
 
 }
+
+#include "remote/remote_menus.h"
+
+namespace pontis::remote {
+
+namespace {
+
+class RemoteStatusItem final : public platform::StatusItem {
+public:
+    RemoteStatusItem(HostLink link, std::int64_t id) : m_link(std::move(link)), m_id(id) { }
+    ~RemoteStatusItem() override { call("status.release"); }
+    void set_title(std::string const& title, double font_size) override { call("status.set_title", { { "title", title }, { "size", font_size } }); }
+    std::optional<std::string> title() const override
+    {
+        Value title = call("status.title");
+        return title.is_string() ? std::optional(title.as_string()) : std::nullopt;
+    }
+    bool set_image(std::optional<std::string> const& path) override
+    {
+        return call("status.set_image", path ? Dictionary { { "path", *path } } : Dictionary {}) == Value(true);
+    }
+    bool set_alternate_image(std::optional<std::string> const& path) override
+    {
+        return call("status.set_alternate_image", path ? Dictionary { { "path", *path } } : Dictionary {}) == Value(true);
+    }
+    void set_menu(std::shared_ptr<platform::Menu> const& menu) override
+    {
+        auto remote = std::dynamic_pointer_cast<RemoteMenu>(menu);
+        call("status.set_menu", remote ? Dictionary { { "menu", static_cast<double>(remote->id()) } } : Dictionary {});
+    }
+    void set_action(Action action) override
+    {
+        m_action = std::move(action);
+        call("status.set_action", { { "has", static_cast<bool>(m_action) } });
+    }
+    void set_highlight_mode(bool on) override { call("status.set_highlight", { { "on", on } }); }
+    void clicked()
+    {
+        if (m_action)
+            m_action();
+    }
+
+private:
+    Value call(std::string const& op, Dictionary args = {}) const
+    {
+        args.set("item", static_cast<double>(m_id));
+        return m_link.service(op, std::move(args));
+    }
+    HostLink m_link;
+    std::int64_t m_id;
+    Action m_action;
+};
+
+}
+
+std::shared_ptr<platform::StatusItem> RemoteStatusBar::status_item_with_variable_length()
+{
+    Value id = m_link.service("status.create");
+    if (!id.is_number())
+        return nullptr;
+    auto item = std::make_shared<RemoteStatusItem>(m_link, static_cast<std::int64_t>(id.as_number()));
+    m_items[static_cast<std::int64_t>(id.as_number())] = item;
+    return item;
+}
+
+void RemoteStatusBar::item_clicked(std::int64_t id)
+{
+    auto it = m_items.find(id);
+    if (it == m_items.end())
+        return;
+    if (auto item = std::static_pointer_cast<RemoteStatusItem>(it->second.lock()))
+        item->clicked();
+    else
+        m_items.erase(it);
+}
+
+}

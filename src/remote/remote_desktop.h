@@ -58,3 +58,42 @@ Value encode(platform::SavePanelOptions const&);
 platform::SavePanelOptions decode_save_options(Value const&);
 
 }
+
+#include "platform/dock_tile.h"
+#include "platform/status_bar.h"
+
+namespace pontis::remote {
+
+class RemoteMenus;
+
+class RemoteStatusBar final : public platform::StatusBar {
+public:
+    RemoteStatusBar(HostLink link, std::shared_ptr<RemoteMenus> menus) : m_link(std::move(link)), m_menus(std::move(menus)) { }
+    std::shared_ptr<platform::StatusItem> status_item_with_variable_length() override;
+    // The host's notice that an item was clicked.
+    void item_clicked(std::int64_t id);
+
+private:
+    HostLink m_link;
+    std::shared_ptr<RemoteMenus> m_menus;
+    std::map<std::int64_t, std::weak_ptr<platform::StatusItem>> m_items;
+};
+
+class RemoteDockTile final : public platform::DockTile {
+public:
+    explicit RemoteDockTile(HostLink link) : m_link(std::move(link)) { }
+    std::optional<std::string> badge_label() const override
+    {
+        Value badge = m_link.service("dock.badge");
+        return badge.is_string() ? std::optional(badge.as_string()) : std::nullopt;
+    }
+    void set_badge_label(std::optional<std::string> const& label) override
+    {
+        m_link.service("dock.set_badge", label ? Value(Dictionary { { "badge", *label } }) : Value(Dictionary {}));
+    }
+
+private:
+    HostLink m_link;
+};
+
+}
