@@ -2,7 +2,7 @@
 
 #include "foundation/log.h"
 #include "host/host_server.h"
-#include "host/remote_services.h"
+#include "remote/host_services.h"
 #include "platform/gtk/gtk_application.h"
 #include "platform/gtk/gtk_panels.h"
 #include "platform/gtk/gtk_pasteboard.h"
@@ -152,7 +152,7 @@ void HostApp::start_up()
     m_delegate = std::make_unique<shell::AppDelegate>();
     m_delegate->applicationWillFinishLaunching();
     m_delegate->applicationDidFinishLaunching();
-    m_remote = std::make_unique<RemoteServices>(m_server->server(), *m_delegate);
+    m_remote = std::make_unique<remote::RemoteServices>(m_server->server(), *m_delegate);
     if (m_options.inspector) {
         if (auto controller = m_delegate->windowController(); controller && controller->webView()) {
             auto preferences = controller->webPreferences();

@@ -1,4 +1,4 @@
-#include "host/remote_services.h"
+#include "remote/host_services.h"
 
 #include "foundation/log.h"
 #include "foundation/json.h"
@@ -18,7 +18,7 @@
 #include "shell/app_delegate.h"
 #include "shell/window_controller.h"
 
-namespace pontis::host {
+namespace pontis::remote {
 
 using remote::decode_rect;
 using remote::decode_size;
@@ -264,7 +264,7 @@ void RemoteServices::observe_workspace()
 
 }
 
-namespace pontis::host {
+namespace pontis::remote {
 
 Value RemoteServices::describe(std::shared_ptr<platform::Menu> const& menu)
 {
@@ -429,7 +429,7 @@ void RemoteServices::add_menu_operations()
 
 }
 
-namespace pontis::host {
+namespace pontis::remote {
 
 namespace {
 

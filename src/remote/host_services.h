@@ -21,7 +21,7 @@ namespace pontis::shell {
 class AppDelegate;
 }
 
-namespace pontis::host {
+namespace pontis::remote {
 
 class RemoteServices {
 public:
