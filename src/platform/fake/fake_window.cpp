@@ -177,6 +177,7 @@ std::shared_ptr<platform::DragStrip> FakeWindow::add_drag_strip_on_top(platform:
 
 platform::Window::ObserverId FakeWindow::add_observer(Observer observer)
 {
+    Journal::note("window: observer");
     m_observers.emplace(++m_next_observer, std::move(observer));
     return m_next_observer;
 }
