@@ -104,7 +104,7 @@ protected:
             make_bundle(std::move(config));
         delegate = std::make_unique<shell::AppDelegate>();
         delegate->applicationDidFinishLaunching();
-        main_window = windows->windows().empty() ? nullptr : windows->windows().front();
+        main_window = windows->last_window();
         main_view = main_window ? main_window->web_view() : nullptr;
         if (main_view)
             define_page_app(main_view->main_frame());
