@@ -23,9 +23,14 @@ std::vector<std::shared_ptr<Exported>>& graveyard()
     return objects;
 }
 
+struct AnchorHolder {
+    PrivateTag tag { PrivateTag::Anchor };
+    std::shared_ptr<ContextData> data;
+};
+
 void finalize_anchor(JSObjectRef anchor)
 {
-    delete static_cast<std::shared_ptr<ContextData>*>(JSObjectGetPrivate(anchor));
+    delete static_cast<AnchorHolder*>(JSObjectGetPrivate(anchor));
 }
 
 JSClassRef anchor_class()
@@ -139,7 +144,7 @@ ContextData::~ContextData()
 
 void ContextData::install_anchor()
 {
-    m_anchor = JSObjectMake(m_context, anchor_class(), new std::shared_ptr<ContextData>(shared_from_this()));
+    m_anchor = JSObjectMake(m_context, anchor_class(), new AnchorHolder { PrivateTag::Anchor, shared_from_this() });
     JSString name(anchor_name);
     JSObjectSetProperty(m_context, m_global_object, name.get(), m_anchor,
         kJSPropertyAttributeDontEnum | kJSPropertyAttributeDontDelete | kJSPropertyAttributeReadOnly, nullptr);
@@ -173,7 +178,7 @@ JSObjectRef ContextData::wrap(std::shared_ptr<Exported> const& object)
         return nullptr;
     if (auto existing = existing_wrapper(object.get()))
         return existing;
-    auto* holder = new WrapperHolder { object, weak_from_this() };
+    auto* holder = new WrapperHolder { PrivateTag::Wrapper, &object->script_class(), object, weak_from_this() };
     JSObjectRef wrapper = JSObjectMake(m_context, object->script_class().instance_class(), holder);
     WrapperEntry entry { wrapper, false };
     if (object->wrappers_pinned() && !m_discarded) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace pontis::bridge {
@@ -180,22 +181,22 @@ Number to_number_object(JSContextRef context, JSValueRef value, JSValueRef* exce
 
 double to_double(JSContextRef context, JSValueRef value, JSValueRef* exception)
 {
-    return JSValueToNumber(context, value, exception);
+    return value ? JSValueToNumber(context, value, exception) : std::numeric_limits<double>::quiet_NaN();
 }
 
 std::int32_t to_int32(JSContextRef context, JSValueRef value, JSValueRef* exception)
 {
-    return double_to_int32(JSValueToNumber(context, value, exception));
+    return double_to_int32(to_double(context, value, exception));
 }
 
 std::uint32_t to_uint32(JSContextRef context, JSValueRef value, JSValueRef* exception)
 {
-    return double_to_uint32(JSValueToNumber(context, value, exception));
+    return double_to_uint32(to_double(context, value, exception));
 }
 
 bool to_bool(JSContextRef context, JSValueRef value)
 {
-    return JSValueToBoolean(context, value);
+    return value && JSValueToBoolean(context, value);
 }
 
 std::uint32_t double_to_uint32(double number)

@@ -75,7 +75,7 @@ struct Arg<bool> {
 };
 template<>
 struct Arg<ScriptValue> {
-    static ScriptValue from(JSContextRef c, JSValueRef v, JSValueRef*) { return { c, v }; }
+    static ScriptValue from(JSContextRef c, JSValueRef v, JSValueRef*) { return { c, v ? v : JSValueMakeUndefined(c) }; }
 };
 // An exported class as a parameter: its native object, or null for anything else.
 template<typename T>

@@ -31,12 +31,10 @@ namespace pontis::bridge {
 // The native object of type T behind `object`, or null when `object` is not
 // a script object of T's class.
 template<typename T>
-T* unwrap(JSContextRef context, JSValueRef object)
+T* unwrap(JSContextRef, JSObjectRef object)
 {
-    static JSClassRef const js_class = T::exports().instance_class();
-    if (!JSValueIsObjectOfClass(context, object, js_class))
-        return nullptr;
-    auto* holder = static_cast<WrapperHolder*>(JSObjectGetPrivate(const_cast<JSObjectRef>(object)));
+    static ScriptClass const& script_class = T::exports();
+    auto* holder = object ? holder_of_class(object, script_class) : nullptr;
     return holder ? static_cast<T*>(holder->object.get()) : nullptr;
 }
 
@@ -60,10 +58,10 @@ struct Signature<R (*)(A...)> {
 template<typename Args, std::size_t... I>
 Args convert_arguments(JSContextRef c, std::size_t argc, JSValueRef const argv[], JSValueRef* exception, std::index_sequence<I...>)
 {
-    JSValueRef const undefined = JSValueMakeUndefined(c);
-    (void)undefined, (void)exception, (void)argv;
+    (void)c, (void)exception, (void)argv, (void)argc;
     // Braced initialisation converts left to right, as the page wrote them.
-    return Args { Arg<std::tuple_element_t<I, Args>>::from(c, I < argc ? argv[I] : undefined, exception)... };
+    // A missing argument is a null reference, which every kind reads as undefined.
+    return Args { Arg<std::tuple_element_t<I, Args>>::from(c, I < argc ? argv[I] : nullptr, exception)... };
 }
 
 template<typename Fn>

@@ -4,6 +4,7 @@
 #include "bridge/convert.h"
 #include "bridge/js_string.h"
 #include "bridge/script_class.h"
+#include "bridge/wrapper_holder.h"
 #include "platform/script_contexts.h"
 #include "platform/services.h"
 #include "shell/window_controller.h"
@@ -19,18 +20,23 @@ platform::ScriptContexts& script_contexts()
     return installed ? *installed : plain;
 }
 
+struct BlockHolder {
+    bridge::PrivateTag tag { bridge::PrivateTag::Block };
+    Command::Block block;
+};
+
 void finalize_block(JSObjectRef object)
 {
-    delete static_cast<Command::Block*>(JSObjectGetPrivate(object));
+    delete static_cast<BlockHolder*>(JSObjectGetPrivate(object));
 }
 
 JSValueRef call_block(JSContextRef context, JSObjectRef function, JSObjectRef self, std::size_t argc, JSValueRef const argv[], JSValueRef*)
 {
-    auto* block = static_cast<Command::Block*>(JSObjectGetPrivate(function));
-    if (!block)
+    auto* holder = static_cast<BlockHolder*>(JSObjectGetPrivate(function));
+    if (!holder)
         return JSValueMakeUndefined(context);
     bridge::CallScope scope(context);
-    JSValueRef result = (*block)(context, self, argc, argv);
+    JSValueRef result = holder->block(context, self, argc, argv);
     return result ? result : JSValueMakeUndefined(context);
 }
 
@@ -90,7 +96,7 @@ JSObjectRef Command::makeConstructor(Block block, JSContextRef context)
     JSValueRef prototype = JSObjectGetProperty(context, function, prototype_name.get(), nullptr);
     if (!prototype || !JSValueIsObject(context, prototype))
         return nullptr;
-    JSObjectRef native = JSObjectMake(context, block_class(), new Block(std::move(block)));
+    JSObjectRef native = JSObjectMake(context, block_class(), new BlockHolder { bridge::PrivateTag::Block, std::move(block) });
     // Give the block the members of a script function (apply, call, bind).
     JSObjectSetPrototype(context, native, JSObjectGetPrototype(context, function));
     bridge::JSString construct_name("__construct");

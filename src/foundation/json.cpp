@@ -118,16 +118,20 @@ std::optional<std::string> JSONString(Dictionary const& dictionary)
     return collection_json(dictionary, "NSDictionary JSONString error: %@");
 }
 
+std::optional<Value> parse_json(std::string_view text)
+{
+    auto json = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (json.is_discarded())
+        return std::nullopt;
+    return from_json(json);
+}
+
 Value parse_json_collection(std::string_view text)
 {
-    try {
-        auto json = Json::parse(text.begin(), text.end());
-        if (!json.is_array() && !json.is_object())
-            return {};
-        return from_json(json);
-    } catch (std::exception const&) {
+    auto value = parse_json(text);
+    if (!value || !(value->is_array() || value->is_dictionary()))
         return {};
-    }
+    return std::move(*value);
 }
 
 Value JSONObject(std::string_view text)

@@ -21,6 +21,9 @@ std::optional<std::string> JSONString(Dictionary const&);
 // error: %@" is logged). The top level must be an array or an object.
 Value JSONObject(std::string_view text);
 
+// Any JSON value (top-level scalars too) without logging; nothing for bad text.
+std::optional<Value> parse_json(std::string_view text);
+
 // The array or dictionary the text holds, or empty, without logging.
 Value parse_json_collection(std::string_view text);
 

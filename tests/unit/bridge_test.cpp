@@ -108,6 +108,14 @@ JSValueRef make_marker(JSContextRef c, JSObjectRef, JSObjectRef, std::size_t, JS
     return JSObjectMake(c, marker_class(), nullptr);
 }
 
+// Script objects are made in frames of their own: the collector scans the
+// stack conservatively, and a stale pointer in the test's frame would keep
+// an object alive that the page has dropped.
+[[gnu::noinline]] void install_object(FakePage& page, char const* name, std::shared_ptr<Probe> const& object)
+{
+    page.set_global(name, bridge::wrap_object(page.context(), object));
+}
+
 class Bridge : public test::FakeEnvironment {
 protected:
     void SetUp() override
@@ -264,7 +272,7 @@ TEST_F(Bridge, CallbacksLiveAsLongAsTheirOwner)
 TEST_F(Bridge, DroppedCommandAndItsCallbackAreCollectedTogether)
 {
     int const before = g_probes_alive;
-    page.set_global("cmd", bridge::wrap_object(page.context(), std::make_shared<Probe>()));
+    install_object(page, "cmd", std::make_shared<Probe>());
     EXPECT_EQ(g_probes_alive, before + 1);
     // The callback refers back to its command: no cycle may keep them alive.
     page.eval("(function () { var marker = makeMarker(); cmd.keep(function () { return [cmd, marker]; }); })()");
@@ -282,7 +290,7 @@ TEST_F(Bridge, PinnedObjectsKeepTheirCallbacksWithoutAPageReference)
 {
     auto item = std::make_shared<Probe>();
     item->pin_wrappers();
-    page.set_global("item", bridge::wrap_object(page.context(), item));
+    install_object(page, "item", item);
     page.eval("(function () { var marker = makeMarker(); item.keep(function () { return marker ? 'clicked' : ''; }); item = undefined; })()");
     page.collect_garbage();
     EXPECT_EQ(item->fire({}), Value("clicked"));

@@ -5,12 +5,24 @@
 #include "bridge/convert.h"
 #include "bridge/js_string.h"
 
+#include <cstring>
+
 // A full, synchronous collection; the engine exports it for tests.
 extern "C" void JSSynchronousGarbageCollectForDebugging(JSContextRef);
 
 namespace pontis::fake {
 
 namespace {
+
+// The collector scans the stack conservatively: wipe what earlier, deeper
+// calls left below this frame so stale pointers keep nothing alive.
+[[gnu::noinline]] void clear_stack_below()
+{
+    volatile char area[256 * 1024];
+    for (std::size_t i = 0; i < sizeof area; i += 64)
+        area[i] = 0;
+    std::memset(const_cast<char*>(area), 0, sizeof area);
+}
 
 constexpr char const* dom_shim = R"JS((function (g) {
     'use strict';
@@ -146,6 +158,7 @@ void FakePage::collect_garbage()
     // Twice: the first pass may only finalize wrappers whose native objects
     // let go of more script values when released.
     for (int pass = 0; pass < 2; ++pass) {
+        clear_stack_below();
         JSSynchronousGarbageCollectForDebugging(m_context);
         bridge::release_collected_objects();
     }

@@ -1,0 +1,48 @@
+#include "host/host_options.h"
+
+namespace pontis::host {
+
+std::string usage_text()
+{
+    return "Usage: pontis [--inspector] [--verbose] [BUNDLE] [LINK...]\n"
+           "Runs the web application in BUNDLE (the demo bundle when none is given).\n"
+           "\n"
+           "  --inspector  enable the web inspector for this run\n"
+           "  --verbose    copy log lines to standard error\n"
+           "  --version    print the version and exit\n"
+           "  --help       print this text and exit\n"
+           "\n"
+           "A LINK of the bundle's URL schemes is handed to the shell that already runs the bundle.\n";
+}
+
+std::optional<Options> parse_options(int argc, char** argv, std::string* error)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h")
+            options.show_help = true;
+        else if (arg == "--version")
+            options.show_version = true;
+        else if (arg == "--inspector")
+            options.inspector = true;
+        else if (arg == "--verbose" || arg == "-v")
+            options.verbose = true;
+        else if (arg.rfind("--", 0) == 0) {
+            if (error)
+                *error = "unknown switch " + arg;
+            return std::nullopt;
+        } else if (arg.find(':') != std::string::npos && arg.find('/') != 0 && arg.rfind("./", 0) != 0)
+            options.links.push_back(arg);
+        else if (options.bundle_path.empty())
+            options.bundle_path = arg;
+        else {
+            if (error)
+                *error = "more than one bundle given";
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+}

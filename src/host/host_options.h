@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pontis::host {
+
+struct Options {
+    std::string bundle_path;
+    std::vector<std::string> links;  // scheme links to hand to the running shell
+    bool inspector { false };
+    bool verbose { false };
+    bool show_help { false };
+    bool show_version { false };
+};
+
+// Parses the command line; nothing (and `error`) for an unknown switch.
+std::optional<Options> parse_options(int argc, char** argv, std::string* error);
+std::string usage_text();
+
+}

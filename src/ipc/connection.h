@@ -1,0 +1,41 @@
+#pragma once
+
+// One end of the host socket: framed messages over a stream socket.
+
+#include "ipc/message.h"
+
+#include <deque>
+#include <optional>
+#include <string>
+
+namespace pontis::ipc {
+
+class Connection {
+public:
+    explicit Connection(int fd) : m_fd(fd) { }
+    ~Connection();
+    Connection(Connection const&) = delete;
+    Connection& operator=(Connection const&) = delete;
+
+    int fd() const { return m_fd; }
+    bool is_open() const { return m_fd >= 0; }
+    void close();
+
+    // Writes the whole message; false when the peer is gone.
+    bool send(Message const&);
+    // Blocks until one message arrives; nothing at end-of-file or on a
+    // broken frame (the connection is closed then).
+    std::optional<Message> receive();
+    // Reads what is available without blocking and answers the complete
+    // messages; closes at end-of-file.
+    std::deque<Message> receive_available();
+
+private:
+    bool fill(bool blocking);
+    std::optional<Message> take_buffered();
+
+    int m_fd;
+    std::string m_buffer;
+};
+
+}

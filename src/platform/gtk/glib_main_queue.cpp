@@ -1,0 +1,58 @@
+#include "platform/gtk/glib_main_queue.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+namespace pontis::gtk {
+
+namespace {
+
+gboolean run_task(gpointer data)
+{
+    std::unique_ptr<platform::MainQueue::Task> task(static_cast<platform::MainQueue::Task*>(data));
+    (*task)();
+    return G_SOURCE_REMOVE;
+}
+
+}
+
+GLibMainQueue::GLibMainQueue() : m_context(g_main_context_ref_thread_default()), m_main(std::this_thread::get_id()) { }
+
+GLibMainQueue::~GLibMainQueue()
+{
+    g_main_context_unref(m_context);
+}
+
+void GLibMainQueue::async(Task task)
+{
+    GSource* source = g_idle_source_new();
+    g_source_set_priority(source, G_PRIORITY_DEFAULT);
+    g_source_set_callback(source, run_task, new Task(std::move(task)), nullptr);
+    g_source_attach(source, m_context);
+    g_source_unref(source);
+}
+
+void GLibMainQueue::sync(Task task)
+{
+    if (is_main_thread()) {
+        task();
+        return;
+    }
+    struct Handoff {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished { false };
+    };
+    auto handoff = std::make_shared<Handoff>();
+    async([task = std::move(task), handoff] {
+        task();
+        std::lock_guard lock(handoff->mutex);
+        handoff->finished = true;
+        handoff->done.notify_all();
+    });
+    std::unique_lock lock(handoff->mutex);
+    handoff->done.wait(lock, [&] { return handoff->finished; });
+}
+
+}
