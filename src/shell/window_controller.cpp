@@ -110,6 +110,19 @@ std::shared_ptr<WindowController> WindowController::initWithRequest(std::string 
     return controller;
 }
 
+std::shared_ptr<WindowController> WindowController::attachedTo(
+    std::shared_ptr<platform::Window> window, std::shared_ptr<platform::WebView> web_view, std::string const& page_url)
+{
+    auto controller = std::make_shared<WindowController>();
+    controller->m_window = std::move(window);
+    controller->m_web_view = std::move(web_view);
+    controller->m_url = page_url;
+    controller->readConfiguration();
+    auto* preferences = platform::get<platform::ShellPreferences>();
+    controller->m_web_preferences.developer_extras_enabled = preferences && preferences->bool_value("spiderhorse").value_or(false);
+    return controller;
+}
+
 void WindowController::awakeFromNib()
 {
     // 1-2. The preferences object and the local-storage folder.

@@ -215,3 +215,21 @@ TEST_F(Namespace, ShowRequestsShowTheWindow)
     main_view->request_show();
     EXPECT_TRUE(main_window->is_visible());
 }
+
+#include "shell/namespace_installer.h"
+
+TEST_F(Namespace, InstallerWorksOnItsOwnForAnAttachedController)
+{
+    // As in a web process: a page, a window and view seen through proxies.
+    auto view = std::make_shared<fake::FakeWebView>(resource_url("public/index.html"));
+    auto attached = shell::WindowController::attachedTo(main_window, view, resource_url("public/index.html"));
+    shell::NamespaceInstaller installer(nullptr);
+    installer.setWindowController(attached);
+    EXPECT_TRUE(installer.install_namespace(view->main_frame().context(), view->main_frame().url(), view));
+    EXPECT_EQ(view->main_frame().eval(services), Value(Array { "Window", "Task", "Dock" }));
+    view->main_frame().eval("Pontis.Window.move(3, 4)");
+    EXPECT_EQ(main_window->frame().origin(), (platform::Point { 3, 4 }));
+    fake::FakePage remote("https://example.com/");
+    EXPECT_FALSE(installer.install_namespace(remote.context(), remote.url(), view));
+    EXPECT_EQ(remote.eval("typeof Pontis"), Value("undefined"));
+}
