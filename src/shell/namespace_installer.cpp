@@ -30,6 +30,16 @@ void set_member(JSContextRef context, JSObjectRef object, std::string const& nam
     JSObjectSetProperty(context, object, key.get(), value, kJSPropertyAttributeNone, nullptr);
 }
 
+// URLs without an authority (file:, about:, data:) are named by their scheme.
+std::string origin_for_log(std::string const& url)
+{
+    if (auto origin = url_origin(url))
+        return *origin;
+    if (auto scheme = url_scheme(url))
+        return *scheme + ":";
+    return "(none)";
+}
+
 std::string resource_path()
 {
     auto* bundle = platform::get<platform::Bundle>();
@@ -50,7 +60,7 @@ bool NamespaceInstaller::install_namespace(
     if (!context)
         return false;
     if (!is_trusted_frame_url(frame_url, resource_path(), settings)) {
-        log_format("Pontis namespace not installed for a frame of origin %@", url_origin(frame_url).value_or("(none)"));
+        log_format("Pontis namespace not installed for a frame of origin %@", origin_for_log(frame_url));
         return false;
     }
     bridge::CallScope scope(context);

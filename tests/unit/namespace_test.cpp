@@ -71,13 +71,15 @@ TEST_F(Namespace, RemoteAndEscapingFramesGetNoNamespace)
         resource_url("public/../../outside.html"),
         "about:blank",
     };
+    log->clear();
     for (auto const& url : urls) {
-        log->clear();
+        auto before = log->lines().size();
         auto& frame = main_view->add_frame(url);
         EXPECT_EQ(frame.eval("typeof Pontis"), Value("undefined")) << url;
-        EXPECT_EQ(log->lines().size(), 1u) << url;
+        EXPECT_EQ(log->lines().size(), before + 1) << url;
     }
-    EXPECT_TRUE(log->contains("Pontis namespace not installed for a frame of origin (none)"));
+    EXPECT_TRUE(log->contains("Pontis namespace not installed for a frame of origin file:"));
+    EXPECT_TRUE(log->contains("Pontis namespace not installed for a frame of origin about:"));
     auto& remote = main_view->add_frame("https://ads.example.com/x");
     (void)remote;
     EXPECT_TRUE(log->contains("Pontis namespace not installed for a frame of origin https://ads.example.com"));
