@@ -1,6 +1,8 @@
 #include "commands/configured_commands.h"
 
 #include "commands/command.h"
+#include "commands/dock.h"
+#include "commands/status_item.h"
 
 // One include and one table line per configurable command class.
 
@@ -28,7 +30,8 @@ std::vector<std::pair<std::string, CommandFactory>>& added()
 std::vector<Entry> const& table()
 {
     static std::vector<Entry> const entries = {
-        // { "Task", make<Task> },
+        { "StatusItem", make<StatusItem> },
+        { "Dock", make<Dock> },
     };
     return entries;
 }

@@ -5,7 +5,9 @@
 #include "platform/linux/directory_bundle.h"
 #include "platform/linux/syslog_sink.h"
 #include "platform/linux/thread_pool.h"
+#include "platform/linux/xdg_paths.h"
 #include "platform/services.h"
+#include "remote/remote_window.h"
 
 #include <glib-unix.h>
 
@@ -24,29 +26,44 @@ gboolean on_host_readable(gint, GIOCondition condition, gpointer data)
     return G_SOURCE_CONTINUE;
 }
 
-}
-
-std::shared_ptr<ipc::Client> install_services(StartupInfo const& info)
+void install_local_services(StartupInfo const& info)
 {
     platform::install<platform::LogSink>(std::make_shared<linux_platform::SyslogSink>("pontis-web", info.verbose));
-    auto main_queue = std::make_shared<gtk::GLibMainQueue>();
-    platform::install<platform::MainQueue>(main_queue);
+    platform::install<platform::MainQueue>(std::make_shared<gtk::GLibMainQueue>());
     platform::install<platform::BackgroundQueue>(std::make_shared<linux_platform::ThreadPool>());
+    platform::install<platform::Paths>(std::make_shared<linux_platform::XdgPaths>());
     std::string error;
     if (auto bundle = linux_platform::DirectoryBundle::open(info.bundle_path, &error))
         platform::install<platform::Bundle>(bundle);
     else
         log_format("Bundle: %@", error);
+}
 
-    std::shared_ptr<ipc::Client> client = ipc::Client::connect(info.socket_path, info.token, &error);
-    if (!client) {
+}
+
+WebProcessServices install_services(StartupInfo const& info)
+{
+    install_local_services(info);
+    WebProcessServices services;
+    std::string error;
+    services.host = ipc::Client::connect(info.socket_path, info.token, &error);
+    if (!services.host) {
         log_format("Cannot reach the host: %@", error);
-        return nullptr;
+        return services;
     }
-    client->set_defer([main_queue](std::function<void()> task) { main_queue->async(std::move(task)); });
+    auto* queue = platform::get<platform::MainQueue>();
+    services.host->set_defer([queue](std::function<void()> task) { queue->async(std::move(task)); });
     // The client lives as long as the process; the watch keeps a plain pointer.
-    g_unix_fd_add(client->fd(), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), on_host_readable, client.get());
-    return client;
+    g_unix_fd_add(services.host->fd(), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), on_host_readable, services.host.get());
+
+    remote::HostLink link(services.host);
+    services.main_window = std::make_shared<remote::RemoteWindow>(link);
+    services.workspace = std::make_shared<remote::RemoteWorkspace>(link);
+    platform::install<platform::Workspace>(services.workspace);
+    platform::install<platform::Screen>(std::make_shared<remote::RemoteScreen>(link));
+    platform::install<platform::Application>(std::make_shared<remote::RemoteApplication>(link));
+    platform::install<platform::IdleClock>(std::make_shared<remote::RemoteIdleClock>(link));
+    return services;
 }
 
 }

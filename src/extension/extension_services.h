@@ -8,6 +8,11 @@
 #include <memory>
 #include <string>
 
+namespace pontis::remote {
+class RemoteWindow;
+class RemoteWorkspace;
+}
+
 namespace pontis::extension {
 
 struct StartupInfo {
@@ -17,8 +22,14 @@ struct StartupInfo {
     bool verbose { false };
 };
 
-// Installs every service; answers the host connection (null when the host
-// could not be reached, in which case display services answer nothing).
-std::shared_ptr<ipc::Client> install_services(StartupInfo const&);
+struct WebProcessServices {
+    std::shared_ptr<ipc::Client> host;
+    std::shared_ptr<remote::RemoteWindow> main_window;
+    std::shared_ptr<remote::RemoteWorkspace> workspace;
+};
+
+// Installs every service and connects to the host. Without the host, the
+// display's services are missing and their commands answer nothing.
+WebProcessServices install_services(StartupInfo const&);
 
 }

@@ -1,8 +1,13 @@
-// Entry point of the web-process extension.
+// Entry point of the web-process extension: every trusted frame's new
+// script context receives `Pontis`.
 
 #include "bridge/context_data.h"
 #include "extension/extension_services.h"
+#include "extension/page_web_view.h"
 #include "foundation/log.h"
+#include "remote/remote_window.h"
+#include "shell/namespace_installer.h"
+#include "shell/window_controller.h"
 
 #include <JavaScriptCore/JavaScript.h>
 #include <webkit2/webkit-web-extension.h>
@@ -14,9 +19,17 @@ namespace pontis::extension {
 
 namespace {
 
+// What one page (one web view of the host) has in this process.
+struct PageState {
+    std::shared_ptr<PageWebView> view;
+    std::shared_ptr<shell::WindowController> controller;
+    std::unique_ptr<shell::NamespaceInstaller> installer;
+};
+
 struct Extension {
     StartupInfo info;
-    std::shared_ptr<ipc::Client> host;
+    WebProcessServices services;
+    std::map<guint64, PageState> pages;
     // The context each frame had, so it can be let go when the frame's
     // window object is cleared for a new document.
     std::map<WebKitFrame*, JSGlobalContextRef> frame_contexts;
@@ -43,6 +56,22 @@ void forget_frame_context(Extension& extension, WebKitFrame* frame)
     extension.frame_contexts.erase(it);
 }
 
+PageState& page_state(Extension& extension, WebKitWebPage* page)
+{
+    auto [it, made] = extension.pages.try_emplace(webkit_web_page_get_id(page));
+    if (made) {
+        auto& state = it->second;
+        state.view = std::make_shared<PageWebView>(page);
+        char const* uri = webkit_web_page_get_uri(page);
+        state.controller = shell::WindowController::forScripts(extension.services.main_window, state.view, uri ? uri : "");
+        if (extension.services.main_window)
+            state.controller->setSidebarView(extension.services.main_window->sidebar());
+        state.installer = std::make_unique<shell::NamespaceInstaller>(nullptr);
+        state.installer->setWindowController(state.controller);
+    }
+    return it->second;
+}
+
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer data)
 {
     auto& extension = *static_cast<Extension*>(data);
@@ -53,21 +82,58 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
     if (!context)
         return;
     extension.frame_contexts[frame] = JSGlobalContextRetain(context);
-    (void)page;
+    auto& state = page_state(extension, page);
+    char const* uri = webkit_frame_get_uri(frame);
+    state.installer->install_namespace(context, uri ? uri : "", state.view);
+}
+
+void on_console_message(WebKitWebPage*, WebKitConsoleMessage* message, gpointer)
+{
+    char const* source = webkit_console_message_get_source_id(message);
+    std::string file = source ? source : "";
+    if (auto slash = file.rfind('/'); slash != std::string::npos)
+        file = file.substr(slash + 1);
+    char const* text = webkit_console_message_get_text(message);
+    log_format("JavaScript console: %@:%@: %@", file, std::to_string(webkit_console_message_get_line(message)), text ? text : "");
+}
+
+void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer data)
+{
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    g_signal_connect(page, "console-message-sent", G_CALLBACK(on_console_message), data);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+}
+
+void on_host_notice(Extension& extension, ipc::Message const& notice)
+{
+    switch (notice.name) {
+    case ipc::MessageName::WindowNotice:
+        if (extension.services.main_window)
+            extension.services.main_window->deliver(static_cast<platform::WindowNotice>(notice.payload.member("notice").number().value_or(0)));
+        break;
+    case ipc::MessageName::ServiceNotice:
+        if (notice.payload.member("service") == Value("workspace") && extension.services.workspace)
+            extension.services.workspace->deliver(notice.payload);
+        break;
+    default:
+        break;
+    }
 }
 
 }
 
 }
 
-extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension*, GVariant const* user_data)
+extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension* web_extension, GVariant const* user_data)
 {
     using namespace pontis::extension;
     auto* data = const_cast<GVariant*>(user_data);
     the_extension = new Extension;
     the_extension->info = { variant_string(data, "socket"), variant_string(data, "token"), variant_string(data, "bundle"),
         variant_string(data, "verbose") == "1" };
-    the_extension->host = install_services(the_extension->info);
+    the_extension->services = install_services(the_extension->info);
+    if (the_extension->services.host)
+        the_extension->services.host->set_notice_handler([](pontis::ipc::Message const& notice) { on_host_notice(*the_extension, notice); });
     g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(on_window_object_cleared), the_extension);
-    pontis::log_line("Web process ready");
+    g_signal_connect(web_extension, "page-created", G_CALLBACK(on_page_created), the_extension);
 }

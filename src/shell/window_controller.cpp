@@ -110,13 +110,13 @@ std::shared_ptr<WindowController> WindowController::initWithRequest(std::string 
     return controller;
 }
 
-std::shared_ptr<WindowController> WindowController::attachedTo(
-    std::shared_ptr<platform::Window> window, std::shared_ptr<platform::WebView> web_view, std::string const& page_url)
+std::shared_ptr<WindowController> WindowController::forScripts(
+    std::shared_ptr<platform::Window> window, std::shared_ptr<platform::WebView> web_view, std::string const& url)
 {
     auto controller = std::make_shared<WindowController>();
+    controller->m_url = url;
     controller->m_window = std::move(window);
     controller->m_web_view = std::move(web_view);
-    controller->m_url = page_url;
     controller->readConfiguration();
     auto* preferences = platform::get<platform::ShellPreferences>();
     controller->m_web_preferences.developer_extras_enabled = preferences && preferences->bool_value("spiderhorse").value_or(false);

@@ -122,15 +122,3 @@ TEST(UrlTexts, ParseOriginsAndFilePaths)
     EXPECT_EQ(last_path_component("file:///b/js/app.js?v=2"), "app.js");
 }
 
-#include "platform/linux/xdg_paths.h"
-
-TEST(XdgPaths, UserDirsFileEntries)
-{
-    std::string const text = "# comment\nXDG_DOCUMENTS_DIR=\"$HOME/Docs\"\nXDG_DOWNLOAD_DIR=\"/data/dl\"\nXDG_MUSIC_DIR=\"music\"\n";
-    using linux_platform::XdgPaths;
-    EXPECT_EQ(XdgPaths::user_dir_from(text, "XDG_DOCUMENTS_DIR", "/home/u"), "/home/u/Docs");
-    EXPECT_EQ(XdgPaths::user_dir_from(text, "XDG_DOWNLOAD_DIR", "/home/u"), "/data/dl");
-    EXPECT_EQ(XdgPaths::user_dir_from(text, "XDG_MUSIC_DIR", "/home/u"), std::nullopt);
-    EXPECT_EQ(XdgPaths::user_dir_from(text, "XDG_VIDEOS_DIR", "/home/u"), std::nullopt);
-    EXPECT_EQ(XdgPaths().temporary_directory().back(), '/');
-}

@@ -34,10 +34,10 @@ TEST_F(Namespace, InstallsAppWindowAndConfiguredCommandsInConfigurationOrder)
 {
     EXPECT_EQ(page().eval("typeof Pontis"), Value("object"));
     EXPECT_EQ(page().eval("typeof Pontis.Window.move"), Value("function"));
-    EXPECT_EQ(page().eval("Pontis.Dock.badge"), Value("dock"));
-    EXPECT_EQ(page().eval("typeof Pontis.Task"), Value("object"));
+    EXPECT_EQ(page().eval("Pontis.Gauge.badge"), Value("dock"));
+    EXPECT_EQ(page().eval("typeof Pontis.Ticker"), Value("object"));
     EXPECT_EQ(page().eval("'Nope' in Pontis"), Value(false));
-    EXPECT_EQ(page().eval(services), Value(Array { "Window", "Task", "Dock" }));
+    EXPECT_EQ(page().eval(services), Value(Array { "Window", "Ticker", "Gauge", "Dock" }));
     EXPECT_EQ(controller()->jsContext(), page().context());
     // The guarded style text ran in the main view, the finish-load one too.
     auto const& scripts = main_view->evaluated_scripts();
@@ -52,15 +52,15 @@ TEST_F(Namespace, EveryContextSharesAppAndWindowButNotConfiguredCommands)
     auto& frame = main_view->add_frame(resource_url("public/popup.html"));
     EXPECT_EQ(native_of(page(), "Pontis"), native_of(frame, "Pontis"));
     EXPECT_EQ(native_of(page(), "Pontis.Window"), native_of(frame, "Pontis.Window"));
-    auto dock = native_of(page(), "Pontis.Dock");
-    ASSERT_TRUE(dock);
-    EXPECT_NE(dock, native_of(frame, "Pontis.Dock"));
+    auto gauge = native_of(page(), "Pontis.Gauge");
+    ASSERT_TRUE(gauge);
+    EXPECT_NE(gauge, native_of(frame, "Pontis.Gauge"));
     EXPECT_EQ(controller()->jsContext(), frame.context());
     // A reload gets the same App again, with new commands.
     auto app = native_of(page(), "Pontis");
     auto& reloaded = main_view->reload();
     EXPECT_EQ(native_of(reloaded, "Pontis"), app);
-    EXPECT_NE(native_of(reloaded, "Pontis.Task"), nullptr);
+    EXPECT_NE(native_of(reloaded, "Pontis.Ticker"), nullptr);
 }
 
 TEST_F(Namespace, RemoteAndEscapingFramesGetNoNamespace)
@@ -88,9 +88,9 @@ TEST_F(Namespace, RemoteAndEscapingFramesGetNoNamespace)
 TEST_F(Namespace, ListedOriginsAreTrusted)
 {
     bundle_dir.reset();
-    make_bundle(R"({"plugins": {"Dock": 1}, "trustedOrigins": ["https://app.example.com/", 5, "http://localhost:8080"]})");
+    make_bundle(R"({"plugins": {"Gauge": 1}, "trustedOrigins": ["https://app.example.com/", 5, "http://localhost:8080"]})");
     launch();
-    EXPECT_EQ(main_view->add_frame("https://app.example.com/inner").eval("Pontis.Dock.badge"), Value("dock"));
+    EXPECT_EQ(main_view->add_frame("https://app.example.com/inner").eval("Pontis.Gauge.badge"), Value("dock"));
     EXPECT_EQ(main_view->add_frame("http://localhost:8080/").eval("typeof Pontis"), Value("object"));
     EXPECT_EQ(main_view->add_frame("https://app.example.com.evil.net/").eval("typeof Pontis"), Value("undefined"));
     EXPECT_EQ(main_view->add_frame("http://app.example.com/").eval("typeof Pontis"), Value("undefined"));
@@ -224,11 +224,11 @@ TEST_F(Namespace, InstallerWorksOnItsOwnForAnAttachedController)
 {
     // As in a web process: a page, a window and view seen through proxies.
     auto view = std::make_shared<fake::FakeWebView>(resource_url("public/index.html"));
-    auto attached = shell::WindowController::attachedTo(main_window, view, resource_url("public/index.html"));
+    auto attached = shell::WindowController::forScripts(main_window, view, resource_url("public/index.html"));
     shell::NamespaceInstaller installer(nullptr);
     installer.setWindowController(attached);
     EXPECT_TRUE(installer.install_namespace(view->main_frame().context(), view->main_frame().url(), view));
-    EXPECT_EQ(view->main_frame().eval(services), Value(Array { "Window", "Task", "Dock" }));
+    EXPECT_EQ(view->main_frame().eval(services), Value(Array { "Window", "Ticker", "Gauge", "Dock" }));
     view->main_frame().eval("Pontis.Window.move(3, 4)");
     EXPECT_EQ(main_window->frame().origin(), (platform::Point { 3, 4 }));
     fake::FakePage remote("https://example.com/");

@@ -25,40 +25,40 @@
 namespace pontis::test {
 
 // Configurable classes for the namespace tests.
-class Dock : public commands::Command {
+class Gauge : public commands::Command {
     PONTIS_SCRIPT_CLASS
 public:
-    explicit Dock(std::shared_ptr<shell::WindowController> const& controller) : Command(controller) { }
+    explicit Gauge(std::shared_ptr<shell::WindowController> const& controller) : Command(controller) { }
     std::string badge() const { return "dock"; }
 };
-class Task : public commands::Command {
+class Ticker : public commands::Command {
     PONTIS_SCRIPT_CLASS
 public:
-    explicit Task(std::shared_ptr<shell::WindowController> const& controller) : Command(controller) { }
+    explicit Ticker(std::shared_ptr<shell::WindowController> const& controller) : Command(controller) { }
 };
 
-inline bridge::ScriptClass const& Dock::exports()
+inline bridge::ScriptClass const& Gauge::exports()
 {
-    static auto const table = bridge::ExportTable<Dock>("Dock").readonly<&Dock::badge>("badge").build();
+    static auto const table = bridge::ExportTable<Gauge>("Gauge").readonly<&Gauge::badge>("badge").build();
     return table;
 }
-inline bridge::ScriptClass const& Task::exports()
+inline bridge::ScriptClass const& Ticker::exports()
 {
-    static auto const table = bridge::ExportTable<Task>("Task").build();
+    static auto const table = bridge::ExportTable<Ticker>("Ticker").build();
     return table;
 }
 
 class ShellTest : public FakeEnvironment {
 protected:
-    static constexpr char const* DefaultConfig = R"({"plugins": {"Task": "Task", "Nope": "Nope", "Dock": "Dock"},
+    static constexpr char const* DefaultConfig = R"({"plugins": {"Ticker": "Ticker", "Nope": "Nope", "Gauge": "Gauge", "Dock": "Dock"},
         "window": {"width": 640, "height": 480}})";
 
     void SetUp() override
     {
         FakeEnvironment::SetUp();
         fake::Journal::clear();
-        commands::add_configured_command("Dock", [](auto const& c) { return std::make_shared<Dock>(c); });
-        commands::add_configured_command("Task", [](auto const& c) { return std::make_shared<Task>(c); });
+        commands::add_configured_command("Gauge", [](auto const& c) { return std::make_shared<Gauge>(c); });
+        commands::add_configured_command("Ticker", [](auto const& c) { return std::make_shared<Ticker>(c); });
         windows = std::make_shared<fake::FakeWindows>();
         screen = std::make_shared<fake::FakeScreen>();
         workspace = std::make_shared<fake::FakeWorkspace>();

@@ -65,7 +65,7 @@ TEST_F(Launch, PreparesTheWebViewAndTheWindowsLook)
     std::vector<std::string> keys;
     for (auto const& [key, value] : controller()->pluginsMap())
         keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string> { "Task", "Nope", "Dock" }));
+    EXPECT_EQ(keys, (std::vector<std::string> { "Ticker", "Nope", "Gauge", "Dock" }));
     EXPECT_EQ(controller()->settings().member("window").member("width"), Value(640));
 }
 
@@ -206,22 +206,22 @@ TEST_F(Launch, WindowParamsApplyTheConfiguration)
 
 TEST_F(Launch, CommandTableFindsClassesByLowerCasedNameThenExactName)
 {
-    launch(R"({"plugins": {"clipboard": "Dock", "Task": "Task", "Ghost": "Ghost"}})");
+    launch(R"({"plugins": {"clipboard": "Gauge", "Ticker": "Ticker", "Ghost": "Ghost"}})");
     auto c = controller();
     auto first = c->getCommandInstance("CLIPboard");
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->exportName(), "Dock");
+    EXPECT_EQ(first->exportName(), "Gauge");
     EXPECT_EQ(first->windowController(), c);
     EXPECT_EQ(c->getCommandInstance("clipboard"), first);
-    EXPECT_EQ(c->getCommandInstance("Task")->exportName(), "Task");
+    EXPECT_EQ(c->getCommandInstance("Ticker")->exportName(), "Ticker");
     EXPECT_FALSE(c->getCommandInstance("task"));
     EXPECT_FALSE(c->getCommandInstance("TASK"));
     EXPECT_FALSE(c->getCommandInstance("Ghost"));
     EXPECT_TRUE(log->contains("Plugin class Ghost (pluginName: Ghost) does not exist."));
     EXPECT_FALSE(c->getCommandInstance("unknown"));
 
-    auto dock = std::make_shared<test::Dock>(nullptr);
+    auto dock = std::make_shared<test::Gauge>(nullptr);
     c->registerPluginWithPluginName(dock, "MyDock");
     EXPECT_EQ(c->getCommandInstance("mydock"), dock);
-    EXPECT_EQ(c->pluginObjects().at("Dock"), dock);
+    EXPECT_EQ(c->pluginObjects().at("Gauge"), dock);
 }

@@ -1,17 +1,236 @@
 #include "platform/gtk/gtk_web_view.h"
 
+#include "foundation/log.h"
+#include "platform/gtk/gtk_window.h"
+
+#include <map>
+
 namespace pontis::gtk {
 
-GtkWebView::GtkWebView(WebKitWebView* view) : m_view(WEBKIT_WEB_VIEW(g_object_ref(view))) { }
-
-GtkWebView::~GtkWebView()
+GtkShellWebView::GtkShellWebView(WebKitWebContext* context)
+    : m_view(WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new_with_context(context))))
 {
+    g_signal_connect(m_view, "load-changed", G_CALLBACK(on_load_changed), this);
+    g_signal_connect(m_view, "script-dialog", G_CALLBACK(on_script_dialog), this);
+    g_signal_connect(m_view, "run-file-chooser", G_CALLBACK(on_file_chooser), this);
+    g_signal_connect(m_view, "context-menu", G_CALLBACK(on_context_menu), this);
+    g_signal_connect(m_view, "decide-policy", G_CALLBACK(on_decide_policy), this);
+    g_signal_connect(m_view, "create", G_CALLBACK(on_create), this);
+    g_signal_connect(m_view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+}
+
+GtkShellWebView::~GtkShellWebView()
+{
+    g_signal_handlers_disconnect_by_data(m_view, this);
     g_object_unref(m_view);
 }
 
-void GtkWebView::evaluate_script(std::string const& script)
+void GtkShellWebView::evaluate_script(std::string const& script)
 {
     webkit_web_view_evaluate_javascript(m_view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+void GtkShellWebView::load_url(std::string const& url)
+{
+    webkit_web_view_load_uri(m_view, url.c_str());
+}
+
+void GtkShellWebView::set_preferences(platform::WebPreferences const& preferences)
+{
+    WebKitSettings* settings = webkit_web_view_get_settings(m_view);
+    webkit_settings_set_enable_html5_local_storage(settings, preferences.local_storage_enabled);
+    webkit_settings_set_enable_html5_database(settings, preferences.databases_enabled);
+    webkit_settings_set_enable_developer_extras(settings, preferences.developer_extras_enabled);
+    webkit_settings_set_enable_webgl(settings, preferences.webgl_enabled);
+    // Pages of the bundle load their own files and nothing else of the disk.
+    webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
+}
+
+void GtkShellWebView::set_application_name_for_user_agent(std::string const& name)
+{
+    webkit_settings_set_user_agent_with_application_details(webkit_web_view_get_settings(m_view), name.c_str(), nullptr);
+}
+
+void GtkShellWebView::set_custom_user_agent(std::string const& agent)
+{
+    webkit_settings_set_user_agent(webkit_web_view_get_settings(m_view), agent.c_str());
+}
+
+void GtkShellWebView::set_draws_background(bool draws)
+{
+    GdkRGBA color { 1, 1, 1, draws ? 1.0 : 0.0 };
+    webkit_web_view_set_background_color(m_view, &color);
+}
+
+void GtkShellWebView::set_cookie_accept_policy(platform::CookieAcceptPolicy policy)
+{
+    WebKitWebsiteDataManager* data = webkit_web_view_get_website_data_manager(m_view);
+    WebKitCookieManager* cookies = webkit_website_data_manager_get_cookie_manager(data);
+    WebKitCookieAcceptPolicy accept = policy == platform::CookieAcceptPolicy::Always ? WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS
+        : policy == platform::CookieAcceptPolicy::Never                             ? WEBKIT_COOKIE_POLICY_ACCEPT_NEVER
+                                                                                     : WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY;
+    webkit_cookie_manager_set_accept_policy(cookies, accept);
+}
+
+void GtkShellWebView::show_inspector()
+{
+    if (webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(m_view)))
+        webkit_web_inspector_show(webkit_web_view_get_inspector(m_view));
+}
+
+void GtkShellWebView::set_frame(platform::Rect frame)
+{
+    m_frame = frame;
+    // The view fills the window's content; a smaller frame leaves margins.
+    double content_height = m_window ? m_window->content_height() : frame.height;
+    auto* widget = GTK_WIDGET(m_view);
+    gtk_widget_set_margin_start(widget, static_cast<int>(frame.x));
+    gtk_widget_set_margin_bottom(widget, static_cast<int>(frame.y));
+    double top = content_height - (frame.y + frame.height);
+    gtk_widget_set_margin_top(widget, top > 0 ? static_cast<int>(top) : 0);
+}
+
+void GtkShellWebView::set_alpha(double alpha)
+{
+    gtk_widget_set_opacity(GTK_WIDGET(m_view), alpha);
+}
+
+int GtkShellWebView::tag_for_action(WebKitContextMenuAction action)
+{
+    static std::map<WebKitContextMenuAction, int> const tags = {
+        { WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW, 1 },
+        { WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK, 2 },
+        { WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD, 3 },
+        { WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW, 4 },
+        { WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK, 5 },
+        { WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_TO_CLIPBOARD, 6 },
+        { WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW, 7 },
+        { WEBKIT_CONTEXT_MENU_ACTION_COPY, 8 },
+        { WEBKIT_CONTEXT_MENU_ACTION_GO_BACK, 9 },
+        { WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD, 10 },
+        { WEBKIT_CONTEXT_MENU_ACTION_STOP, 11 },
+        { WEBKIT_CONTEXT_MENU_ACTION_RELOAD, 12 },
+        { WEBKIT_CONTEXT_MENU_ACTION_CUT, 13 },
+        { WEBKIT_CONTEXT_MENU_ACTION_PASTE, 14 },
+        { WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW, 23 },
+        { WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW, 23 },
+    };
+    auto it = tags.find(action);
+    // Everything else keeps a tag of its own that the shell never removes.
+    return it == tags.end() ? 1000 + static_cast<int>(action) : it->second;
+}
+
+void GtkShellWebView::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
+{
+    auto* self = static_cast<GtkShellWebView*>(data);
+    if (event != WEBKIT_LOAD_FINISHED)
+        return;
+    if (auto client = self->client())
+        client->did_finish_load(*self, { webkit_web_view_get_uri(view) ? webkit_web_view_get_uri(view) : "", true });
+}
+
+gboolean GtkShellWebView::on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data)
+{
+    auto* self = static_cast<GtkShellWebView*>(data);
+    auto client = self->client();
+    if (!client)
+        return FALSE;
+    std::string message = webkit_script_dialog_get_message(dialog);
+    switch (webkit_script_dialog_get_dialog_type(dialog)) {
+    case WEBKIT_SCRIPT_DIALOG_ALERT:
+        client->run_alert(*self, message);
+        return TRUE;
+    case WEBKIT_SCRIPT_DIALOG_CONFIRM:
+        webkit_script_dialog_confirm_set_confirmed(dialog, client->run_confirm(*self, message));
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+gboolean GtkShellWebView::on_file_chooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer data)
+{
+    auto* self = static_cast<GtkShellWebView*>(data);
+    auto client = self->client();
+    if (!client)
+        return FALSE;
+    g_object_ref(request);
+    client->run_open_panel(*self, webkit_file_chooser_request_get_select_multiple(request),
+        [request](std::optional<std::vector<std::string>> paths) {
+            if (paths && !paths->empty()) {
+                std::vector<gchar const*> files;
+                for (auto const& path : *paths)
+                    files.push_back(path.c_str());
+                files.push_back(nullptr);
+                webkit_file_chooser_request_select_files(request, files.data());
+            } else {
+                webkit_file_chooser_request_cancel(request);
+            }
+            g_object_unref(request);
+        });
+    return TRUE;
+}
+
+gboolean GtkShellWebView::on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer data)
+{
+    auto* self = static_cast<GtkShellWebView*>(data);
+    auto client = self->client();
+    if (!client)
+        return FALSE;
+    std::vector<platform::ContextMenuItem> defaults;
+    std::vector<WebKitContextMenuItem*> items;
+    for (GList* node = webkit_context_menu_get_items(menu); node; node = node->next) {
+        auto* item = WEBKIT_CONTEXT_MENU_ITEM(node->data);
+        items.push_back(item);
+        int tag = webkit_context_menu_item_is_separator(item) ? -1 : tag_for_action(webkit_context_menu_item_get_stock_action(item));
+        defaults.push_back({ tag, "" });
+    }
+    auto kept = client->context_menu_items(*self, defaults);
+    // Remove, in the engine's menu, every default the answer left out.
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (next < kept.size() && kept[next].tag == defaults[i].tag) {
+            ++next;
+            continue;
+        }
+        webkit_context_menu_remove(menu, items[i]);
+    }
+    return FALSE;
+}
+
+gboolean GtkShellWebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
+{
+    auto* self = static_cast<GtkShellWebView*>(data);
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+        return FALSE;
+    auto client = self->client();
+    if (!client)
+        return FALSE;
+    auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    auto* request = webkit_navigation_action_get_request(action);
+    std::string url = webkit_uri_request_get_uri(request) ? webkit_uri_request_get_uri(request) : "";
+    if (client->decide_policy_for_new_window_action(*self, url) == platform::PolicyDecision::Ignore)
+        webkit_policy_decision_ignore(decision);
+    else
+        webkit_policy_decision_use(decision);
+    return TRUE;
+}
+
+GtkWidget* GtkShellWebView::on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer data)
+{
+    auto* self = static_cast<GtkShellWebView*>(data);
+    if (auto client = self->client()) {
+        auto* request = webkit_navigation_action_get_request(action);
+        client->create_web_view(*self, webkit_uri_request_get_uri(request) ? webkit_uri_request_get_uri(request) : "");
+    }
+    // The shell opens no window of its own for a page's request.
+    return nullptr;
+}
+
+void GtkShellWebView::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer)
+{
+    log_format("The web process ended (%@); reloading the page", reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "out of memory");
+    webkit_web_view_reload(view);
 }
 
 }

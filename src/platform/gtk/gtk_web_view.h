@@ -1,22 +1,57 @@
 #pragma once
 
+// The host's web view: WebKitGTK's view with the shell's client wired to its
+// signals. Script given to evaluate runs in the web process after the host
+// returns to its loop; the host never waits for it.
+
 #include "platform/web_view.h"
 
 #include <webkit2/webkit2.h>
 
 namespace pontis::gtk {
 
-// The host's side of a web view: script runs in its main frame, in the web
-// process, after the host returns to its loop (never waited for).
-class GtkWebView final : public platform::WebView {
+class GtkShellWindow;
+
+class GtkShellWebView final : public platform::WebView, public std::enable_shared_from_this<GtkShellWebView> {
 public:
-    explicit GtkWebView(WebKitWebView* view);
-    ~GtkWebView() override;
-    void evaluate_script(std::string const& script) override;
+    explicit GtkShellWebView(WebKitWebContext*);
+    ~GtkShellWebView() override;
     WebKitWebView* widget() const { return m_view; }
+    void set_window(GtkShellWindow* window) { m_window = window; }
+
+    // ^platform::WebView
+    void evaluate_script(std::string const& script) override;
+    void load_url(std::string const& url) override;
+    void set_client(std::weak_ptr<platform::WebViewClient> client) override { m_client = std::move(client); }
+    void set_preferences(platform::WebPreferences const&) override;
+    void set_application_name_for_user_agent(std::string const&) override;
+    void set_custom_user_agent(std::string const&) override;
+    void set_draws_background(bool) override;
+    void set_should_close_with_window(bool) override { }
+    void set_group_name(std::string const&) override { }
+    void set_cookie_accept_policy(platform::CookieAcceptPolicy) override;
+    void show_inspector() override;
+    platform::Rect frame() const override { return m_frame; }
+    void set_frame(platform::Rect) override;
+    void set_alpha(double) override;
+
+    // The engine's stock context-menu actions in the shell's tag numbers.
+    static int tag_for_action(WebKitContextMenuAction);
 
 private:
+    static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer);
+    static gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog*, gpointer);
+    static gboolean on_file_chooser(WebKitWebView*, WebKitFileChooserRequest*, gpointer);
+    static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer);
+    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
+    static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer);
+    static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
+    std::shared_ptr<platform::WebViewClient> client() const { return m_client.lock(); }
+
     WebKitWebView* m_view;
+    GtkShellWindow* m_window { nullptr };
+    std::weak_ptr<platform::WebViewClient> m_client;
+    platform::Rect m_frame;
 };
 
 }

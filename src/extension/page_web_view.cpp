@@ -1,0 +1,21 @@
+#include "extension/page_web_view.h"
+
+#include "bridge/js_string.h"
+
+namespace pontis::extension {
+
+void PageWebView::evaluate_script(std::string const& script)
+{
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    WebKitFrame* frame = webkit_web_page_get_main_frame(m_page);
+    if (!frame)
+        return;
+    JSGlobalContextRef context = webkit_frame_get_javascript_global_context(frame);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    if (!context)
+        return;
+    bridge::JSString text(script);
+    JSEvaluateScript(context, text.get(), nullptr, nullptr, 1, nullptr);
+}
+
+}

@@ -1,0 +1,152 @@
+#include "host/host_app.h"
+
+#include "foundation/log.h"
+#include "host/host_server.h"
+#include "host/remote_services.h"
+#include "platform/gtk/gtk_application.h"
+#include "platform/gtk/gtk_panels.h"
+#include "platform/gtk/gtk_screen.h"
+#include "platform/gtk/gtk_windows.h"
+#include "platform/linux/directory_bundle.h"
+#include "platform/linux/xdg_paths.h"
+#include "platform/services.h"
+#include "shell/app_delegate.h"
+#include "shell/window_controller.h"
+
+#include <cstdlib>
+#include <glib-unix.h>
+
+namespace pontis::host {
+
+namespace {
+
+std::string extension_directory()
+{
+    if (char const* dir = std::getenv("PONTIS_EXTENSION_DIR"))
+        return dir;
+    return PONTIS_BUILD_EXTENSION_DIR;
+}
+
+std::string application_id(std::string const& identifier)
+{
+    return g_application_id_is_valid(identifier.c_str()) ? identifier : std::string("org.pontis.App");
+}
+
+gboolean on_quit_signal(gpointer data)
+{
+    g_application_quit(G_APPLICATION(data));
+    return G_SOURCE_REMOVE;
+}
+
+}
+
+HostApp::HostApp(Options options, std::shared_ptr<linux_platform::DirectoryBundle> bundle)
+    : m_options(std::move(options))
+    , m_bundle(std::move(bundle))
+{
+}
+
+HostApp::~HostApp()
+{
+    m_delegate.reset();
+    if (m_application)
+        g_object_unref(m_application);
+}
+
+int HostApp::run(int argc, char** argv)
+{
+    // One shell per bundle: a second start hands its links to the first.
+    m_application = gtk_application_new(application_id(m_bundle->identifier()).c_str(), G_APPLICATION_HANDLES_OPEN);
+    g_signal_connect(m_application, "startup", G_CALLBACK(on_startup), this);
+    g_signal_connect(m_application, "activate", G_CALLBACK(on_activate), this);
+    g_signal_connect(m_application, "open", G_CALLBACK(on_open), this);
+    // Only the links reach GApplication; the bundle and switches are ours.
+    std::vector<char*> args { argc > 0 ? argv[0] : const_cast<char*>("pontis") };
+    for (auto& link : m_options.links)
+        args.push_back(link.data());
+    return g_application_run(G_APPLICATION(m_application), static_cast<int>(args.size()), args.data());
+}
+
+void HostApp::on_startup(GApplication*, gpointer data)
+{
+    static_cast<HostApp*>(data)->start_up();
+}
+
+void HostApp::on_activate(GApplication*, gpointer data)
+{
+    auto* self = static_cast<HostApp*>(data);
+    // A start without links: the platform's reopen.
+    if (self->m_delegate && self->m_started)
+        self->m_delegate->applicationShouldHandleReopen(false);
+    self->m_started = true;
+}
+
+void HostApp::on_open(GApplication*, GFile** files, gint count, gchar const*, gpointer data)
+{
+    auto* self = static_cast<HostApp*>(data);
+    self->m_started = true;
+    for (gint i = 0; i < count; ++i) {
+        gchar* uri = g_file_get_uri(files[i]);
+        if (uri && self->m_shell_application)
+            self->m_shell_application->open_link(uri);
+        g_free(uri);
+    }
+}
+
+WebKitWebContext* HostApp::make_web_context()
+{
+    std::string data = linux_platform::XdgPaths::data_home() + "/" + m_bundle->name();
+    WebKitWebsiteDataManager* manager = WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory",
+        data.c_str(), "local-storage-directory", (data + "/LocalStorage").c_str(), "base-cache-directory",
+        (linux_platform::XdgPaths::data_home() + "/../../.cache/pontis/" + m_bundle->identifier()).c_str(), nullptr));
+    WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+    g_object_unref(manager);
+    webkit_web_context_set_web_extensions_directory(context, extension_directory().c_str());
+    GVariantBuilder builder;
+    g_variant_builder_init(&builder, G_VARIANT_TYPE_VARDICT);
+    g_variant_builder_add(&builder, "{sv}", "socket", g_variant_new_string(m_server->server().socket_path().c_str()));
+    g_variant_builder_add(&builder, "{sv}", "token", g_variant_new_string(m_server->server().token().c_str()));
+    g_variant_builder_add(&builder, "{sv}", "bundle", g_variant_new_string(m_bundle->bundle_path().c_str()));
+    g_variant_builder_add(&builder, "{sv}", "verbose", g_variant_new_string(m_options.verbose ? "1" : "0"));
+    webkit_web_context_set_web_extensions_initialization_user_data(context, g_variant_builder_end(&builder));
+    return context;
+}
+
+void HostApp::start_up()
+{
+    std::string error;
+    m_server = HostServer::start(&error);
+    if (!m_server) {
+        log_format("Cannot open the host socket: %@", error);
+        g_application_quit(G_APPLICATION(m_application));
+        return;
+    }
+    g_unix_signal_add(SIGINT, on_quit_signal, m_application);
+    g_unix_signal_add(SIGTERM, on_quit_signal, m_application);
+
+    m_web_context = make_web_context();
+    m_shell_application = std::make_shared<gtk::GtkShellApplication>(G_APPLICATION(m_application));
+    platform::install<platform::Application>(m_shell_application);
+    platform::install<platform::Windows>(std::make_shared<gtk::GtkWindows>(m_web_context));
+    platform::install<platform::Screen>(std::make_shared<gtk::GtkScreen>());
+    platform::install<platform::Workspace>(std::make_shared<gtk::GioWorkspace>());
+    platform::install<platform::IdleClock>(std::make_shared<gtk::XIdleClock>());
+    platform::install<platform::Panels>(std::make_shared<gtk::GtkPanels>());
+    platform::install<platform::Paths>(std::make_shared<linux_platform::XdgPaths>());
+
+    // The application lives while the shell runs, windows or not.
+    g_application_hold(G_APPLICATION(m_application));
+    m_delegate = std::make_unique<shell::AppDelegate>();
+    m_delegate->applicationWillFinishLaunching();
+    m_delegate->applicationDidFinishLaunching();
+    m_remote = std::make_unique<RemoteServices>(m_server->server(), *m_delegate);
+    if (m_options.inspector) {
+        if (auto controller = m_delegate->windowController(); controller && controller->webView()) {
+            auto preferences = controller->webPreferences();
+            preferences.developer_extras_enabled = true;
+            controller->webView()->set_preferences(preferences);
+        }
+    }
+}
+
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+// The host process: the platform's services on the display, the socket for
+// web processes, the web context, and the shell's application delegate.
+
+#include "host/host_options.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <memory>
+
+namespace pontis::linux_platform {
+class DirectoryBundle;
+}
+
+namespace pontis::shell {
+class AppDelegate;
+}
+
+namespace pontis::gtk {
+class GtkShellApplication;
+}
+
+namespace pontis::host {
+
+class HostServer;
+class RemoteServices;
+
+class HostApp {
+public:
+    HostApp(Options options, std::shared_ptr<linux_platform::DirectoryBundle> bundle);
+    ~HostApp();
+    // Runs until the application quits; answers the exit status.
+    int run(int argc, char** argv);
+
+private:
+    static void on_startup(GApplication*, gpointer);
+    static void on_activate(GApplication*, gpointer);
+    static void on_open(GApplication*, GFile**, gint, gchar const*, gpointer);
+    void start_up();
+    WebKitWebContext* make_web_context();
+
+    Options m_options;
+    std::shared_ptr<linux_platform::DirectoryBundle> m_bundle;
+    GtkApplication* m_application { nullptr };
+    std::shared_ptr<gtk::GtkShellApplication> m_shell_application;
+    std::unique_ptr<HostServer> m_server;
+    std::unique_ptr<RemoteServices> m_remote;
+    std::unique_ptr<shell::AppDelegate> m_delegate;
+    WebKitWebContext* m_web_context { nullptr };
+    bool m_started { false };
+};
+
+}

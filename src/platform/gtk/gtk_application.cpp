@@ -1,0 +1,182 @@
+#include "platform/gtk/gtk_application.h"
+
+#include "foundation/log.h"
+
+#include <X11/extensions/scrnsaver.h>
+#include <gdk/gdkx.h>
+#include <gio/gdesktopappinfo.h>
+
+namespace pontis::gtk {
+
+namespace {
+
+std::vector<GtkWindow*> shell_windows()
+{
+    std::vector<GtkWindow*> out;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* node = windows; node; node = node->next) {
+        auto* window = GTK_WINDOW(node->data);
+        if (gtk_window_get_window_type(window) == GTK_WINDOW_TOPLEVEL && gtk_style_context_has_class(gtk_widget_get_style_context(GTK_WIDGET(window)), "pontis-window"))
+            out.push_back(window);
+    }
+    g_list_free(windows);
+    return out;
+}
+
+}
+
+void GtkShellApplication::terminate()
+{
+    g_application_quit(m_application);
+}
+
+void GtkShellApplication::activate_ignoring_other_apps()
+{
+    for (auto* window : shell_windows()) {
+        if (gtk_widget_get_visible(GTK_WIDGET(window)))
+            gtk_window_present(window);
+    }
+}
+
+void GtkShellApplication::hide()
+{
+    for (auto* window : shell_windows())
+        gtk_widget_hide(GTK_WIDGET(window));
+}
+
+void GtkShellApplication::unhide()
+{
+    for (auto* window : shell_windows())
+        gtk_widget_show(GTK_WIDGET(window));
+}
+
+void GtkShellApplication::beep()
+{
+    if (auto* display = gdk_display_get_default())
+        gdk_display_beep(display);
+}
+
+void GtkShellApplication::request_user_attention(platform::AttentionRequest)
+{
+    // The urgency hint is what panels show as a bouncing or flashing entry.
+    for (auto* window : shell_windows())
+        gtk_window_set_urgency_hint(window, TRUE);
+}
+
+void GtkShellApplication::open_link(std::string const& link)
+{
+    if (m_url_handler)
+        m_url_handler(link);
+}
+
+double XIdleClock::seconds_since_last_input() const
+{
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display || !GDK_IS_X11_DISPLAY(display))
+        return 0;
+    Display* x = GDK_DISPLAY_XDISPLAY(display);
+    int event_base = 0, error_base = 0;
+    if (!XScreenSaverQueryExtension(x, &event_base, &error_base))
+        return 0;
+    XScreenSaverInfo* info = XScreenSaverAllocInfo();
+    XScreenSaverQueryInfo(x, DefaultRootWindow(x), info);
+    double seconds = info->idle / 1000.0;
+    XFree(info);
+    return seconds;
+}
+
+GioWorkspace::GioWorkspace()
+{
+    GError* error = nullptr;
+    m_system_bus = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, &error);
+    if (!m_system_bus) {
+        // No system bus (a container, a test): no sleep and wake notices.
+        g_clear_error(&error);
+        return;
+    }
+    m_sleep_subscription = g_dbus_connection_signal_subscribe(m_system_bus, "org.freedesktop.login1", "org.freedesktop.login1.Manager",
+        "PrepareForSleep", "/org/freedesktop/login1", nullptr, G_DBUS_SIGNAL_FLAGS_NONE, on_logind_signal, this, nullptr);
+}
+
+GioWorkspace::~GioWorkspace()
+{
+    if (m_system_bus) {
+        if (m_sleep_subscription)
+            g_dbus_connection_signal_unsubscribe(m_system_bus, m_sleep_subscription);
+        g_object_unref(m_system_bus);
+    }
+}
+
+void GioWorkspace::on_logind_signal(GDBusConnection*, gchar const*, gchar const*, gchar const*, gchar const*, GVariant* parameters, gpointer data)
+{
+    gboolean going_to_sleep = FALSE;
+    g_variant_get(parameters, "(b)", &going_to_sleep);
+    static_cast<GioWorkspace*>(data)->post(going_to_sleep ? platform::WorkspaceNotice::WillSleep : platform::WorkspaceNotice::DidWake, std::nullopt);
+}
+
+bool GioWorkspace::open_url(std::string const& url, bool activate)
+{
+    GError* error = nullptr;
+    GAppLaunchContext* context = nullptr;
+    if (activate) {
+        if (auto* display = gdk_display_get_default())
+            context = G_APP_LAUNCH_CONTEXT(gdk_display_get_app_launch_context(display));
+    }
+    bool ok = g_app_info_launch_default_for_uri(url.c_str(), context, &error);
+    if (context)
+        g_object_unref(context);
+    if (!ok) {
+        log_format("Cannot open %@: %@", url, error ? error->message : "no handler");
+        g_clear_error(&error);
+    }
+    return ok;
+}
+
+bool GioWorkspace::launch_application(std::string const& name)
+{
+    GError* error = nullptr;
+    if (!name.empty() && name.front() == '/') {
+        // A path runs that program directly, without a shell.
+        gchar* argv[] = { const_cast<gchar*>(name.c_str()), nullptr };
+        bool ok = g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &error);
+        g_clear_error(&error);
+        return ok;
+    }
+    std::string id = name.size() > 8 && name.ends_with(".desktop") ? name : name + ".desktop";
+    GDesktopAppInfo* info = g_desktop_app_info_new(id.c_str());
+    if (!info) {
+        // Desktop entries are named by identifier; try the display name too.
+        gchar*** found = g_desktop_app_info_search(name.c_str());
+        if (found && found[0] && found[0][0])
+            info = g_desktop_app_info_new(found[0][0]);
+        for (gchar*** group = found; group && *group; ++group)
+            g_strfreev(*group);
+        g_free(found);
+    }
+    if (!info)
+        return false;
+    bool ok = g_app_info_launch(G_APP_INFO(info), nullptr, nullptr, &error);
+    g_clear_error(&error);
+    g_object_unref(info);
+    return ok;
+}
+
+platform::Workspace::ObserverId GioWorkspace::add_observer(Observer observer)
+{
+    m_observers.emplace(++m_next, std::move(observer));
+    return m_next;
+}
+
+void GioWorkspace::remove_observer(ObserverId id)
+{
+    m_observers.erase(id);
+}
+
+void GioWorkspace::post(platform::WorkspaceNotice notice, std::optional<platform::RunningApplication> const& application)
+{
+    auto observers = m_observers;
+    for (auto const& [id, observer] : observers)
+        observer(notice, application);
+}
+
+}

@@ -1,0 +1,631 @@
+#include "platform/gtk/gtk_window.h"
+
+#include "foundation/json.h"
+#include "foundation/log.h"
+#include "platform/bundle.h"
+#include "platform/gtk/gtk_screen.h"
+#include "platform/services.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gdk/gdkx.h>
+#include <sstream>
+
+namespace pontis::gtk {
+
+using platform::WindowNotice;
+
+// ^platform::VisualEffectView: a translucent panel behind the web view.
+class GtkSidebarView final : public platform::VisualEffectView {
+public:
+    GtkSidebarView(GtkShellWindow& window, GtkWidget* fixed, platform::Rect frame, unsigned autoresizing, Material material)
+        : m_window(window)
+        , m_fixed(fixed)
+        , m_frame(frame)
+        , m_autoresizing(autoresizing)
+    {
+        m_widget = gtk_event_box_new();
+        gtk_style_context_add_class(gtk_widget_get_style_context(m_widget), "pontis-sidebar");
+        gtk_fixed_put(GTK_FIXED(fixed), m_widget, 0, 0);
+        set_material(material);
+        layout();
+    }
+    platform::Rect frame() const override { return m_frame; }
+    void set_frame(platform::Rect frame) override
+    {
+        m_frame = frame;
+        layout();
+    }
+    bool is_hidden() const override { return m_hidden; }
+    void set_hidden(bool hidden) override
+    {
+        m_hidden = hidden;
+        gtk_widget_set_visible(m_widget, !hidden);
+    }
+    Material material() const override { return m_material; }
+    void set_material(Material material) override
+    {
+        m_material = material;
+        auto* style = gtk_widget_get_style_context(m_widget);
+        gtk_style_context_remove_class(style, "dark");
+        if (material == Material::Dark)
+            gtk_style_context_add_class(style, "dark");
+    }
+    void follow_content(double content_height)
+    {
+        if (m_autoresizing & HeightSizable)
+            m_frame.height = content_height;
+        layout();
+    }
+
+private:
+    void layout()
+    {
+        double top = m_window.content_height() - (m_frame.y + m_frame.height);
+        gtk_fixed_move(GTK_FIXED(m_fixed), m_widget, static_cast<int>(m_frame.x), static_cast<int>(std::max(0.0, top)));
+        gtk_widget_set_size_request(m_widget, static_cast<int>(m_frame.width), static_cast<int>(m_frame.height));
+    }
+    GtkShellWindow& m_window;
+    GtkWidget* m_fixed;
+    GtkWidget* m_widget;
+    platform::Rect m_frame;
+    unsigned m_autoresizing;
+    bool m_hidden { false };
+    Material m_material { Material::Light };
+};
+
+// ^platform::DragStrip: reports drags in mouse-event deltas (y grows downward).
+class GtkDragStripView final : public platform::DragStrip {
+public:
+    GtkDragStripView(GtkShellWindow& window, GtkWidget* overlay, platform::Rect frame) : m_window(window), m_frame(frame)
+    {
+        m_widget = gtk_event_box_new();
+        gtk_event_box_set_visible_window(GTK_EVENT_BOX(m_widget), FALSE);
+        gtk_widget_add_events(m_widget, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
+        gtk_widget_set_halign(m_widget, GTK_ALIGN_START);
+        gtk_widget_set_valign(m_widget, GTK_ALIGN_START);
+        g_signal_connect(m_widget, "button-press-event", G_CALLBACK(on_press), this);
+        g_signal_connect(m_widget, "button-release-event", G_CALLBACK(on_release), this);
+        g_signal_connect(m_widget, "motion-notify-event", G_CALLBACK(on_motion), this);
+        gtk_overlay_add_overlay(GTK_OVERLAY(overlay), m_widget);
+        layout();
+        gtk_widget_show(m_widget);
+    }
+    platform::Rect frame() const override { return m_frame; }
+    void set_frame(platform::Rect frame) override
+    {
+        m_frame = frame;
+        layout();
+    }
+    bool is_hidden() const override { return m_hidden; }
+    void set_hidden(bool hidden) override
+    {
+        m_hidden = hidden;
+        gtk_widget_set_visible(m_widget, !hidden);
+    }
+    void set_drag_handler(DragHandler handler) override { m_handler = std::move(handler); }
+    void layout()
+    {
+        double top = m_window.content_height() - (m_frame.y + m_frame.height);
+        gtk_widget_set_margin_start(m_widget, static_cast<int>(m_frame.x));
+        gtk_widget_set_margin_top(m_widget, static_cast<int>(std::max(0.0, top)));
+        gtk_widget_set_size_request(m_widget, static_cast<int>(m_frame.width), static_cast<int>(m_frame.height));
+    }
+
+private:
+    static gboolean on_press(GtkWidget*, GdkEventButton* event, gpointer data)
+    {
+        auto* self = static_cast<GtkDragStripView*>(data);
+        if (event->button != 1)
+            return FALSE;
+        self->m_dragging = true;
+        self->m_last_x = event->x_root;
+        self->m_last_y = event->y_root;
+        return TRUE;
+    }
+    static gboolean on_release(GtkWidget*, GdkEventButton*, gpointer data)
+    {
+        static_cast<GtkDragStripView*>(data)->m_dragging = false;
+        return TRUE;
+    }
+    static gboolean on_motion(GtkWidget*, GdkEventMotion* event, gpointer data)
+    {
+        auto* self = static_cast<GtkDragStripView*>(data);
+        if (!self->m_dragging)
+            return FALSE;
+        double dx = event->x_root - self->m_last_x;
+        double dy = event->y_root - self->m_last_y;
+        self->m_last_x = event->x_root;
+        self->m_last_y = event->y_root;
+        if (self->m_handler)
+            self->m_handler(dx, dy);
+        return TRUE;
+    }
+    GtkShellWindow& m_window;
+    GtkWidget* m_widget;
+    platform::Rect m_frame;
+    bool m_hidden { false };
+    bool m_dragging { false };
+    double m_last_x { 0 }, m_last_y { 0 };
+    DragHandler m_handler;
+};
+
+namespace {
+
+constexpr char const* window_css = R"CSS(
+.pontis-window { background-color: #f2f3f7; }
+.pontis-window.clear { background-color: transparent; }
+.pontis-sidebar { background-color: rgba(228, 231, 240, 0.92); }
+.pontis-sidebar.dark { background-color: rgba(40, 42, 50, 0.92); }
+.pontis-buttons button { min-width: 12px; min-height: 12px; padding: 0; margin: 0 4px 0 0; border-radius: 7px;
+  border: 1px solid rgba(0,0,0,0.15); box-shadow: none; background-image: none; }
+.pontis-buttons button.close { background-color: #ff5f57; }
+.pontis-buttons button.minimize { background-color: #febc2e; }
+.pontis-buttons button.zoom { background-color: #28c840; }
+.pontis-buttons button:disabled { background-color: #d0d0d0; }
+)CSS";
+
+void install_css()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    GtkCssProvider* provider = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(provider, window_css, -1, nullptr);
+    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(provider);
+}
+
+int clamp_size(double size)
+{
+    return size >= 1e9 ? G_MAXINT / 4 : static_cast<int>(std::lround(std::max(0.0, size)));
+}
+
+// Saved frames live in the user's configuration folder, per bundle.
+std::filesystem::path frames_file()
+{
+    char const* config = std::getenv("XDG_CONFIG_HOME");
+    std::filesystem::path base = config && *config ? config : std::filesystem::path(std::getenv("HOME") ? std::getenv("HOME") : "/tmp") / ".config";
+    auto* bundle = platform::get<platform::Bundle>();
+    return base / "pontis" / (bundle ? bundle->identifier() : "default") / "window-frames.json";
+}
+
+Value read_frames()
+{
+    std::ifstream in(frames_file());
+    if (!in)
+        return Dictionary {};
+    std::stringstream text;
+    text << in.rdbuf();
+    Value frames = parse_json_collection(text.str());
+    return frames.is_dictionary() ? frames : Value(Dictionary {});
+}
+
+}
+
+GtkShellWindow::GtkShellWindow(platform::Rect frame) : m_frame(frame)
+{
+    install_css();
+    m_window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    g_object_ref_sink(m_window);
+    gtk_window_set_decorated(m_window, FALSE);
+    gtk_style_context_add_class(gtk_widget_get_style_context(GTK_WIDGET(m_window)), "pontis-window");
+    m_overlay = gtk_overlay_new();
+    m_back = gtk_fixed_new();
+    gtk_container_add(GTK_CONTAINER(m_overlay), m_back);
+    gtk_container_add(GTK_CONTAINER(m_window), m_overlay);
+    build_buttons();
+    g_signal_connect(m_window, "configure-event", G_CALLBACK(on_configure), this);
+    g_signal_connect(m_window, "window-state-event", G_CALLBACK(on_window_state), this);
+    g_signal_connect(m_window, "delete-event", G_CALLBACK(on_delete), this);
+    g_signal_connect(m_window, "notify::is-active", G_CALLBACK(on_active_changed), this);
+    apply_frame(frame, false);
+    gtk_widget_show_all(m_overlay);
+}
+
+GtkShellWindow::~GtkShellWindow()
+{
+    if (m_animation_source)
+        g_source_remove(m_animation_source);
+    g_signal_handlers_disconnect_by_data(m_window, this);
+    gtk_widget_destroy(GTK_WIDGET(m_window));
+    g_object_unref(m_window);
+}
+
+void GtkShellWindow::build_buttons()
+{
+    m_buttons = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+    gtk_style_context_add_class(gtk_widget_get_style_context(m_buttons), "pontis-buttons");
+    gtk_widget_set_halign(m_buttons, GTK_ALIGN_START);
+    gtk_widget_set_valign(m_buttons, GTK_ALIGN_START);
+    gtk_widget_set_margin_start(m_buttons, 12);
+    gtk_widget_set_margin_top(m_buttons, 6);
+    char const* classes[] = { "close", "minimize", "zoom" };
+    char const* tips[] = { "Close", "Minimise", "Zoom" };
+    for (int i = 0; i < 3; ++i) {
+        GtkWidget* button = gtk_button_new();
+        gtk_widget_set_tooltip_text(button, tips[i]);
+        gtk_widget_set_can_focus(button, FALSE);
+        gtk_style_context_add_class(gtk_widget_get_style_context(button), classes[i]);
+        gtk_box_pack_start(GTK_BOX(m_buttons), button, FALSE, FALSE, 0);
+        m_button_widgets[i] = button;
+    }
+    g_signal_connect_swapped(m_button_widgets[0], "clicked", G_CALLBACK(+[](GtkShellWindow* self) { self->close(); }), this);
+    g_signal_connect_swapped(m_button_widgets[1], "clicked", G_CALLBACK(+[](GtkShellWindow* self) { self->miniaturize(); }), this);
+    g_signal_connect_swapped(m_button_widgets[2], "clicked", G_CALLBACK(+[](GtkShellWindow* self) {
+        if (gtk_window_is_maximized(self->m_window))
+            gtk_window_unmaximize(self->m_window);
+        else
+            gtk_window_maximize(self->m_window);
+    }),
+        this);
+    gtk_overlay_add_overlay(GTK_OVERLAY(m_overlay), m_buttons);
+}
+
+void GtkShellWindow::set_content(GtkWidget* web_view)
+{
+    gtk_overlay_add_overlay(GTK_OVERLAY(m_overlay), web_view);
+    // The buttons and drag strips stay above the page.
+    gtk_overlay_reorder_overlay(GTK_OVERLAY(m_overlay), web_view, 0);
+    gtk_widget_show(web_view);
+}
+
+void GtkShellWindow::post(WindowNotice notice)
+{
+    auto observers = m_observers;
+    for (auto const& [id, observer] : observers)
+        observer(notice, *this);
+}
+
+bool GtkShellWindow::window_manager_supports(char const* hint) const
+{
+    GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(m_window));
+    if (!GDK_IS_X11_SCREEN(screen))
+        return true;
+    return gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string(hint));
+}
+
+void GtkShellWindow::apply_frame(Rect frame, bool from_system)
+{
+    Rect old = m_frame;
+    m_frame = frame;
+    if (!from_system) {
+        auto root = ScreenSpace::to_root(frame);
+        gtk_window_move(m_window, root.x, root.y);
+        gtk_window_resize(m_window, std::max(1, root.width), std::max(1, root.height));
+    }
+    if (old.size() != frame.size())
+        layout_views();
+    save_frame();
+    if (old.size() != frame.size())
+        post(WindowNotice::DidResize);
+    if (old.origin() != frame.origin())
+        post(WindowNotice::DidMove);
+}
+
+void GtkShellWindow::set_frame(Rect frame, bool animate)
+{
+    if (m_animation_source) {
+        g_source_remove(m_animation_source);
+        m_animation_source = 0;
+    }
+    if (!animate || !gtk_widget_get_visible(GTK_WIDGET(m_window))) {
+        apply_frame(frame, false);
+        return;
+    }
+    m_animation_from = m_frame;
+    m_animation_to = frame;
+    m_animation_start = g_get_monotonic_time();
+    m_animation_source = g_timeout_add(16, on_animation_step, this);
+    // Queries see the destination at once, as the page expects.
+    m_frame = frame;
+}
+
+gboolean GtkShellWindow::on_animation_step(gpointer data)
+{
+    auto* self = static_cast<GtkShellWindow*>(data);
+    constexpr double duration = 200'000.0;
+    double t = std::min(1.0, (g_get_monotonic_time() - self->m_animation_start) / duration);
+    double ease = 1 - (1 - t) * (1 - t);
+    auto mix = [&](double a, double b) { return a + (b - a) * ease; };
+    Rect const& a = self->m_animation_from;
+    Rect const& b = self->m_animation_to;
+    Rect step { mix(a.x, b.x), mix(a.y, b.y), mix(a.width, b.width), mix(a.height, b.height) };
+    auto root = ScreenSpace::to_root(step);
+    gtk_window_move(self->m_window, root.x, root.y);
+    gtk_window_resize(self->m_window, std::max(1, root.width), std::max(1, root.height));
+    if (t < 1)
+        return G_SOURCE_CONTINUE;
+    self->m_animation_source = 0;
+    self->m_frame = a;
+    self->apply_frame(b, false);
+    return G_SOURCE_REMOVE;
+}
+
+gboolean GtkShellWindow::on_configure(GtkWidget*, GdkEventConfigure* event, gpointer data)
+{
+    auto* self = static_cast<GtkShellWindow*>(data);
+    if (self->m_animation_source)
+        return FALSE;
+    GdkRectangle root { event->x, event->y, event->width, event->height };
+    Rect frame = ScreenSpace::to_page(root);
+    if (frame != self->m_frame)
+        self->apply_frame(frame, true);
+    return FALSE;
+}
+
+gboolean GtkShellWindow::on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data)
+{
+    auto* self = static_cast<GtkShellWindow*>(data);
+    auto changed = event->changed_mask;
+    auto state = event->new_window_state;
+    if (changed & GDK_WINDOW_STATE_ICONIFIED) {
+        bool iconified = state & GDK_WINDOW_STATE_ICONIFIED;
+        if (iconified && !self->m_miniaturized) {
+            self->post(WindowNotice::WillMiniaturize);
+            self->m_miniaturized = true;
+            self->post(WindowNotice::DidMiniaturize);
+        } else if (!iconified && self->m_miniaturized) {
+            self->m_miniaturized = false;
+            self->post(WindowNotice::DidDeminiaturize);
+        }
+    }
+    if (changed & GDK_WINDOW_STATE_FULLSCREEN) {
+        bool full = state & GDK_WINDOW_STATE_FULLSCREEN;
+        if (full != self->m_full_screen) {
+            self->post(full ? WindowNotice::WillEnterFullScreen : WindowNotice::WillExitFullScreen);
+            self->m_full_screen = full;
+            self->m_style_mask = full ? (self->m_style_mask | platform::StyleMaskFullScreen) : (self->m_style_mask & ~platform::StyleMaskFullScreen);
+            self->post(full ? WindowNotice::DidEnterFullScreen : WindowNotice::DidExitFullScreen);
+        }
+    }
+    return FALSE;
+}
+
+gboolean GtkShellWindow::on_delete(GtkWidget*, GdkEvent*, gpointer data)
+{
+    // Closing hides the window; the application goes on.
+    static_cast<GtkShellWindow*>(data)->close();
+    return TRUE;
+}
+
+void GtkShellWindow::on_active_changed(GObject*, GParamSpec*, gpointer data)
+{
+    auto* self = static_cast<GtkShellWindow*>(data);
+    bool active = gtk_window_is_active(self->m_window);
+    if (active && !self->m_was_active)
+        self->post(WindowNotice::DidBecomeKey);
+    self->m_was_active = active;
+}
+
+void GtkShellWindow::apply_geometry_hints()
+{
+    GdkGeometry geometry {};
+    bool resizable = m_style_mask & platform::StyleMaskResizable;
+    geometry.min_width = resizable ? clamp_size(m_min_size.width) : clamp_size(m_frame.width);
+    geometry.min_height = resizable ? clamp_size(m_min_size.height) : clamp_size(m_frame.height);
+    geometry.max_width = resizable ? clamp_size(m_max_size.width) : clamp_size(m_frame.width);
+    geometry.max_height = resizable ? clamp_size(m_max_size.height) : clamp_size(m_frame.height);
+    gtk_window_set_geometry_hints(m_window, nullptr, &geometry, static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+}
+
+void GtkShellWindow::set_min_size(platform::Size size)
+{
+    m_min_size = size;
+    apply_geometry_hints();
+}
+
+void GtkShellWindow::set_max_size(platform::Size size)
+{
+    m_max_size = size;
+    apply_geometry_hints();
+}
+
+void GtkShellWindow::center()
+{
+    GtkScreen screen;
+    auto visible = screen.main_visible_frame();
+    if (!visible)
+        return;
+    apply_frame({ visible->x + (visible->width - m_frame.width) / 2, visible->y + (visible->height - m_frame.height) / 2, m_frame.width,
+                    m_frame.height },
+        false);
+}
+
+void GtkShellWindow::set_style_mask(std::uint32_t mask)
+{
+    m_style_mask = mask;
+    apply_geometry_hints();
+    gtk_widget_set_sensitive(m_button_widgets[0], (mask & platform::StyleMaskClosable) != 0);
+    gtk_widget_set_sensitive(m_button_widgets[1], (mask & platform::StyleMaskMiniaturizable) != 0);
+    gtk_widget_set_sensitive(m_button_widgets[2], (mask & platform::StyleMaskResizable) != 0);
+}
+
+bool GtkShellWindow::is_button_enabled(platform::WindowButton button) const
+{
+    return gtk_widget_get_sensitive(m_button_widgets[static_cast<int>(button)]);
+}
+
+void GtkShellWindow::set_button_enabled(platform::WindowButton button, bool enabled)
+{
+    gtk_widget_set_sensitive(m_button_widgets[static_cast<int>(button)], enabled);
+}
+
+void GtkShellWindow::set_title(std::string const& title)
+{
+    m_title = title;
+    gtk_window_set_title(m_window, title.c_str());
+}
+
+void GtkShellWindow::set_background(platform::WindowBackground background)
+{
+    auto* style = gtk_widget_get_style_context(GTK_WIDGET(m_window));
+    if (background == platform::WindowBackground::Clear)
+        gtk_style_context_add_class(style, "clear");
+    else
+        gtk_style_context_remove_class(style, "clear");
+}
+
+void GtkShellWindow::save_frame()
+{
+    if (m_autosave_name.empty() || m_full_screen)
+        return;
+    Value frames = read_frames();
+    frames.as_dictionary().set(m_autosave_name, Array { m_frame.x, m_frame.y, m_frame.width, m_frame.height });
+    auto path = frames_file();
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    auto temporary = path;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        out << write_json(frames, true).value_or("{}");
+        if (!out)
+            return;
+    }
+    std::filesystem::rename(temporary, path, ec);
+}
+
+void GtkShellWindow::set_frame_autosave_name(std::string const& name)
+{
+    m_autosave_name = name;
+    if (name.empty())
+        return;
+    Value saved = read_frames().member(name);
+    if (saved.is_array() && saved.as_array().size() == 4) {
+        auto const& f = saved.as_array();
+        Rect frame { f[0].number().value_or(m_frame.x), f[1].number().value_or(m_frame.y), f[2].number().value_or(m_frame.width),
+            f[3].number().value_or(m_frame.height) };
+        if (frame.width >= 50 && frame.height >= 50) {
+            apply_frame(frame, false);
+            return;
+        }
+    }
+    save_frame();
+}
+
+bool GtkShellWindow::is_visible() const
+{
+    return gtk_widget_get_visible(GTK_WIDGET(m_window)) && !m_miniaturized;
+}
+
+bool GtkShellWindow::is_key() const
+{
+    return gtk_window_is_active(m_window);
+}
+
+void GtkShellWindow::make_key_and_order_front()
+{
+    bool was_miniaturized = m_miniaturized;
+    gtk_widget_show(GTK_WIDGET(m_window));
+    gtk_window_present(m_window);
+    if (was_miniaturized && !window_manager_supports("_NET_WM_STATE_HIDDEN")) {
+        m_miniaturized = false;
+        post(WindowNotice::DidDeminiaturize);
+    }
+}
+
+void GtkShellWindow::make_key()
+{
+    if (is_visible())
+        gtk_window_present(m_window);
+}
+
+void GtkShellWindow::order_out()
+{
+    gtk_widget_hide(GTK_WIDGET(m_window));
+}
+
+void GtkShellWindow::close()
+{
+    post(WindowNotice::WillClose);
+    gtk_widget_hide(GTK_WIDGET(m_window));
+}
+
+void GtkShellWindow::miniaturize()
+{
+    if (m_miniaturized)
+        return;
+    if (window_manager_supports("_NET_WM_STATE_HIDDEN")) {
+        gtk_window_iconify(m_window);
+        return;
+    }
+    // Without a window manager there is nowhere to minimise to: hide instead.
+    post(WindowNotice::WillMiniaturize);
+    m_miniaturized = true;
+    gtk_widget_hide(GTK_WIDGET(m_window));
+    post(WindowNotice::DidMiniaturize);
+}
+
+void GtkShellWindow::toggle_full_screen()
+{
+    if (window_manager_supports("_NET_WM_STATE_FULLSCREEN")) {
+        if (m_full_screen)
+            gtk_window_unfullscreen(m_window);
+        else
+            gtk_window_fullscreen(m_window);
+        return;
+    }
+    // No window manager: fill the screen ourselves.
+    bool entering = !m_full_screen;
+    post(entering ? WindowNotice::WillEnterFullScreen : WindowNotice::WillExitFullScreen);
+    if (entering) {
+        m_frame_before_full_screen = m_frame;
+        m_full_screen = true;
+        m_style_mask |= platform::StyleMaskFullScreen;
+        GtkScreen screen;
+        Rect target = screen.main_frame().value_or(m_frame);
+        target.width = std::min(target.width, m_max_size.width);
+        target.height = std::min(target.height, m_max_size.height);
+        apply_frame(target, false);
+    } else {
+        m_full_screen = false;
+        m_style_mask &= ~platform::StyleMaskFullScreen;
+        apply_frame(m_frame_before_full_screen, false);
+    }
+    post(entering ? WindowNotice::DidEnterFullScreen : WindowNotice::DidExitFullScreen);
+}
+
+void GtkShellWindow::layout_views()
+{
+    gtk_widget_set_size_request(m_back, static_cast<int>(m_frame.width), static_cast<int>(m_frame.height));
+    for (auto const& sidebar : m_sidebars)
+        sidebar->follow_content(m_frame.height);
+    for (auto const& strip : m_strips)
+        strip->layout();
+}
+
+std::shared_ptr<platform::VisualEffectView> GtkShellWindow::add_visual_effect_view_below(Rect frame, unsigned autoresizing_mask,
+    platform::VisualEffectView::BlendingMode, platform::VisualEffectView::Material material, bool hidden)
+{
+    auto view = std::make_shared<GtkSidebarView>(*this, m_back, frame, autoresizing_mask, material);
+    view->set_hidden(hidden);
+    m_sidebars.push_back(view);
+    return view;
+}
+
+std::shared_ptr<platform::DragStrip> GtkShellWindow::add_drag_strip_on_top(Rect frame)
+{
+    auto strip = std::make_shared<GtkDragStripView>(*this, m_overlay, frame);
+    // The standard buttons stay clickable above the strip.
+    gtk_overlay_reorder_overlay(GTK_OVERLAY(m_overlay), m_buttons, -1);
+    m_strips.push_back(strip);
+    return strip;
+}
+
+platform::Window::ObserverId GtkShellWindow::add_observer(Observer observer)
+{
+    m_observers.emplace(++m_next_observer, std::move(observer));
+    return m_next_observer;
+}
+
+void GtkShellWindow::remove_observer(ObserverId id)
+{
+    m_observers.erase(id);
+}
+
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+// A shell window on GTK: an undecorated toplevel whose whole content is an
+// overlay (sidebar behind, web view, drag strip and the standard buttons on
+// top), so the page runs under a transparent title area. The frame is kept
+// in page coordinates and updated from configure events, so queries never
+// ask the X server.
+
+#include "platform/window.h"
+
+#include <gtk/gtk.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace pontis::gtk {
+
+class GtkSidebarView;
+class GtkDragStripView;
+
+class GtkShellWindow final : public platform::Window, public std::enable_shared_from_this<GtkShellWindow> {
+public:
+    using Rect = platform::Rect;
+
+    explicit GtkShellWindow(platform::Rect frame);
+    ~GtkShellWindow() override;
+
+    GtkWindow* widget() const { return m_window; }
+    // The web view's widget goes here, above the sidebar.
+    void set_content(GtkWidget* web_view);
+    double content_height() const { return m_frame.height; }
+
+    // ^platform::Window
+    platform::Rect frame() const override { return m_frame; }
+    void set_frame(platform::Rect, bool animate) override;
+    platform::Size min_size() const override { return m_min_size; }
+    void set_min_size(platform::Size) override;
+    platform::Size max_size() const override { return m_max_size; }
+    void set_max_size(platform::Size) override;
+    void center() override;
+    std::uint32_t style_mask() const override { return m_style_mask; }
+    void set_style_mask(std::uint32_t) override;
+    bool is_button_enabled(platform::WindowButton) const override;
+    void set_button_enabled(platform::WindowButton, bool) override;
+    std::string title() const override { return m_title; }
+    void set_title(std::string const&) override;
+    void set_title_hidden(bool) override { }
+    void set_titlebar_transparent(bool) override { }
+    void set_movable_by_background(bool) override { }
+    void set_background(platform::WindowBackground) override;
+    void set_frame_autosave_name(std::string const&) override;
+    void set_released_when_closed(bool released) override { m_released_when_closed = released; }
+    bool is_visible() const override;
+    bool is_key() const override;
+    bool is_miniaturized() const override { return m_miniaturized; }
+    void make_key_and_order_front() override;
+    void make_key() override;
+    void order_out() override;
+    void close() override;
+    void miniaturize() override;
+    void toggle_full_screen() override;
+    std::shared_ptr<platform::VisualEffectView> add_visual_effect_view_below(Rect frame, unsigned autoresizing_mask,
+        platform::VisualEffectView::BlendingMode, platform::VisualEffectView::Material, bool hidden) override;
+    std::shared_ptr<platform::DragStrip> add_drag_strip_on_top(Rect frame) override;
+    ObserverId add_observer(Observer) override;
+    void remove_observer(ObserverId) override;
+
+private:
+    static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer);
+    static gboolean on_window_state(GtkWidget*, GdkEventWindowState*, gpointer);
+    static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer);
+    static void on_active_changed(GObject*, GParamSpec*, gpointer);
+    static gboolean on_animation_step(gpointer);
+
+    void post(platform::WindowNotice);
+    void apply_frame(Rect, bool from_system);
+    void apply_geometry_hints();
+    void layout_views();
+    void save_frame();
+    void build_buttons();
+    bool window_manager_supports(char const* hint) const;
+
+    GtkWindow* m_window { nullptr };
+    GtkWidget* m_overlay { nullptr };
+    GtkWidget* m_back { nullptr };
+    GtkWidget* m_buttons { nullptr };
+    GtkWidget* m_button_widgets[3] {};
+    Rect m_frame;
+    Rect m_frame_before_full_screen;
+    platform::Size m_min_size { 0, 0 };
+    platform::Size m_max_size { platform::UnlimitedSize, platform::UnlimitedSize };
+    std::uint32_t m_style_mask { platform::StyleMaskTitled | platform::StyleMaskClosable | platform::StyleMaskMiniaturizable
+        | platform::StyleMaskResizable };
+    std::string m_title;
+    std::string m_autosave_name;
+    bool m_released_when_closed { false };
+    bool m_miniaturized { false };
+    bool m_full_screen { false };
+    bool m_was_active { false };
+    std::map<ObserverId, Observer> m_observers;
+    ObserverId m_next_observer { 0 };
+    std::vector<std::shared_ptr<GtkSidebarView>> m_sidebars;
+    std::vector<std::shared_ptr<GtkDragStripView>> m_strips;
+    // An animated frame change in progress.
+    Rect m_animation_from, m_animation_to;
+    gint64 m_animation_start { 0 };
+    guint m_animation_source { 0 };
+};
+
+}

@@ -1,0 +1,25 @@
+#include "platform/gtk/gtk_windows.h"
+
+#include "platform/gtk/gtk_screen.h"
+#include "platform/gtk/gtk_web_view.h"
+#include "platform/gtk/gtk_window.h"
+
+namespace pontis::gtk {
+
+std::optional<platform::LoadedWindow> GtkWindows::load_window_resource(std::string const&)
+{
+    constexpr double width = 1024, height = 700;
+    GtkScreen screen;
+    auto visible = screen.main_visible_frame().value_or(platform::Rect { 0, 0, width, height });
+    platform::Rect frame { visible.x + (visible.width - width) / 2, visible.y + (visible.height - height) / 2, width, height };
+    auto window = std::make_shared<GtkShellWindow>(frame);
+    auto web_view = std::make_shared<GtkShellWebView>(m_context);
+    web_view->set_window(window.get());
+    window->set_content(GTK_WIDGET(web_view->widget()));
+    web_view->set_frame({ 0, 0, width, height });
+    m_windows.push_back(window);
+    window->make_key_and_order_front();
+    return platform::LoadedWindow { window, web_view };
+}
+
+}
