@@ -1,5 +1,6 @@
 #include "shell/app_delegate.h"
 
+#include "commands/window.h"
 #include "foundation/js_literal.h"
 #include "foundation/json.h"
 #include "foundation/log.h"
@@ -47,6 +48,14 @@ void AppDelegate::applicationDidFinishLaunching()
     addSidebarView();
     // 8. The drag strip on top.
     addDraggableView();
+    // Chosen context-menu entries travel along the responder chain to here.
+    std::weak_ptr<AppDelegate*> alive = m_alive;
+    commands::Window::setContextMenuEntryHandler([alive](Value const& entry) {
+        auto self = alive.lock();
+        if (self)
+            (*self)->contextMenuItemClicked(entry);
+        return static_cast<bool>(self);
+    });
 }
 
 void AppDelegate::observeMainWindow()

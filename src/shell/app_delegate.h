@@ -48,6 +48,7 @@ private:
 
     std::shared_ptr<WindowController> m_window_controller;
     std::shared_ptr<DraggableView> m_draggable_view;
+    std::shared_ptr<AppDelegate*> m_alive { std::make_shared<AppDelegate*>(this) };
 };
 
 }

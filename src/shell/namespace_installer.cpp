@@ -6,10 +6,12 @@
 #include "bridge/js_string.h"
 #include "commands/app.h"
 #include "commands/configured_commands.h"
+#include "commands/menu.h"
 #include "commands/window.h"
 #include "foundation/log.h"
 #include "foundation/url.h"
 #include "platform/bundle.h"
+#include "platform/menu.h"
 #include "platform/services.h"
 #include "platform/web_view.h"
 #include "shell/frame_trust.h"
@@ -72,11 +74,19 @@ bool NamespaceInstaller::install_namespace(
         m_app = std::make_shared<commands::App>(calling_web_view);
     if (!m_window)
         m_window = std::make_shared<commands::Window>(controller, calling_web_view);
+    if (!m_menu) {
+        auto* menus = platform::get<platform::Menus>();
+        auto main_menu = m_main_menu ? m_main_menu : menus ? menus->main_menu() : nullptr;
+        if (main_menu)
+            m_menu = commands::Menu::menuWithContextAndMenu(context, main_menu);
+    }
     // 5. Pontis, Pontis.Window, Pontis.Menu.
     JSValueRef pontis_value = bridge::wrap_object(context, m_app);
     auto pontis = const_cast<JSObjectRef>(pontis_value);
     set_member(context, JSContextGetGlobalObject(context), "Pontis", pontis);
     set_member(context, pontis, "Window", bridge::wrap_object(context, m_window));
+    if (m_menu)
+        set_member(context, pontis, "Menu", bridge::wrap_object(context, m_menu));
     // 6. The configured commands, new for this context.
     if (controller)
         install_configured_commands(context, pontis, controller);

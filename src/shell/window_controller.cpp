@@ -6,6 +6,7 @@
 #include "foundation/log.h"
 #include "foundation/url.h"
 #include "platform/bundle.h"
+#include "platform/menu.h"
 #include "platform/paths.h"
 #include "platform/script_contexts.h"
 #include "platform/services.h"
@@ -172,7 +173,8 @@ void WindowController::prepareWebView()
     m_web_view->set_cookie_accept_policy(platform::CookieAcceptPolicy::Always);
     m_web_view->set_application_name_for_user_agent("Pontis");
     // 7-8. The one delegate of this view.
-    m_web_view_delegate = std::make_shared<WebViewDelegate>(nullptr);
+    auto* menus = platform::get<platform::Menus>();
+    m_web_view_delegate = std::make_shared<WebViewDelegate>(menus ? menus->main_menu() : nullptr);
     m_web_view_delegate->setWindowController(shared_from_this());
     m_web_view_delegate->setWebView(m_web_view);
     m_web_view->set_client(m_web_view_delegate);

@@ -37,7 +37,7 @@ TEST_F(Namespace, InstallsAppWindowAndConfiguredCommandsInConfigurationOrder)
     EXPECT_EQ(page().eval("Pontis.Gauge.badge"), Value("dock"));
     EXPECT_EQ(page().eval("typeof Pontis.Ticker"), Value("object"));
     EXPECT_EQ(page().eval("'Nope' in Pontis"), Value(false));
-    EXPECT_EQ(page().eval(services), Value(Array { "Window", "Ticker", "Gauge", "Dock" }));
+    EXPECT_EQ(page().eval(services), Value(Array { "Window", "Menu", "Ticker", "Gauge", "Dock" }));
     EXPECT_EQ(controller()->jsContext(), page().context());
     // The guarded style text ran in the main view, the finish-load one too.
     auto const& scripts = main_view->evaluated_scripts();
@@ -52,6 +52,8 @@ TEST_F(Namespace, EveryContextSharesAppAndWindowButNotConfiguredCommands)
     auto& frame = main_view->add_frame(resource_url("public/popup.html"));
     EXPECT_EQ(native_of(page(), "Pontis"), native_of(frame, "Pontis"));
     EXPECT_EQ(native_of(page(), "Pontis.Window"), native_of(frame, "Pontis.Window"));
+    ASSERT_TRUE(native_of(page(), "Pontis.Menu"));
+    EXPECT_EQ(native_of(page(), "Pontis.Menu"), native_of(frame, "Pontis.Menu"));
     auto gauge = native_of(page(), "Pontis.Gauge");
     ASSERT_TRUE(gauge);
     EXPECT_NE(gauge, native_of(frame, "Pontis.Gauge"));
@@ -205,7 +207,7 @@ TEST_F(Namespace, NewWebViewRequestsSwitchToAnUnloadedController)
     EXPECT_FALSE(unloaded->window());
     // Later contexts and show requests use it: no configured commands, no window.
     auto& fresh = main_view->reload();
-    EXPECT_EQ(fresh.eval(services), Value(Array { "Window" }));
+    EXPECT_EQ(fresh.eval(services), Value(Array { "Window", "Menu" }));
     main_window->order_out();
     main_view->request_show();
     EXPECT_FALSE(main_window->is_visible());
@@ -228,7 +230,7 @@ TEST_F(Namespace, InstallerWorksOnItsOwnForAnAttachedController)
     shell::NamespaceInstaller installer(nullptr);
     installer.setWindowController(attached);
     EXPECT_TRUE(installer.install_namespace(view->main_frame().context(), view->main_frame().url(), view));
-    EXPECT_EQ(view->main_frame().eval(services), Value(Array { "Window", "Ticker", "Gauge", "Dock" }));
+    EXPECT_EQ(view->main_frame().eval(services), Value(Array { "Window", "Menu", "Ticker", "Gauge", "Dock" }));
     view->main_frame().eval("Pontis.Window.move(3, 4)");
     EXPECT_EQ(main_window->frame().origin(), (platform::Point { 3, 4 }));
     fake::FakePage remote("https://example.com/");

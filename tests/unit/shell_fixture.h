@@ -8,6 +8,7 @@
 #include "commands/command.h"
 #include "commands/configured_commands.h"
 #include "platform/fake/fake_application.h"
+#include "platform/fake/fake_menus.h"
 #include "platform/fake/fake_panels.h"
 #include "platform/fake/fake_paths.h"
 #include "platform/fake/fake_printing.h"
@@ -69,6 +70,7 @@ protected:
         printing = std::make_shared<fake::FakePrinting>();
         paths = std::make_shared<fake::FakePaths>();
         preferences = std::make_shared<fake::FakeShellPreferences>();
+        menus = std::make_shared<fake::FakeMenus>();
         home = std::make_unique<TempDir>();
         preferences->path = (*home / "config/pontis/org.example.app.prefs").string();
         platform::install<platform::Windows>(windows);
@@ -81,6 +83,7 @@ protected:
         platform::install<platform::Printing>(printing);
         platform::install<platform::Paths>(paths);
         platform::install<platform::ShellPreferences>(preferences);
+        platform::install<platform::Menus>(menus);
     }
 
     void TearDown() override
@@ -88,6 +91,7 @@ protected:
         delegate.reset();
         main_window.reset();
         main_view.reset();
+        menus->tear_down();
         FakeEnvironment::TearDown();
     }
 
@@ -133,6 +137,7 @@ protected:
     std::shared_ptr<fake::FakePrinting> printing;
     std::shared_ptr<fake::FakePaths> paths;
     std::shared_ptr<fake::FakeShellPreferences> preferences;
+    std::shared_ptr<fake::FakeMenus> menus;
     std::unique_ptr<TempDir> home;
     std::unique_ptr<shell::AppDelegate> delegate;
     std::shared_ptr<fake::FakeWindow> main_window;
