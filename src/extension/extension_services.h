@@ -11,6 +11,7 @@
 namespace pontis::remote {
 class RemoteWindow;
 class RemoteWorkspace;
+class RemoteMenus;
 }
 
 namespace pontis::extension {
@@ -26,6 +27,7 @@ struct WebProcessServices {
     std::shared_ptr<ipc::Client> host;
     std::shared_ptr<remote::RemoteWindow> main_window;
     std::shared_ptr<remote::RemoteWorkspace> workspace;
+    std::shared_ptr<remote::RemoteMenus> menus;
 };
 
 // Installs every service and connects to the host. Without the host, the

@@ -2,6 +2,7 @@
 
 #include "foundation/log.h"
 #include "platform/application.h"
+#include "platform/menu.h"
 #include "platform/screen.h"
 #include "platform/services.h"
 #include "platform/window.h"
@@ -39,6 +40,7 @@ RemoteServices::RemoteServices(ipc::Server& server, shell::AppDelegate& delegate
 {
     add_window_operations();
     add_service_operations();
+    add_menu_operations();
     m_server.set_request_handler([this](ipc::Server::ClientId id, ipc::Message const& message) { return handle(id, message); });
     observe_main_window();
     observe_workspace();
@@ -53,10 +55,18 @@ RemoteServices::~RemoteServices()
         workspace->remove_observer(m_workspace_observer);
 }
 
-Value RemoteServices::handle(ipc::Server::ClientId, ipc::Message const& message)
+Value RemoteServices::handle(ipc::Server::ClientId client, ipc::Message const& message)
 {
     auto const& args = message.payload.member("args");
     std::string op = message.payload.member("op").string_or();
+    if (message.name == ipc::MessageName::MenuCall) {
+        auto it = m_menu_operations.find(op);
+        if (it == m_menu_operations.end()) {
+            log_format("Unknown host request %@", op);
+            return {};
+        }
+        return Dictionary { { "result", it->second(client, args) } };
+    }
     auto& table = message.name == ipc::MessageName::WindowCall ? m_window_operations : m_service_operations;
     if (message.name != ipc::MessageName::WindowCall && message.name != ipc::MessageName::ServiceCall)
         return {};
@@ -228,6 +238,171 @@ void RemoteServices::observe_workspace()
             payload.set("bundleURL", app->bundle_url ? Value(*app->bundle_url) : Value(Null {}));
         }
         m_server.broadcast(ipc::MessageName::ServiceNotice, payload);
+    });
+}
+
+}
+
+namespace pontis::host {
+
+Value RemoteServices::describe(std::shared_ptr<platform::Menu> const& menu)
+{
+    if (!menu)
+        return Null {};
+    if (auto const* id = std::any_cast<std::int64_t>(&menu->represented_object()))
+        return static_cast<double>(*id);
+    auto id = m_next_id++;
+    menu->set_represented_object(id);
+    m_menus[id] = menu;
+    return static_cast<double>(id);
+}
+
+Value RemoteServices::describe(std::shared_ptr<platform::MenuItem> const& item)
+{
+    if (!item)
+        return Null {};
+    std::int64_t id;
+    if (auto const* existing = std::any_cast<std::int64_t>(&item->represented_object())) {
+        id = *existing;
+    } else {
+        id = m_next_id++;
+        item->set_represented_object(id);
+        m_items[id] = item;
+    }
+    return Dictionary { { "id", static_cast<double>(id) }, { "separator", item->is_separator() } };
+}
+
+std::shared_ptr<platform::Menu> RemoteServices::menu_named(Value const& id) const
+{
+    auto it = m_menus.find(static_cast<std::int64_t>(id.number().value_or(-1)));
+    return it == m_menus.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<platform::MenuItem> RemoteServices::item_named(Value const& id) const
+{
+    auto it = m_items.find(static_cast<std::int64_t>(id.number().value_or(-1)));
+    return it == m_items.end() ? nullptr : it->second;
+}
+
+void RemoteServices::add_menu_operations()
+{
+    auto& ops = m_menu_operations;
+    auto menus = [] { return platform::get<platform::Menus>(); };
+    ops["main_menu"] = [this, menus](ipc::Server::ClientId, Value const&) -> Value { return menus() ? describe(menus()->main_menu()) : Value {}; };
+    ops["create_menu"] = [this, menus](ipc::Server::ClientId, Value const& a) -> Value {
+        return menus() ? describe(menus()->create_menu(text(a, "title"))) : Value {};
+    };
+    ops["create_item"] = [this, menus](ipc::Server::ClientId, Value const& a) -> Value {
+        return menus() ? describe(menus()->create_item(text(a, "title"), text(a, "key"))) : Value {};
+    };
+    ops["create_separator"] = [this, menus](ipc::Server::ClientId, Value const&) -> Value {
+        return menus() ? describe(menus()->create_separator()) : Value {};
+    };
+    ops["pop_up"] = [this, menus](ipc::Server::ClientId client, Value const& a) -> Value {
+        auto menu = menu_named(a.member("menu"));
+        auto popup = a.member("popup");
+        auto controller = m_delegate.windowController();
+        auto window = controller ? controller->window() : nullptr;
+        auto done = [this, client, popup](std::shared_ptr<platform::MenuItem> const& chosen) {
+            m_server.notify(client, ipc::MessageName::MenuPopUpDone, Dictionary { { "popup", popup }, { "item", describe(chosen) } });
+        };
+        if (!menus() || !menu) {
+            done(nullptr);
+            return {};
+        }
+        menus()->pop_up(menu, remote::decode_point(a.member("location")), window, done);
+        return {};
+    };
+
+    auto on_menu = [this](auto body) {
+        return [this, body](ipc::Server::ClientId, Value const& a) -> Value {
+            auto menu = menu_named(a.member("menu"));
+            return menu ? body(*menu, a) : Value {};
+        };
+    };
+    ops["menu.title"] = on_menu([](platform::Menu& m, Value const&) { return Value(m.title()); });
+    ops["menu.set_title"] = on_menu([](platform::Menu& m, Value const& a) {
+        m.set_title(text(a, "title"));
+        return Value {};
+    });
+    ops["menu.items"] = on_menu([this](platform::Menu& m, Value const&) {
+        Array out;
+        for (auto const& item : m.items())
+            out.push_back(describe(item));
+        return Value(std::move(out));
+    });
+    ops["menu.item_count"] = on_menu([](platform::Menu& m, Value const&) { return Value(static_cast<double>(m.item_count())); });
+    ops["menu.item_at"] = on_menu([this](platform::Menu& m, Value const& a) {
+        return describe(m.item_at(static_cast<std::size_t>(std::max(0.0, a.member("index").number().value_or(0)))));
+    });
+    ops["menu.item_with_title"] = on_menu([this](platform::Menu& m, Value const& a) { return describe(m.item_with_title(text(a, "title"))); });
+    ops["menu.insert_item"] = on_menu([this](platform::Menu& m, Value const& a) {
+        auto item = item_named(a.member("item"));
+        return Value(item && m.insert_item(item, static_cast<std::size_t>(std::max(0.0, a.member("index").number().value_or(0)))));
+    });
+    ops["menu.remove_item"] = on_menu([this](platform::Menu& m, Value const& a) {
+        if (auto item = item_named(a.member("item")))
+            m.remove_item(item);
+        return Value {};
+    });
+    ops["menu.supermenu"] = on_menu([this](platform::Menu& m, Value const&) { return describe(m.supermenu()); });
+    ops["menu.autoenables"] = on_menu([](platform::Menu& m, Value const&) { return Value(m.autoenables_items()); });
+    ops["menu.set_autoenables"] = on_menu([](platform::Menu& m, Value const& a) {
+        m.set_autoenables_items(flag(a, "on"));
+        return Value {};
+    });
+    ops["menu.size"] = on_menu([](platform::Menu& m, Value const&) { return encode(m.size()); });
+
+    auto on_item = [this](auto body) {
+        return [this, body](ipc::Server::ClientId client, Value const& a) -> Value {
+            auto item = item_named(a.member("item"));
+            return item ? body(item, a, client) : Value {};
+        };
+    };
+    using ItemPtr = std::shared_ptr<platform::MenuItem> const&;
+    ops["item.title"] = on_item([](ItemPtr i, Value const&, auto) { return Value(i->title()); });
+    ops["item.set_title"] = on_item([](ItemPtr i, Value const& a, auto) {
+        i->set_title(text(a, "title"));
+        return Value {};
+    });
+    ops["item.key"] = on_item([](ItemPtr i, Value const&, auto) { return Value(i->key_equivalent()); });
+    ops["item.set_key"] = on_item([](ItemPtr i, Value const& a, auto) {
+        i->set_key_equivalent(text(a, "key"));
+        return Value {};
+    });
+    ops["item.mask"] = on_item([](ItemPtr i, Value const&, auto) { return Value(static_cast<double>(i->key_equivalent_modifier_mask())); });
+    ops["item.set_mask"] = on_item([](ItemPtr i, Value const& a, auto) {
+        i->set_key_equivalent_modifier_mask(static_cast<std::uint32_t>(a.member("mask").number().value_or(0)));
+        return Value {};
+    });
+    ops["item.enabled"] = on_item([](ItemPtr i, Value const&, auto) { return Value(i->is_enabled()); });
+    ops["item.set_enabled"] = on_item([](ItemPtr i, Value const& a, auto) {
+        i->set_enabled(flag(a, "enabled"));
+        return Value {};
+    });
+    ops["item.state"] = on_item([](ItemPtr i, Value const&, auto) { return Value(i->state()); });
+    ops["item.set_state"] = on_item([](ItemPtr i, Value const& a, auto) {
+        i->set_state(integer(a, "state"));
+        return Value {};
+    });
+    ops["item.submenu"] = on_item([this](ItemPtr i, Value const&, auto) { return describe(i->submenu()); });
+    ops["item.set_submenu"] = on_item([this](ItemPtr i, Value const& a, auto) {
+        Value id = a.member("menu");
+        auto menu = menu_named(id);
+        if (!id.is_null() && !menu)
+            return Value(false);
+        return Value(i->set_submenu(menu));
+    });
+    ops["item.menu"] = on_item([this](ItemPtr i, Value const&, auto) { return describe(i->menu()); });
+    ops["item.set_action"] = on_item([this](ItemPtr i, Value const& a, ipc::Server::ClientId client) {
+        if (!flag(a, "has")) {
+            i->set_action(nullptr);
+            return Value {};
+        }
+        // A choice is told to the process whose page gave the item its action.
+        Value id = describe(i).member("id");
+        i->set_action([this, client, id] { m_server.notify(client, ipc::MessageName::MenuItemClicked, Dictionary { { "item", id } }); });
+        return Value {};
     });
 }
 
