@@ -7,6 +7,7 @@
 #include "foundation/url.h"
 #include "platform/application.h"
 #include "platform/services.h"
+#include "platform/user_notifications.h"
 #include "platform/shell_preferences.h"
 #include "platform/view.h"
 #include "platform/web_view.h"
@@ -29,7 +30,24 @@ void remove_all(std::string& text, std::string_view what)
         text.erase(at, what.size());
 }
 
+// The user-notification centre's questions, answered by the delegate.
+class NotificationAnswer final : public platform::UserNotificationCenterDelegate {
+public:
+    explicit NotificationAnswer(AppDelegate const& owner) : m_owner(owner) { }
+    bool should_present_notification(platform::UserNotification const&) override
+    {
+        return m_owner.userNotificationCenterShouldPresentNotification();
+    }
+
+private:
+    AppDelegate const& m_owner;
+};
+
 }
+
+AppDelegate::AppDelegate() : m_notification_answer(std::make_shared<NotificationAnswer>(*this)) { }
+
+AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching()
 {
@@ -37,8 +55,9 @@ void AppDelegate::applicationDidFinishLaunching()
     m_window_controller = WindowController::initWithURL(MainPage);
     // 2.
     fixDefaultsIfNeeded();
-    // 3. This delegate answers for user notifications
-    //    (userNotificationCenterShouldPresentNotification).
+    // 3. This delegate answers for user notifications.
+    if (auto* centre = platform::get<platform::UserNotificationCenter>())
+        centre->set_delegate(m_notification_answer);
     // 4. Four notices of the main window go to its controller.
     observeMainWindow();
     // 5. Links of the shell's schemes.

@@ -6,6 +6,7 @@
 #include "bridge/js_string.h"
 #include "commands/app.h"
 #include "commands/configured_commands.h"
+#include "commands/main_window.h"
 #include "commands/menu.h"
 #include "commands/window.h"
 #include "foundation/log.h"
@@ -71,7 +72,8 @@ bool NamespaceInstaller::install_namespace(
         controller->setJsContext(context);
     // 2-4. Made once, with what they see now.
     if (!m_app)
-        m_app = std::make_shared<commands::App>(calling_web_view);
+        m_app = std::make_shared<commands::App>(
+            calling_web_view, [weak = std::weak_ptr(controller)] { return commands::main_window_of(weak.lock()); });
     if (!m_window)
         m_window = std::make_shared<commands::Window>(controller, calling_web_view);
     if (!m_menu) {

@@ -128,3 +128,43 @@ TEST_F(AppCommand, SystemEventsReachTheDocument)
     main_view->reload();
     EXPECT_EQ(workspace->observer_count(), 1u);
 }
+
+#include "platform/fake/fake_user_notifications.h"
+
+namespace {
+
+class AppNotifications : public test::ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        centre = std::make_shared<fake::FakeUserNotificationCenter>();
+        platform::install<platform::UserNotificationCenter>(centre);
+        launch();
+    }
+    std::shared_ptr<fake::FakeUserNotificationCenter> centre;
+};
+
+}
+
+TEST_F(AppNotifications, NotifyRecordsAndCloseRemovesThem)
+{
+    page().eval("Pontis.notify({title: 'One', content: 'first'}); Pontis.notify({title: 'Two'})");
+    ASSERT_EQ(centre->deliveries.size(), 2u);
+    // Shown although the application is in front: the delegate says so.
+    EXPECT_TRUE(centre->deliveries[0].presented);
+    EXPECT_EQ(page().eval("Pontis.notifications.map(function (n) { return n.title; })"), Value(Array { "One", "Two" }));
+    EXPECT_EQ(page().eval("Pontis.notifications[0].sentOn instanceof Date"), Value(true));
+    page().eval("Pontis.closeNotification(Pontis.notifications[0].id)");
+    EXPECT_EQ(page().eval("Pontis.notifications.map(function (n) { return n.title; })"), Value(Array { "Two" }));
+    // "*" withdraws every notification; no record has the identifier "*".
+    page().eval("Pontis.closeNotification('*')");
+    EXPECT_TRUE(centre->delivered_notifications().empty());
+    EXPECT_EQ(page().eval("Pontis.notifications.length"), Value(1));
+    // A sheet goes on the main window and records nothing.
+    page().eval("Pontis.notify({type: 'sheet', title: 'Saved'}); Pontis.notify(); Pontis.closeNotification()");
+    ASSERT_EQ(panels->alerts.size(), 1u);
+    EXPECT_EQ(panels->alerts[0].sheet_window, main_window);
+    EXPECT_EQ(page().eval("Pontis.notifications.length"), Value(1));
+    EXPECT_EQ(page().last_exception(), std::nullopt);
+}
