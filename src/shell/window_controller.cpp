@@ -97,6 +97,9 @@ std::shared_ptr<WindowController> WindowController::initWithURL(std::string cons
     controller->m_web_view = loaded->web_view;
     controller->awakeFromNib();
     controller->windowDidLoad();
+    // The configuration's window size and limits apply first; a frame the
+    // user left the window in last time wins over them.
+    controller->setWindowParams();
     controller->m_window->set_frame_autosave_name(FrameAutosaveName);
     return controller;
 }

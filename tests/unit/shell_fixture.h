@@ -52,7 +52,7 @@ inline bridge::ScriptClass const& Ticker::exports()
 class ShellTest : public FakeEnvironment {
 protected:
     static constexpr char const* DefaultConfig = R"({"plugins": {"Ticker": "Ticker", "Nope": "Nope", "Gauge": "Gauge", "Dock": "Dock"},
-        "window": {"width": 640, "height": 480}})";
+        "window": {"title": "Lorvex"}})";
 
     void SetUp() override
     {

@@ -66,7 +66,8 @@ TEST_F(Launch, PreparesTheWebViewAndTheWindowsLook)
     for (auto const& [key, value] : controller()->pluginsMap())
         keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string> { "Ticker", "Nope", "Gauge", "Dock" }));
-    EXPECT_EQ(controller()->settings().member("window").member("width"), Value(640));
+    EXPECT_EQ(controller()->settings().member("window").member("title"), Value("Lorvex"));
+    EXPECT_EQ(main_window->title(), "Lorvex");
 }
 
 TEST_F(Launch, InspectorPreferenceAbsentOrFalseKeepsItOff)
@@ -193,15 +194,20 @@ TEST_F(Launch, WithoutAWindowResourceNothingFails)
     EXPECT_TRUE(delegate->applicationShouldHandleReopen(false));
 }
 
-TEST_F(Launch, WindowParamsApplyTheConfiguration)
+TEST_F(Launch, WindowParamsApplyTheConfigurationUntilTheUserLeftAFrame)
 {
     launch(R"({"window": {"width": 640, "height": 480, "min_width": 300, "min_height": 200, "max_width": 1200,
         "title": "Lorvex", "position": "center"}})");
-    controller()->setWindowParams();
     EXPECT_EQ(main_window->frame(), (Rect { 400, 198.5, 640, 480 }));
     EXPECT_EQ(main_window->min_size(), (platform::Size { 300, 200 }));
     EXPECT_EQ(main_window->max_size().width, platform::UnlimitedSize);  // max_height missing: unchanged
     EXPECT_EQ(main_window->title(), "Lorvex");
+
+    // The next run restores where the user left the window.
+    main_window->user_move(20, 30);
+    main_window->user_click_close();
+    launch();
+    EXPECT_EQ(main_window->frame(), (Rect { 20, 30, 640, 480 }));
 }
 
 TEST_F(Launch, CommandTableFindsClassesByLowerCasedNameThenExactName)
