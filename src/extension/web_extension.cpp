@@ -5,6 +5,7 @@
 #include "extension/extension_services.h"
 #include "extension/page_web_view.h"
 #include "foundation/log.h"
+#include "remote/remote_desktop.h"
 #include "remote/remote_menus.h"
 #include "remote/remote_window.h"
 #include "shell/namespace_installer.h"
@@ -124,6 +125,10 @@ void on_host_notice(Extension& extension, ipc::Message const& notice)
     case ipc::MessageName::ServiceNotice:
         if (notice.payload.member("service") == Value("workspace") && extension.services.workspace)
             extension.services.workspace->deliver(notice.payload);
+        else if (notice.payload.member("service") == Value("panels") && extension.services.panels)
+            extension.services.panels->panel_ended(notice.payload);
+        else if (notice.payload.member("service") == Value("status") && extension.services.status_bar)
+            extension.services.status_bar->item_clicked(static_cast<std::int64_t>(notice.payload.member("item").number().value_or(0)));
         break;
     default:
         break;

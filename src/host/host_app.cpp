@@ -5,6 +5,8 @@
 #include "host/remote_services.h"
 #include "platform/gtk/gtk_application.h"
 #include "platform/gtk/gtk_panels.h"
+#include "platform/gtk/gtk_pasteboard.h"
+#include "platform/gtk/gtk_status_bar.h"
 #include "platform/gtk/gtk_screen.h"
 #include "platform/gtk/gtk_windows.h"
 #include "platform/linux/directory_bundle.h"
@@ -136,6 +138,9 @@ void HostApp::start_up()
     platform::install<platform::Workspace>(std::make_shared<gtk::GioWorkspace>());
     platform::install<platform::IdleClock>(std::make_shared<gtk::XIdleClock>());
     platform::install<platform::Panels>(std::make_shared<gtk::GtkPanels>());
+    platform::install<platform::Pasteboard>(std::make_shared<gtk::GtkPasteboard>());
+    platform::install<platform::StatusBar>(std::make_shared<gtk::GtkStatusBar>());
+    platform::install<platform::DockTile>(std::make_shared<gtk::GtkDockTile>(m_bundle->identifier()));
     linux_platform::install_standard_services(m_bundle->identifier());
     auto menus = std::make_shared<gtk::GtkMenus>();
     menus->add_standard_menus(m_bundle->name(), [app = m_application] { g_application_quit(G_APPLICATION(app)); });

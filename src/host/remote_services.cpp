@@ -1,8 +1,15 @@
 #include "host/remote_services.h"
 
 #include "foundation/log.h"
+#include "foundation/json.h"
 #include "platform/application.h"
 #include "platform/menu.h"
+#include "platform/panels.h"
+#include "platform/dock_tile.h"
+#include "platform/status_bar.h"
+#include "platform/pasteboard.h"
+#include "remote/remote_desktop.h"
+#include "foundation/base64.h"
 #include "platform/screen.h"
 #include "platform/services.h"
 #include "platform/window.h"
@@ -29,6 +36,15 @@ bool flag(Value const& args, char const* key)
     return args.member(key) == Value(true);
 }
 
+// An answer without a result (nothing to say) carries no result member.
+Value reply(Value result)
+{
+    Dictionary out;
+    if (!result.is_empty())
+        out.set("result", std::move(result));
+    return out;
+}
+
 int integer(Value const& args, char const* key)
 {
     return static_cast<int>(args.member(key).number().value_or(0));
@@ -41,6 +57,7 @@ RemoteServices::RemoteServices(ipc::Server& server, shell::AppDelegate& delegate
     add_window_operations();
     add_service_operations();
     add_menu_operations();
+    add_desktop_operations();
     m_server.set_request_handler([this](ipc::Server::ClientId id, ipc::Message const& message) { return handle(id, message); });
     observe_main_window();
     observe_workspace();
@@ -59,13 +76,15 @@ Value RemoteServices::handle(ipc::Server::ClientId client, ipc::Message const& m
 {
     auto const& args = message.payload.member("args");
     std::string op = message.payload.member("op").string_or();
-    if (message.name == ipc::MessageName::MenuCall) {
-        auto it = m_menu_operations.find(op);
-        if (it == m_menu_operations.end()) {
+
+    if (message.name == ipc::MessageName::MenuCall || m_desktop_operations.count(op)) {
+        auto& operations = message.name == ipc::MessageName::MenuCall ? m_menu_operations : m_desktop_operations;
+        auto it = operations.find(op);
+        if (it == operations.end()) {
             log_format("Unknown host request %@", op);
             return {};
         }
-        return Dictionary { { "result", it->second(client, args) } };
+        return reply(it->second(client, args));
     }
     auto& table = message.name == ipc::MessageName::WindowCall ? m_window_operations : m_service_operations;
     if (message.name != ipc::MessageName::WindowCall && message.name != ipc::MessageName::ServiceCall)
@@ -75,7 +94,7 @@ Value RemoteServices::handle(ipc::Server::ClientId client, ipc::Message const& m
         log_format("Unknown host request %@", op);
         return {};
     }
-    return Dictionary { { "result", it->second(args) } };
+    return reply(it->second(args));
 }
 
 void RemoteServices::add_window_operations()
@@ -93,6 +112,7 @@ void RemoteServices::add_window_operations()
     auto& ops = m_window_operations;
     ops["frame"] = on_window([](platform::Window& w, Value const&) { return encode(w.frame()); });
     ops["set_frame"] = on_window([](platform::Window& w, Value const& a) {
+
         w.set_frame(decode_rect(a.member("frame")), flag(a, "animate"));
         return Value {};
     });
@@ -222,6 +242,7 @@ void RemoteServices::observe_main_window()
     if (!window)
         return;
     m_window_observer = window->add_observer([this](platform::WindowNotice notice, platform::Window&) {
+
         m_server.broadcast(ipc::MessageName::WindowNotice, Dictionary { { "window", "main" }, { "notice", static_cast<int>(notice) } });
     });
 }
@@ -404,6 +425,172 @@ void RemoteServices::add_menu_operations()
         i->set_action([this, client, id] { m_server.notify(client, ipc::MessageName::MenuItemClicked, Dictionary { { "item", id } }); });
         return Value {};
     });
+}
+
+}
+
+namespace pontis::host {
+
+namespace {
+
+std::string base64(std::vector<std::uint8_t> const& bytes)
+{
+    static char const alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        unsigned n = bytes[i] << 16 | (i + 1 < bytes.size() ? bytes[i + 1] << 8 : 0) | (i + 2 < bytes.size() ? bytes[i + 2] : 0);
+        out.push_back(alphabet[(n >> 18) & 63]);
+        out.push_back(alphabet[(n >> 12) & 63]);
+        out.push_back(i + 1 < bytes.size() ? alphabet[(n >> 6) & 63] : '=');
+        out.push_back(i + 2 < bytes.size() ? alphabet[n & 63] : '=');
+    }
+    return out;
+}
+
+}
+
+void RemoteServices::add_desktop_operations()
+{
+    auto& ops = m_desktop_operations;
+    using Type = platform::Pasteboard::Type;
+    auto board = [] { return platform::get<platform::Pasteboard>(); };
+    ops["pasteboard.clear"] = [board](ipc::Server::ClientId, Value const&) -> Value {
+        if (board())
+            board()->clear_contents();
+        return {};
+    };
+    ops["pasteboard.set_string"] = [board](ipc::Server::ClientId, Value const& a) -> Value {
+        if (board())
+            board()->set_string(text(a, "text"), flag(a, "html") ? Type::Html : Type::PlainText);
+        return {};
+    };
+    ops["pasteboard.string"] = [board](ipc::Server::ClientId, Value const& a) -> Value {
+        auto text = board() ? board()->string_for_type(flag(a, "html") ? Type::Html : Type::PlainText) : std::nullopt;
+        return text ? Value(*text) : Value {};
+    };
+    ops["pasteboard.image"] = [board](ipc::Server::ClientId, Value const&) -> Value {
+        auto image = board() ? board()->read_image() : std::nullopt;
+        if (!image)
+            return {};
+        return Dictionary { { "width", image->width }, { "height", image->height }, { "rgba", base64(image->rgba) } };
+    };
+
+    auto panels = [] { return platform::get<platform::Panels>(); };
+    auto main_window = [this] {
+        auto controller = m_delegate.windowController();
+        return controller ? controller->window() : nullptr;
+    };
+    auto tell = [this](ipc::Server::ClientId client, Value token, Dictionary outcome) {
+        outcome.set("service", "panels");
+        outcome.set("token", std::move(token));
+        m_server.notify(client, ipc::MessageName::ServiceNotice, std::move(outcome));
+    };
+    ops["panels.open"] = [panels, tell](ipc::Server::ClientId client, Value const& a) -> Value {
+        if (!panels())
+            return {};
+        platform::OpenPanelOptions options { flag(a, "files"), flag(a, "directories"), flag(a, "multiple") };
+        panels()->begin_open_panel(options, [tell, client, token = a.member("token")](int response, std::vector<std::string> paths) {
+            Array list;
+            for (auto& path : paths)
+                list.push_back(std::move(path));
+            tell(client, token, { { "response", response }, { "paths", std::move(list) } });
+        });
+        return {};
+    };
+    ops["panels.save"] = [panels, tell, main_window](ipc::Server::ClientId client, Value const& a) -> Value {
+        if (!panels())
+            return {};
+        panels()->begin_save_panel(remote::decode_save_options(a.member("options")), main_window(),
+            [tell, client, token = a.member("token")](int response, platform::SavePanelResult result) {
+                tell(client, token,
+                    { { "response", response }, { "directory", result.directory }, { "filePath", result.file_path }, { "filename", result.name_field } });
+            });
+        return {};
+    };
+    ops["panels.alert"] = [panels, tell, main_window](ipc::Server::ClientId client, Value const& a) -> Value {
+        if (!panels())
+            return {};
+        panels()->begin_alert(remote::decode_alert(a.member("options")), main_window(),
+            [tell, client, token = a.member("token")](int response) { tell(client, token, { { "response", response } }); });
+        return {};
+    };
+    auto status_item = [this](Value const& a) {
+        auto it = m_status_items.find(static_cast<std::int64_t>(a.member("item").number().value_or(-1)));
+        return it == m_status_items.end() ? nullptr : it->second;
+    };
+    ops["status.create"] = [this](ipc::Server::ClientId, Value const&) -> Value {
+        auto* bar = platform::get<platform::StatusBar>();
+        auto item = bar ? bar->status_item_with_variable_length() : nullptr;
+        if (!item)
+            return {};
+        auto id = m_next_id++;
+        m_status_items[id] = item;
+        return static_cast<double>(id);
+    };
+    ops["status.release"] = [this](ipc::Server::ClientId, Value const& a) -> Value {
+        m_status_items.erase(static_cast<std::int64_t>(a.member("item").number().value_or(-1)));
+        return {};
+    };
+    ops["status.set_title"] = [status_item](ipc::Server::ClientId, Value const& a) -> Value {
+        if (auto item = status_item(a))
+            item->set_title(text(a, "title"), a.member("size").number().value_or(0));
+        return {};
+    };
+    ops["status.title"] = [status_item](ipc::Server::ClientId, Value const& a) -> Value {
+        auto item = status_item(a);
+        auto title = item ? item->title() : std::nullopt;
+        return title ? Value(*title) : Value {};
+    };
+    ops["status.set_image"] = [status_item](ipc::Server::ClientId, Value const& a) -> Value {
+        auto item = status_item(a);
+        auto path = a.member("path");
+        return item && item->set_image(path.is_string() ? std::optional(path.as_string()) : std::nullopt);
+    };
+    ops["status.set_alternate_image"] = [status_item](ipc::Server::ClientId, Value const& a) -> Value {
+        auto item = status_item(a);
+        auto path = a.member("path");
+        return item && item->set_alternate_image(path.is_string() ? std::optional(path.as_string()) : std::nullopt);
+    };
+    ops["status.set_menu"] = [this, status_item](ipc::Server::ClientId, Value const& a) -> Value {
+        if (auto item = status_item(a))
+            item->set_menu(menu_named(a.member("menu")));
+        return {};
+    };
+    ops["status.set_action"] = [this, status_item](ipc::Server::ClientId client, Value const& a) -> Value {
+        auto item = status_item(a);
+        if (!item)
+            return {};
+        if (!flag(a, "has")) {
+            item->set_action(nullptr);
+            return {};
+        }
+        Value id = a.member("item");
+        item->set_action([this, client, id] {
+            m_server.notify(client, ipc::MessageName::ServiceNotice, Dictionary { { "service", "status" }, { "item", id } });
+        });
+        return {};
+    };
+    ops["status.set_highlight"] = [status_item](ipc::Server::ClientId, Value const& a) -> Value {
+        if (auto item = status_item(a))
+            item->set_highlight_mode(flag(a, "on"));
+        return {};
+    };
+    ops["dock.badge"] = [](ipc::Server::ClientId, Value const&) -> Value {
+        auto* dock = platform::get<platform::DockTile>();
+        auto badge = dock ? dock->badge_label() : std::nullopt;
+        return badge ? Value(*badge) : Value {};
+    };
+    ops["dock.set_badge"] = [](ipc::Server::ClientId, Value const& a) -> Value {
+        if (auto* dock = platform::get<platform::DockTile>()) {
+            auto badge = a.member("badge");
+            dock->set_badge_label(badge.is_string() ? std::optional(badge.as_string()) : std::nullopt);
+        }
+        return {};
+    };
+    ops["panels.modal_alert"] = [panels](ipc::Server::ClientId, Value const& a) -> Value {
+        return panels() ? static_cast<double>(panels()->run_modal_alert(remote::decode_alert(a.member("options")))) : 0.0;
+    };
 }
 
 }

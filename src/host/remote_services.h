@@ -14,6 +14,7 @@
 namespace pontis::platform {
 class Menu;
 class MenuItem;
+class StatusItem;
 }
 
 namespace pontis::shell {
@@ -34,6 +35,7 @@ private:
     void add_window_operations();
     void add_service_operations();
     void add_menu_operations();
+    void add_desktop_operations();
     // Menus and items travel as ids; the id lives in the object's slot.
     Value describe(std::shared_ptr<platform::Menu> const&);
     Value describe(std::shared_ptr<platform::MenuItem> const&);
@@ -47,8 +49,10 @@ private:
     std::map<std::string, Handler> m_window_operations;
     std::map<std::string, Handler> m_service_operations;
     std::map<std::string, ClientHandler> m_menu_operations;
+    std::map<std::string, ClientHandler> m_desktop_operations;
     std::map<std::int64_t, std::shared_ptr<platform::Menu>> m_menus;
     std::map<std::int64_t, std::shared_ptr<platform::MenuItem>> m_items;
+    std::map<std::int64_t, std::shared_ptr<platform::StatusItem>> m_status_items;
     std::int64_t m_next_id { 1 };
     std::uint64_t m_window_observer { 0 };
     std::uint64_t m_workspace_observer { 0 };

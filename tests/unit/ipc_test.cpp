@@ -187,6 +187,19 @@ TEST_F(Ipc, StrayRepliesAreDroppedById)
     fake_host.join();
 }
 
+TEST_F(Ipc, UnwritablePayloadStillGivesAMessage)
+{
+    // An answer holding "nothing" must still reach the caller, or its
+    // connection would be closed as broken.
+    std::string frame = encode({ Kind::Reply, MessageName::ServiceCall, 3, Dictionary { { "result", Value {} } } });
+    auto back = decode(std::string_view(frame).substr(4));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->id, 3u);
+    EXPECT_TRUE(back->payload.is_empty());
+    ASSERT_EQ(log->lines().size(), 1u);
+    EXPECT_EQ(log->lines()[0].rfind("A host message could not be written (service.call): ", 0), 0u);
+}
+
 TEST(IpcMessages, EncodeDecodeAndRejectBrokenFrames)
 {
     Message m { Kind::Notice, MessageName::EvaluateScript, 7, Dictionary { { "script", "a\"b\n" } } };
