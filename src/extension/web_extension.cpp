@@ -85,9 +85,12 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
     if (!context)
         return;
     extension.frame_contexts[frame] = JSGlobalContextRetain(context);
-    auto& state = page_state(extension, page);
     char const* uri = webkit_frame_get_uri(frame);
-    state.installer->install_namespace(context, uri ? uri : "", state.view);
+    // A frame's first, empty document is replaced by the real one at once.
+    if (!uri || !*uri)
+        return;
+    auto& state = page_state(extension, page);
+    state.installer->install_namespace(context, uri, state.view);
 }
 
 void on_console_message(WebKitWebPage*, WebKitConsoleMessage* message, gpointer)
