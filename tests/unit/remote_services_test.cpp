@@ -134,6 +134,11 @@ TEST_F(RemoteServicesTest, MenuItemsKeepOneProxyAndTheirClicksComeBack)
     ASSERT_TRUE(main->insert_item(item, main->item_count()));
     EXPECT_EQ(main->item_at(main->item_count() - 1), item);
     EXPECT_EQ(item->title(), "Demo");
+    auto submenu = remote_menus->create_menu("Demo");
+    ASSERT_TRUE(item->set_submenu(submenu));
+    EXPECT_EQ(item->submenu(), submenu);
+    EXPECT_EQ(submenu->supermenu(), main);
+    ASSERT_TRUE(item->set_submenu(nullptr));
     int clicks = 0;
     item->set_action([&] { ++clicks; });
 
