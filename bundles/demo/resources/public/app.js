@@ -533,11 +533,14 @@
     let demoMenuState = 'not built';
     function removeDemoMenu(menu) {
         let removed = 0;
+        let previous = null;
         for (let i = 0; i < 8; i++) {
             const old = menu.getItem('Demo');
-            if (!old)
+            // The same item again means it could not be taken out.
+            if (!old || old === previous)
                 break;
             old.remove();
+            previous = old;
             removed++;
         }
         return removed;
@@ -741,13 +744,10 @@
             ui.row();
             ui.button('Create folder', ['createDirectory', 'exists'], () => { file.createDirectory(folder); ui.out.show({ folder, exists: file.exists(folder) }, 'createDirectory'); });
             ui.button('Exists?', ['exists'], () => ui.out.show(file.exists(path.value), 'exists("' + path.value + '")'));
-            ui.row();
             ui.button('Write text', ['write'], () => file.write(path.value, 'Written by the Pontis demo at ' + new Date().toLocaleString() + '\n', 'string', after('Text written')), { primary: true });
             ui.button('Read text', ['read'], () => ui.out.show(file.read(path.value, 'string'), 'read(path, "string")'));
-            ui.row();
             ui.button('Write JSON', ['write'], () => file.write(jsonPath, { demo: true, written: new Date().toISOString(), list: [1, 2, 3] }, 'json', after(jsonPath)));
             ui.button('Read JSON', ['read'], () => ui.out.show(file.read(jsonPath, 'json'), 'read(note.json, "json")'));
-            ui.row();
             ui.button('Write bytes', ['write'], () => file.write(bytesPath, btoa('Pontis'), 'image', after('6 bytes from Base64 "' + btoa('Pontis') + '"')));
             ui.button('Read as hex', ['read'], () => ui.out.show(file.read(bytesPath, 'image'), 'read(bytes.bin, "image") — "506f6e746973" is Pontis'));
             ui.button('Background read', ['readFileAsyncWithCallback'], () => {
@@ -759,7 +759,6 @@
                 });
                 ui.out.show('Reading in the background…');
             });
-            ui.row();
             ui.button('Copy to .copy', ['copy', 'exists'], () => {
                 file.copy(path.value, path.value + '.copy');
                 ui.out.show({ copy: path.value + '.copy', exists: file.exists(path.value + '.copy'), note: 'an existing copy is left as it is' }, 'copy');
@@ -768,7 +767,6 @@
                 file.move(path.value + '.copy', path.value + '.moved');
                 ui.out.show({ moved: file.exists(path.value + '.moved'), copyLeft: file.exists(path.value + '.copy') }, 'move');
             });
-            ui.row();
             ui.button('Prune demo folder', ['write', 'cleanFolderLeaveCount', 'createDirectory', 'exists'], () => {
                 // Only a folder this card makes itself is pruned.
                 const prune = folder + '/prune';
@@ -1140,9 +1138,11 @@
         const item = el('li', 'ev ev-' + entry.kind);
         const time = el('time', '', entry.time.toLocaleTimeString());
         const name = el('span', 'ev-name', entry.name);
-        item.append(time, el('span', 'ev-kind', entry.kind), name);
+        const meta = el('div', 'ev-meta');
+        meta.appendChild(time);
         if (entry.detail)
-            item.appendChild(el('span', 'ev-detail', entry.detail));
+            meta.appendChild(el('span', 'ev-detail', entry.detail));
+        item.append(el('span', 'ev-kind', entry.kind), name, meta);
         list.insertBefore(item, list.firstChild);
         while (list.childNodes.length > 120)
             list.removeChild(list.lastChild);
