@@ -1,8 +1,16 @@
 #include "commands/configured_commands.h"
 
+#include "commands/clipboard.h"
 #include "commands/command.h"
+#include "commands/dialog.h"
 #include "commands/dock.h"
+#include "commands/fonts.h"
+#include "commands/notify.h"
+#include "commands/sound.h"
 #include "commands/status_item.h"
+#include "commands/defaults.h"
+#include "commands/file.h"
+#include "commands/task.h"
 
 // One include and one table line per configurable command class.
 
@@ -25,6 +33,14 @@ std::vector<Entry> const& table()
     static std::vector<Entry> const entries = {
         { "StatusItem", make<StatusItem> },
         { "Dock", make<Dock> },
+        { "Defaults", make<Defaults> },
+        { "File", make<File> },
+        { "Task", make<Task> },
+        { "Dialog", make<Dialog> },
+        { "Notify", make<Notify> },
+        { "Clipboard", make<Clipboard> },
+        { "Sound", make<Sound> },
+        { "Fonts", make<Fonts> },
     };
     return entries;
 }

@@ -58,23 +58,27 @@ void append_utf8(std::string& out, char32_t cp)
 
 std::u16string utf8_to_utf16(std::string_view s)
 {
-    std::u16string out;
-    out.reserve(s.size());
+    // Never more units than bytes: a four-byte sequence gives two units and
+    // every other byte at most one. Writing into a sized buffer keeps large
+    // texts (a program's whole output) fast.
+    std::u16string out(s.size(), u'\0');
+    char16_t* next = out.data();
     for (std::size_t i = 0; i < s.size();) {
         // ASCII runs are the common case.
         if (static_cast<unsigned char>(s[i]) < 0x80) {
-            out.push_back(static_cast<char16_t>(s[i++]));
+            *next++ = static_cast<char16_t>(s[i++]);
             continue;
         }
         char32_t cp = decode_utf8(s, i);
         if (cp >= 0x10000) {
             cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+            *next++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *next++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
         } else {
-            out.push_back(static_cast<char16_t>(cp));
+            *next++ = static_cast<char16_t>(cp);
         }
     }
+    out.resize(static_cast<std::size_t>(next - out.data()));
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "ipc/message.h"
 
 #include "foundation/json.h"
+#include "foundation/log.h"
 
 #include <array>
 
@@ -48,9 +49,14 @@ std::string encode(Message const& message)
         { "n", std::string(wire_name(message.name)) },
         { "i", static_cast<double>(message.id) },
     };
-    if (!message.payload.is_empty())
-        envelope.set("p", message.payload);
+    std::string error;
+    auto payload = message.payload.is_empty() ? std::nullopt : write_json(message.payload, false, &error);
+    if (!message.payload.is_empty() && !payload)
+        log_format("A host message could not be written (%@): %@", std::string(wire_name(message.name)), error);
     std::string body = write_json(envelope, false).value_or("{}");
+    // The payload goes in as written, so an unwritable one leaves a message without it.
+    if (payload)
+        body.insert(body.size() - 1, ",\"p\":" + *payload);
     std::string frame(4, '\0');
     auto size = static_cast<std::uint32_t>(body.size());
     for (int i = 0; i < 4; ++i)

@@ -20,6 +20,7 @@ public:
     explicit HostLink(std::shared_ptr<ipc::Client> client) : m_client(std::move(client)) { }
     Value window(std::string const& op, Value args = {}) const { return call(ipc::MessageName::WindowCall, op, std::move(args)); }
     Value service(std::string const& op, Value args = {}) const { return call(ipc::MessageName::ServiceCall, op, std::move(args)); }
+    Value menu(std::string const& op, Value args = {}) const { return call(ipc::MessageName::MenuCall, op, std::move(args)); }
 
 private:
     Value call(ipc::MessageName, std::string const& op, Value args) const;

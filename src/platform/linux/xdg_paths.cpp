@@ -4,76 +4,88 @@
 #include <fstream>
 #include <pwd.h>
 #include <unistd.h>
+#include <vector>
 
 namespace pontis::linux_platform {
 
 namespace {
 
-std::string env_or(char const* name, std::string fallback)
+std::string home()
 {
-    char const* value = std::getenv(name);
-    return value && *value == '/' ? std::string(value) : std::move(fallback);
+    if (char const* value = std::getenv("HOME"); value && value[0] == '/')
+        return value;
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
+        return found->pw_dir;
+    return "/tmp";
 }
 
-// A folder named in user-dirs.dirs, e.g. XDG_DOCUMENTS_DIR="$HOME/Documents".
-std::optional<std::string> user_dir(std::string const& key, std::string const& home)
+// The variable's folder when it names an absolute one (relative values are
+// to be ignored), else the fallback under the home folder.
+std::string base_directory(char const* variable, char const* fallback)
+{
+    char const* value = std::getenv(variable);
+    if (value && value[0] == '/')
+        return value;
+    return home() + "/" + fallback;
+}
+
+// A folder of the user-dirs file (XDG_DOCUMENTS_DIR="$HOME/Documents").
+std::string user_dir(char const* name, char const* fallback)
 {
     std::ifstream file(XdgPaths::config_home() + "/user-dirs.dirs");
-    std::string line;
-    while (std::getline(file, line)) {
-        if (line.rfind(key + "=\"", 0) != 0 || line.back() != '"')
+    std::string const prefix = std::string(name) + "=\"";
+    for (std::string line; std::getline(file, line);) {
+        if (!line.starts_with(prefix) || !line.ends_with('"'))
             continue;
-        std::string value = line.substr(key.size() + 2, line.size() - key.size() - 3);
-        if (value.rfind("$HOME", 0) == 0)
-            value = home + value.substr(5);
-        if (!value.empty() && value.front() == '/')
+        std::string value = line.substr(prefix.size(), line.size() - prefix.size() - 1);
+        if (value.starts_with("$HOME"))
+            return home() + value.substr(5);
+        if (value.starts_with('/'))
             return value;
     }
-    return std::nullopt;
+    return home() + "/" + fallback;
 }
 
 }
 
-std::string XdgPaths::data_home()
+XdgPaths::XdgPaths(std::string data_home)
+    : m_data_home(data_home.empty() ? base_directory("XDG_DATA_HOME", ".local/share") : std::move(data_home))
 {
-    XdgPaths paths;
-    return env_or("XDG_DATA_HOME", paths.home_directory() + "/.local/share");
-}
-
-std::string XdgPaths::config_home()
-{
-    XdgPaths paths;
-    return env_or("XDG_CONFIG_HOME", paths.home_directory() + "/.config");
 }
 
 std::optional<std::string> XdgPaths::user_directory(Directory directory) const
 {
-    std::string home = home_directory();
     switch (directory) {
     case Directory::Documents:
-        return user_dir("XDG_DOCUMENTS_DIR", home).value_or(home + "/Documents");
+        return user_dir("XDG_DOCUMENTS_DIR", "Documents");
     case Directory::Downloads:
-        return user_dir("XDG_DOWNLOAD_DIR", home).value_or(home + "/Downloads");
-    case Directory::ApplicationSupport:
-        return data_home();
+        return user_dir("XDG_DOWNLOAD_DIR", "Downloads");
     case Directory::Library:
-        return config_home();
+    case Directory::ApplicationSupport:
+        return m_data_home;
     }
     return std::nullopt;
 }
 
 std::string XdgPaths::home_directory() const
 {
-    if (char const* home = std::getenv("HOME"); home && *home == '/')
-        return home;
-    if (passwd* entry = getpwuid(getuid()); entry && entry->pw_dir)
-        return entry->pw_dir;
-    return "/";
+    return home();
 }
 
 std::string XdgPaths::temporary_directory() const
 {
-    return env_or("TMPDIR", "/tmp");
+    char const* value = std::getenv("TMPDIR");
+    std::string folder = value && value[0] == '/' ? value : "/tmp";
+    return folder.ends_with('/') ? folder : folder + "/";
+}
+
+std::string XdgPaths::config_home()
+{
+    return base_directory("XDG_CONFIG_HOME", ".config");
 }
 
 }

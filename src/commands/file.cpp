@@ -1,0 +1,289 @@
+#include "commands/file.h"
+
+#include "bridge/callback.h"
+#include "bridge/convert.h"
+#include "bridge/js_string.h"
+#include "commands/file_hash.h"
+#include "commands/file_operations.h"
+#include "commands/png_encoder.h"
+#include "foundation/base64.h"
+#include "foundation/json.h"
+#include "foundation/log.h"
+#include "foundation/utf.h"
+#include "platform/bundle.h"
+#include "platform/main_queue.h"
+#include "platform/pasteboard.h"
+#include "platform/paths.h"
+#include "platform/services.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace pontis::commands {
+
+bridge::ScriptClass const& File::exports()
+{
+    static auto const table = bridge::ExportTable<File>("File")
+                                  .method<&File::writeFileWithDataAndTypeWithCallback>("writeFile:withData:andType:withCallback:", "write")
+                                  .method<&File::readFileOfType>("readFile:ofType:", "read")
+                                  .method<&File::exists>("exists:")
+                                  .method<&File::createDirectory>("createDirectory:")
+                                  .method<&File::getFileHash>("getFileHash:")
+                                  .method<&File::getFileHashAsyncWithCallback>("getFileHashAsync:withCallback:", "getFileHashAsyncWithCallback")
+                                  .method<&File::readFileAsyncWithCallback>("readFileAsync:withCallback:", "readFileAsyncWithCallback")
+                                  .method<&File::cleanFolderLeaveCount>("cleanFolder:leaveCount:")
+                                  .method<&File::imageFromClipboardSize>("imageFromClipboardSize")
+                                  .method<&File::copyToPath>("copy:toPath:", "copy")
+                                  .method<&File::moveToPath>("move:toPath:", "move")
+                                  .build();
+    return table;
+}
+
+namespace {
+
+std::string path_text(Text const& path)
+{
+    return path.has_value() ? *path : std::string();
+}
+
+// ToString of any page value; nothing when the conversion throws.
+std::optional<std::string> script_string(bridge::ScriptValue const& value)
+{
+    JSContextRef context = value.context();
+    if (!context)
+        return "undefined";
+    JSValueRef exception = nullptr;
+    JSStringRef text = JSValueToStringCopy(context, value.value() ? value.value() : JSValueMakeUndefined(context), &exception);
+    if (!text)
+        return std::nullopt;
+    std::string converted = bridge::to_utf8(text);
+    JSStringRelease(text);
+    return converted;
+}
+
+// A page object as a dictionary of its properties; nothing for a value that
+// is not an object.
+std::optional<Dictionary> script_dictionary(bridge::ScriptValue const& value)
+{
+    if (!value.is_set() || !JSValueIsObject(value.context(), value.value()))
+        return std::nullopt;
+    JSValueRef exception = nullptr;
+    Value converted = bridge::to_value(value.context(), value.value(), &exception);
+    if (exception)
+        return std::nullopt;
+    if (converted.is_dictionary())
+        return converted.as_dictionary();
+    Dictionary properties;
+    if (converted.is_array()) {
+        auto const& items = converted.as_array();
+        for (std::size_t i = 0; i < items.size(); ++i)
+            properties.set(std::to_string(i), items[i]);
+    }
+    return properties;
+}
+
+std::string hex_of(std::string const& bytes)
+{
+    static char const digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (unsigned char byte : bytes) {
+        text += digits[byte >> 4];
+        text += digits[byte & 0xf];
+    }
+    return text;
+}
+
+Value byte_array(std::string const& bytes)
+{
+    Array numbers;
+    numbers.reserve(bytes.size());
+    for (unsigned char byte : bytes)
+        numbers.emplace_back(static_cast<int>(byte));
+    return numbers;
+}
+
+// The count to keep: the fraction dropped, too large a count keeps
+// everything rather than wrapping round to a small one, and a value that is
+// no number at all keeps everything too.
+std::int64_t count_to_keep(double count)
+{
+    if (std::isnan(count))
+        return std::numeric_limits<std::int64_t>::max();
+    if (count >= 2147483647.0)
+        return std::numeric_limits<std::int32_t>::max();
+    if (count <= -2147483648.0)
+        return -1;
+    return static_cast<std::int64_t>(std::trunc(count));
+}
+
+}
+
+File::File(std::shared_ptr<shell::WindowController> const& controller)
+    : Command(controller)
+    , m_accepted_types { "string", "json", "image" }
+{
+}
+
+bool File::accepts(Text const& type) const
+{
+    return type.has_value() && std::find(m_accepted_types.begin(), m_accepted_types.end(), *type) != m_accepted_types.end();
+}
+
+void File::writeFileWithDataAndTypeWithCallback(Text path, bridge::ScriptValue data, Text type, bridge::ScriptValue callback)
+{
+    // 1. The type name goes to the log; an unknown type ends the call here.
+    log_format("%@", type.has_value() ? *type : "(null)");
+    if (!accepts(type))
+        return;
+    // 2. Convert and write whole, atomically.
+    std::string const target = path_text(path);
+    if (*type == "string") {
+        if (auto text = script_string(data))
+            files::write_atomically(target, *text);
+    } else if (*type == "json") {
+        if (auto dictionary = script_dictionary(data)) {
+            if (auto json = JSONString(*dictionary))
+                files::write_atomically(target, *json);
+        }
+    } else if (auto text = script_string(data)) {
+        auto bytes = dataFromBase64String(*text);
+        files::write_atomically(target, { reinterpret_cast<char const*>(bytes.data()), bytes.size() });
+    }
+    // 3. The callback hears that the write was attempted, whatever came of it.
+    bridge::Callback(callback, *this).call();
+}
+
+Value File::readFileOfType(Text path, Text type)
+{
+    // 1. Unknown types and missing paths give nothing, without a word.
+    if (!accepts(type) || !path.has_value() || !files::exists(*path))
+        return {};
+    // 2. Read whole and convert.
+    auto bytes = files::read_all(*path);
+    bool const text = bytes && is_valid_utf8(*bytes);
+    if (*type == "string") {
+        log_format("String: %@", text ? std::string_view(*bytes) : std::string_view("(null)"));
+        return text ? Value(std::move(*bytes)) : Value {};
+    }
+    if (*type == "json")
+        return text ? JSONObject(*bytes) : Value {};
+    return bytes ? Value(hex_of(*bytes)) : Value {};
+}
+
+bool File::exists(Text path)
+{
+    return path.has_value() && files::exists(*path);
+}
+
+void File::createDirectory(Text path)
+{
+    std::string const target = path_text(path);
+    if (files::exists(target))
+        return;
+    if (!files::create_directories(target))
+        log_format("Error: Create folder failed %@", path.has_value() ? target : "(null)");
+}
+
+Text File::getFileHash(Text path)
+{
+    if (!path.has_value() || !files::is_usable_path(*path))
+        return {};
+    auto digest = FileHash::md5HashOfFileAtPath(*path);
+    return digest ? Text(*digest) : Text {};
+}
+
+void File::getFileHashAsyncWithCallback(Text path, bridge::ScriptValue callback)
+{
+    deliver_from_background(
+        callback,
+        [path = path_text(path)]() -> Value {
+            auto digest = files::is_usable_path(path) ? FileHash::md5HashOfFileAtPath(path) : std::nullopt;
+            return digest ? Value(*digest) : Value {};
+        },
+        true);
+}
+
+void File::readFileAsyncWithCallback(Text path, bridge::ScriptValue callback)
+{
+    deliver_from_background(
+        callback, [path = path_text(path)]() -> Value { return byte_array(files::read_all(path).value_or(std::string())); }, false);
+}
+
+void File::deliver_from_background(bridge::ScriptValue callback, std::function<Value()> work, bool wait)
+{
+    // The callback's hold on the page function is touched only on the main
+    // thread: the worker carries it there and it is let go there.
+    auto held = std::make_shared<bridge::Callback>(callback, *this);
+    auto main_queue = platform::get_shared<platform::MainQueue>();
+    auto deliver = [held](Value const& result) {
+        held->call({ result });
+        *held = bridge::Callback();
+    };
+    auto job = [main_queue, deliver, work = std::move(work), wait] {
+        Value result = work();
+        auto call = [deliver, result] { deliver(result); };
+        if (!main_queue)
+            call();
+        else if (wait)
+            main_queue->sync(call);
+        else
+            main_queue->async(call);
+    };
+    if (auto background = platform::get_shared<platform::BackgroundQueue>())
+        background->async(std::move(job));
+    else
+        job();
+}
+
+void File::cleanFolderLeaveCount(Text path, double count)
+{
+    std::int64_t const keep = count_to_keep(count);
+    if (keep < 0 || !path.has_value())
+        return;
+    auto entries = files::visible_entries_newest_first(*path);
+    for (std::size_t i = static_cast<std::size_t>(std::min<std::int64_t>(keep, static_cast<std::int64_t>(entries.size()))); i < entries.size(); ++i)
+        files::remove_item(entries[i]);
+}
+
+std::string File::clipboardImagePath()
+{
+    auto* paths = platform::get<platform::Paths>();
+    auto* bundle = platform::get<platform::Bundle>();
+    auto folder = paths ? paths->user_directory(platform::Paths::Directory::ApplicationSupport) : std::nullopt;
+    if (!folder || !bundle)
+        return {};
+    return *folder + "/" + bundle->name() + "/Resources/temp.png";
+}
+
+double File::imageFromClipboardSize()
+{
+    // 1. The clipboard's image, as PNG bytes.
+    auto* pasteboard = platform::get<platform::Pasteboard>();
+    if (!pasteboard)
+        return 0;
+    auto image = pasteboard->read_image();
+    if (!image)
+        return 0;
+    auto png = encode_png(*image);
+    if (!png)
+        return 0;
+    // 2. Written in place; folders on the way are not made.
+    std::string const path = clipboardImagePath();
+    if (!path.empty())
+        files::write_in_place(path, *png);
+    return static_cast<double>(png->size());
+}
+
+void File::copyToPath(Text from, Text to)
+{
+    files::copy_item(path_text(from), path_text(to));
+}
+
+void File::moveToPath(Text from, Text to)
+{
+    files::move_item(path_text(from), path_text(to));
+}
+
+}

@@ -1,0 +1,142 @@
+#include "commands/notification_poster.h"
+
+#include "commands/option_text.h"
+#include "foundation/log.h"
+#include "platform/panels.h"
+#include "platform/services.h"
+#include "platform/user_notifications.h"
+
+#include <uuid/uuid.h>
+
+#include <chrono>
+#include <cmath>
+
+namespace pontis::commands {
+
+namespace {
+
+// The sound rule: absent or true-ish, the default sound; otherwise silent.
+// Values of other kinds follow ToBoolean (text is true unless empty).
+bool wants_sound(Value const& sound)
+{
+    if (sound.is_nothing())
+        return true;
+    if (sound.is_bool())
+        return sound.as_bool();
+    if (sound.is_number())
+        return sound.as_number() != 0 && !std::isnan(sound.as_number());
+    if (sound.is_string())
+        return !sound.as_string().empty();
+    return true;
+}
+
+Date now()
+{
+    using namespace std::chrono;
+    return Date { static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count()) };
+}
+
+std::string identifier_of(Value const& given)
+{
+    if (given.is_nothing())
+        return NotificationPoster::new_identifier();
+    if (auto text = option_text(given))
+        return *text;
+    auto generated = NotificationPoster::new_identifier();
+    log_format("Notification id is neither text nor a number; using %@", generated);
+    return generated;
+}
+
+}
+
+Value NotificationPoster::Posted::record() const
+{
+    return Dictionary { { "id", id }, { "title", title }, { "sentOn", sent_on } };
+}
+
+std::string NotificationPoster::new_identifier()
+{
+    uuid_t uuid;
+    uuid_generate_random(uuid);
+    char text[37];
+    uuid_unparse_upper(uuid, text);
+    return text;
+}
+
+void NotificationPoster::show_sheet(Value const& options) const
+{
+    auto* panels = platform::get<platform::Panels>();
+    if (!panels) {
+        log_line("Notification sheet: no alerts on this system");
+        return;
+    }
+    platform::AlertOptions alert;
+    alert.message = option_text(options.member("title")).value_or("");
+    alert.informative_text = option_text(options.member("content")).value_or("");
+    // Its one default button closes it; there is nothing to answer.
+    panels->begin_alert(alert, m_main_window ? m_main_window() : nullptr, [](int) { });
+}
+
+std::optional<NotificationPoster::Posted> NotificationPoster::post(Value const& options) const
+{
+    if (!options.is_dictionary()) {
+        log_line("Notification: the options are not an object");
+        return std::nullopt;
+    }
+    // 1, 2. An alert sheet instead of a notification, and nothing else.
+    Value type = options.member("type");
+    if (type.is_string() && type.as_string() == "sheet") {
+        show_sheet(options);
+        return std::nullopt;
+    }
+    auto* centre = platform::get<platform::UserNotificationCenter>();
+    if (!centre) {
+        log_line("Notification: no notification centre on this system");
+        return std::nullopt;
+    }
+    // 3. The identifier, given or new.
+    Posted posted;
+    posted.id = identifier_of(options.member("id"));
+    posted.title = option_text(options.member("title")).value_or("");
+    // 4, 5. The platform notification with its user info and sound.
+    platform::UserNotification notification;
+    notification.title = posted.title;
+    notification.informative_text = option_text(options.member("content")).value_or("");
+    notification.subtitle = option_text(options.member("subtitle")).value_or("");
+    notification.user_info["id"] = posted.id;
+    if (wants_sound(options.member("sound")))
+        notification.sound_name = platform::UserNotification::default_sound_name;
+    // 6. Deliver; 7. the caller keeps the record.
+    posted.sent_on = now();
+    posted.delivery = centre->deliver_notification(std::move(notification));
+    return posted;
+}
+
+std::size_t NotificationPoster::withdraw(std::string const& id) const
+{
+    auto* centre = platform::get<platform::UserNotificationCenter>();
+    if (!centre)
+        return 0;
+    std::size_t withdrawn = 0;
+    for (auto const& delivered : centre->delivered_notifications()) {
+        auto own = delivered.user_info.find("id");
+        bool matches = id == "*" || (own != delivered.user_info.end() && own->second == id);
+        if (!matches)
+            continue;
+        centre->remove_delivered_notification(delivered.identifier);
+        ++withdrawn;
+    }
+    return withdrawn;
+}
+
+std::set<std::uint64_t> NotificationPoster::still_delivered()
+{
+    std::set<std::uint64_t> shown;
+    if (auto* centre = platform::get<platform::UserNotificationCenter>()) {
+        for (auto const& delivered : centre->delivered_notifications())
+            shown.insert(delivered.identifier);
+    }
+    return shown;
+}
+
+}

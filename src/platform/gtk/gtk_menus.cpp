@@ -1,0 +1,368 @@
+#include "platform/gtk/gtk_menus.h"
+
+#include "platform/gtk/gtk_screen.h"
+#include "platform/gtk/gtk_window.h"
+
+#include <algorithm>
+
+namespace pontis::gtk {
+
+namespace {
+
+// The menu shown by pop_up and who waits for its outcome.
+struct PopUp {
+    std::shared_ptr<GtkShellMenu> menu;
+    platform::Menus::PopUpDone done;
+};
+PopUp g_pop_up;
+
+bool belongs_to(std::shared_ptr<platform::Menu> menu, std::shared_ptr<GtkShellMenu> const& root)
+{
+    for (int depth = 0; menu && depth < 64; ++depth) {
+        if (menu == root)
+            return true;
+        menu = menu->supermenu();
+    }
+    return false;
+}
+
+GdkModifierType gdk_modifiers(std::uint32_t mask)
+{
+    unsigned mods = 0;
+    // Command and Control both mean the Control key here.
+    if (mask & (platform::ModifierCommand | platform::ModifierControl))
+        mods |= GDK_CONTROL_MASK;
+    if (mask & platform::ModifierShift)
+        mods |= GDK_SHIFT_MASK;
+    if (mask & platform::ModifierOption)
+        mods |= GDK_MOD1_MASK;
+    return static_cast<GdkModifierType>(mods);
+}
+
+}
+
+GtkShellMenuItem::GtkShellMenuItem(std::string title, std::string key, bool separator)
+    : m_title(std::move(title))
+    , m_key(std::move(key))
+    , m_separator(separator)
+{
+    m_widget = separator ? gtk_separator_menu_item_new() : gtk_menu_item_new_with_label("");
+    g_object_ref_sink(m_widget);
+    if (!separator) {
+        g_signal_connect(m_widget, "activate", G_CALLBACK(on_activate), this);
+        update_label();
+        update_accelerator();
+    }
+    gtk_widget_show(m_widget);
+}
+
+GtkShellMenuItem::~GtkShellMenuItem()
+{
+    g_signal_handlers_disconnect_by_data(m_widget, this);
+    if (m_accel_key)
+        gtk_widget_remove_accelerator(m_widget, GtkMenus::accelerators(), m_accel_key, m_accel_mods);
+    if (auto* parent = gtk_widget_get_parent(m_widget))
+        gtk_container_remove(GTK_CONTAINER(parent), m_widget);
+    g_object_unref(m_widget);
+}
+
+void GtkShellMenuItem::update_label()
+{
+    if (m_separator)
+        return;
+    // A check mark in front of items that are on.
+    std::string label = (m_state == platform::ItemStateOn ? "✓ " : "") + m_title;
+    gtk_menu_item_set_label(GTK_MENU_ITEM(m_widget), label.c_str());
+}
+
+void GtkShellMenuItem::update_accelerator()
+{
+    if (m_separator)
+        return;
+    if (m_accel_key)
+        gtk_widget_remove_accelerator(m_widget, GtkMenus::accelerators(), m_accel_key, m_accel_mods);
+    m_accel_key = 0;
+    if (m_key.empty())
+        return;
+    gunichar character = g_utf8_get_char_validated(m_key.c_str(), -1);
+    if (character == static_cast<gunichar>(-1) || character == static_cast<gunichar>(-2))
+        return;
+    guint key = gdk_unicode_to_keyval(g_unichar_tolower(character));
+    auto mods = gdk_modifiers(m_mask);
+    // An upper-case key equivalent implies Shift, as on the platform it comes from.
+    if (g_unichar_isupper(character))
+        mods = static_cast<GdkModifierType>(mods | GDK_SHIFT_MASK);
+    if (!gtk_accelerator_valid(key, mods))
+        return;
+    gtk_widget_add_accelerator(m_widget, "activate", GtkMenus::accelerators(), key, mods, GTK_ACCEL_VISIBLE);
+    m_accel_key = key;
+    m_accel_mods = mods;
+}
+
+void GtkShellMenuItem::set_title(std::string const& title)
+{
+    m_title = title;
+    update_label();
+}
+
+void GtkShellMenuItem::set_key_equivalent(std::string const& key)
+{
+    m_key = key;
+    update_accelerator();
+}
+
+void GtkShellMenuItem::set_key_equivalent_modifier_mask(std::uint32_t mask)
+{
+    m_mask = mask;
+    update_accelerator();
+}
+
+void GtkShellMenuItem::set_enabled(bool enabled)
+{
+    m_enabled = enabled;
+    gtk_widget_set_sensitive(m_widget, enabled);
+}
+
+void GtkShellMenuItem::set_state(int state)
+{
+    m_state = state;
+    update_label();
+}
+
+std::shared_ptr<platform::Menu> GtkShellMenuItem::submenu() const
+{
+    return m_submenu;
+}
+
+bool GtkShellMenuItem::set_submenu(std::shared_ptr<platform::Menu> const& menu)
+{
+    if (m_separator)
+        return false;
+    auto submenu = std::dynamic_pointer_cast<GtkShellMenu>(menu);
+    if (menu && !submenu)
+        return false;
+    if (submenu && (submenu->has_parent() || belongs_to(this->menu(), submenu)))
+        return false;
+    if (m_submenu)
+        m_submenu->set_parent_item({});
+    m_submenu = submenu;
+    if (submenu) {
+        submenu->set_parent_item(weak_from_this());
+        if (auto* attached = gtk_menu_get_attach_widget(GTK_MENU(submenu->widget())); attached && attached != m_widget)
+            gtk_menu_detach(GTK_MENU(submenu->widget()));
+    }
+    gtk_menu_item_set_submenu(GTK_MENU_ITEM(m_widget), submenu ? submenu->widget() : nullptr);
+    return true;
+}
+
+std::shared_ptr<platform::Menu> GtkShellMenuItem::menu() const
+{
+    return m_menu.lock();
+}
+
+void GtkShellMenuItem::run_action()
+{
+    if (m_action && m_enabled)
+        m_action();
+}
+
+void GtkShellMenuItem::on_activate(GtkMenuItem*, gpointer data)
+{
+    auto* self = static_cast<GtkShellMenuItem*>(data);
+    if (self->m_submenu)
+        return;
+    auto keep = self->shared_from_this();
+    if (g_pop_up.menu && belongs_to(self->menu(), g_pop_up.menu)) {
+        auto pending = std::move(g_pop_up);
+        g_pop_up = {};
+        if (pending.done)
+            pending.done(keep);
+    }
+    self->run_action();
+}
+
+GtkShellMenu::GtkShellMenu(std::string title) : m_widget(gtk_menu_new()), m_title(std::move(title))
+{
+    g_object_ref_sink(m_widget);
+    gtk_menu_set_accel_group(GTK_MENU(m_widget), GtkMenus::accelerators());
+    g_signal_connect(m_widget, "show", G_CALLBACK(on_show), this);
+}
+
+GtkShellMenu::~GtkShellMenu()
+{
+    g_signal_handlers_disconnect_by_data(m_widget, this);
+    m_items.clear();
+    if (gtk_menu_get_attach_widget(GTK_MENU(m_widget)))
+        gtk_menu_detach(GTK_MENU(m_widget));
+    gtk_widget_destroy(m_widget);
+    g_object_unref(m_widget);
+}
+
+void GtkShellMenu::on_show(GtkWidget*, gpointer data)
+{
+    static_cast<GtkShellMenu*>(data)->validate_items();
+}
+
+void GtkShellMenu::validate_items()
+{
+    if (!m_autoenables)
+        return;
+    // Items that can do something are enabled; the rest are not.
+    for (auto const& item : m_items) {
+        if (!item->is_separator())
+            gtk_widget_set_sensitive(item->widget(), item->has_action() || item->submenu());
+    }
+}
+
+std::vector<std::shared_ptr<platform::MenuItem>> GtkShellMenu::items() const
+{
+    return { m_items.begin(), m_items.end() };
+}
+
+std::shared_ptr<platform::MenuItem> GtkShellMenu::item_at(std::size_t index) const
+{
+    return index < m_items.size() ? m_items[index] : nullptr;
+}
+
+std::shared_ptr<platform::MenuItem> GtkShellMenu::item_with_title(std::string const& title) const
+{
+    auto it = std::find_if(m_items.begin(), m_items.end(), [&](auto const& item) { return !item->is_separator() && item->title() == title; });
+    return it == m_items.end() ? nullptr : *it;
+}
+
+bool GtkShellMenu::insert_item(std::shared_ptr<platform::MenuItem> const& item, std::size_t index)
+{
+    auto gtk_item = std::dynamic_pointer_cast<GtkShellMenuItem>(item);
+    if (!gtk_item || gtk_item->menu() || index > m_items.size())
+        return false;
+    m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(index), gtk_item);
+    gtk_item->attach_to(shared_from_this());
+    gtk_menu_shell_insert(GTK_MENU_SHELL(m_widget), gtk_item->widget(), static_cast<gint>(index));
+    return true;
+}
+
+void GtkShellMenu::remove_item(std::shared_ptr<platform::MenuItem> const& item)
+{
+    auto it = std::find(m_items.begin(), m_items.end(), item);
+    if (it == m_items.end())
+        return;
+    auto gtk_item = *it;
+    m_items.erase(it);
+    gtk_item->detach();
+    gtk_container_remove(GTK_CONTAINER(m_widget), gtk_item->widget());
+}
+
+std::shared_ptr<platform::Menu> GtkShellMenu::supermenu() const
+{
+    auto item = m_parent_item.lock();
+    return item ? item->menu() : nullptr;
+}
+
+platform::Size GtkShellMenu::size() const
+{
+    GtkRequisition natural {};
+    gtk_widget_get_preferred_size(m_widget, nullptr, &natural);
+    return { static_cast<double>(natural.width), static_cast<double>(natural.height) };
+}
+
+GtkAccelGroup* GtkMenus::accelerators()
+{
+    static GtkAccelGroup* group = gtk_accel_group_new();
+    return group;
+}
+
+GtkMenus::GtkMenus() : m_main_menu(std::make_shared<GtkShellMenu>("Main Menu")) { }
+
+std::shared_ptr<platform::Menu> GtkMenus::main_menu()
+{
+    return m_main_menu;
+}
+
+std::shared_ptr<platform::Menu> GtkMenus::create_menu(std::string const& title)
+{
+    return std::make_shared<GtkShellMenu>(title);
+}
+
+std::shared_ptr<platform::MenuItem> GtkMenus::create_item(std::string const& title, std::string const& key_equivalent)
+{
+    return std::make_shared<GtkShellMenuItem>(title, key_equivalent, false);
+}
+
+std::shared_ptr<platform::MenuItem> GtkMenus::create_separator()
+{
+    return std::make_shared<GtkShellMenuItem>("", "", true);
+}
+
+void GtkMenus::pop_up(std::shared_ptr<platform::Menu> const& menu, platform::Point location, std::shared_ptr<platform::Window> const& window,
+    PopUpDone done)
+{
+    auto gtk_menu = std::dynamic_pointer_cast<GtkShellMenu>(menu);
+    auto* shell_window = dynamic_cast<GtkShellWindow*>(window.get());
+    if (!gtk_menu) {
+        if (done)
+            done(nullptr);
+        return;
+    }
+    // A menu still open from before is dismissed.
+    if (g_pop_up.done) {
+        auto earlier = std::move(g_pop_up);
+        g_pop_up = {};
+        earlier.done(nullptr);
+    }
+    g_pop_up = { gtk_menu, std::move(done) };
+    GtkWidget* widget = gtk_menu->widget();
+    g_signal_connect(widget, "deactivate", G_CALLBACK(+[](GtkMenuShell*, gpointer) {
+        // The chosen item's activate comes after this; wait for it.
+        g_idle_add(
+            [](gpointer) -> gboolean {
+                if (g_pop_up.done) {
+                    auto dismissed = std::move(g_pop_up);
+                    g_pop_up = {};
+                    dismissed.done(nullptr);
+                }
+                return G_SOURCE_REMOVE;
+            },
+            nullptr);
+    }),
+        nullptr);
+    GdkWindow* gdk_window = shell_window ? gtk_widget_get_window(GTK_WIDGET(shell_window->widget())) : nullptr;
+    if (!gdk_window) {
+        gtk_menu_popup_at_pointer(GTK_MENU(widget), nullptr);
+        return;
+    }
+    // The location is a point on the screen in page coordinates.
+    auto root = ScreenSpace::to_root({ location.x, location.y, 0, 0 });
+    int origin_x = 0, origin_y = 0;
+    gdk_window_get_origin(gdk_window, &origin_x, &origin_y);
+    GdkRectangle anchor { root.x - origin_x, root.y - origin_y, 1, 1 };
+    gtk_menu_popup_at_rect(GTK_MENU(widget), gdk_window, &anchor, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
+}
+
+void GtkMenus::show_main_menu(GtkWidget* anchor, GdkEvent const* event)
+{
+    gtk_menu_popup_at_widget(GTK_MENU(m_main_menu->widget()), anchor, GDK_GRAVITY_SOUTH_EAST, GDK_GRAVITY_NORTH_EAST, event);
+}
+
+void GtkMenus::add_standard_menus(std::string const& application_name, std::function<void()> quit)
+{
+    auto add_menu = [this](std::string const& title) {
+        auto item = std::dynamic_pointer_cast<GtkShellMenuItem>(create_item(title, ""));
+        auto submenu = std::make_shared<GtkShellMenu>(title);
+        m_main_menu->add_item(item);
+        item->set_submenu(submenu);
+        return submenu;
+    };
+    auto app = add_menu(application_name);
+    auto quit_item = create_item("Quit " + application_name, "q");
+    quit_item->set_key_equivalent_modifier_mask(platform::ModifierCommand);
+    quit_item->set_action(std::move(quit));
+    app->add_item(quit_item);
+
+    // Editing goes to the focused web view, which handles the keys itself.
+    auto edit = add_menu("Edit");
+    for (auto const* title : { "Undo", "Redo", "Cut", "Copy", "Paste", "Select All" })
+        edit->add_item(create_item(title, ""));
+    add_menu("Window");
+}
+
+}

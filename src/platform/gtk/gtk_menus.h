@@ -1,0 +1,120 @@
+#pragma once
+
+// Menus on GTK: a Menu is a GtkMenu, an item a GtkMenuItem whose label
+// carries the key equivalent as an accelerator. The main menu is shown from
+// the window's menu button and F10; its key equivalents work through the
+// window's accelerator group (Command is Control here).
+
+#include "platform/menu.h"
+
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <vector>
+
+namespace pontis::gtk {
+
+class GtkShellMenu;
+
+class GtkShellMenuItem final : public platform::MenuItem, public std::enable_shared_from_this<GtkShellMenuItem> {
+public:
+    GtkShellMenuItem(std::string title, std::string key, bool separator);
+    ~GtkShellMenuItem() override;
+    GtkWidget* widget() const { return m_widget; }
+
+    bool is_separator() const override { return m_separator; }
+    std::string title() const override { return m_title; }
+    void set_title(std::string const&) override;
+    std::string key_equivalent() const override { return m_key; }
+    void set_key_equivalent(std::string const&) override;
+    std::uint32_t key_equivalent_modifier_mask() const override { return m_mask; }
+    void set_key_equivalent_modifier_mask(std::uint32_t) override;
+    bool is_enabled() const override { return m_enabled; }
+    void set_enabled(bool) override;
+    int state() const override { return m_state; }
+    void set_state(int) override;
+    std::shared_ptr<platform::Menu> submenu() const override;
+    bool set_submenu(std::shared_ptr<platform::Menu> const&) override;
+    std::shared_ptr<platform::Menu> menu() const override;
+    void set_action(Action action) override { m_action = std::move(action); }
+    bool has_action() const override { return static_cast<bool>(m_action); }
+
+    void attach_to(std::shared_ptr<GtkShellMenu> const& menu) { m_menu = menu; }
+    void detach() { m_menu.reset(); }
+    void run_action();
+    // Accelerators need the window's group; items made before it get it later.
+    void update_accelerator();
+
+private:
+    static void on_activate(GtkMenuItem*, gpointer);
+    void update_label();
+
+    GtkWidget* m_widget;
+    std::string m_title;
+    std::string m_key;
+    bool m_separator;
+    std::uint32_t m_mask { 0 };
+    bool m_enabled { true };
+    int m_state { platform::ItemStateOff };
+    std::shared_ptr<GtkShellMenu> m_submenu;
+    std::weak_ptr<GtkShellMenu> m_menu;
+    Action m_action;
+    guint m_accel_key { 0 };
+    GdkModifierType m_accel_mods {};
+};
+
+class GtkShellMenu final : public platform::Menu, public std::enable_shared_from_this<GtkShellMenu> {
+public:
+    explicit GtkShellMenu(std::string title);
+    ~GtkShellMenu() override;
+    GtkWidget* widget() const { return m_widget; }
+
+    std::string title() const override { return m_title; }
+    void set_title(std::string const& title) override { m_title = title; }
+    std::vector<std::shared_ptr<platform::MenuItem>> items() const override;
+    std::size_t item_count() const override { return m_items.size(); }
+    std::shared_ptr<platform::MenuItem> item_at(std::size_t index) const override;
+    std::shared_ptr<platform::MenuItem> item_with_title(std::string const& title) const override;
+    bool insert_item(std::shared_ptr<platform::MenuItem> const&, std::size_t index) override;
+    void remove_item(std::shared_ptr<platform::MenuItem> const&) override;
+    std::shared_ptr<platform::Menu> supermenu() const override;
+    bool autoenables_items() const override { return m_autoenables; }
+    void set_autoenables_items(bool on) override { m_autoenables = on; }
+    platform::Size size() const override;
+
+    void set_parent_item(std::weak_ptr<GtkShellMenuItem> item) { m_parent_item = std::move(item); }
+    bool has_parent() const { return !m_parent_item.expired(); }
+    // Runs the automatic enabling, as opening the menu does.
+    void validate_items();
+
+private:
+    static void on_show(GtkWidget*, gpointer);
+    GtkWidget* m_widget;
+    std::string m_title;
+    std::vector<std::shared_ptr<GtkShellMenuItem>> m_items;
+    std::weak_ptr<GtkShellMenuItem> m_parent_item;
+    bool m_autoenables { true };
+};
+
+class GtkMenus final : public platform::Menus {
+public:
+    GtkMenus();
+    std::shared_ptr<platform::Menu> create_menu(std::string const& title) override;
+    std::shared_ptr<platform::MenuItem> create_item(std::string const& title, std::string const& key_equivalent) override;
+    std::shared_ptr<platform::MenuItem> create_separator() override;
+    std::shared_ptr<platform::Menu> main_menu() override;
+    void pop_up(std::shared_ptr<platform::Menu> const& menu, platform::Point location, std::shared_ptr<platform::Window> const& window,
+        PopUpDone done) override;
+
+    // The accelerator group of the main window: the main menu's key equivalents.
+    static GtkAccelGroup* accelerators();
+    // Shows the main menu below `anchor` (the window's menu button).
+    void show_main_menu(GtkWidget* anchor, GdkEvent const* event);
+    // The standard menus every application has.
+    void add_standard_menus(std::string const& application_name, std::function<void()> quit);
+
+private:
+    std::shared_ptr<GtkShellMenu> m_main_menu;
+};
+
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pontis::platform {
+
+// One run of an external program, set up before it starts. The program is
+// started directly (no shell) and inherits the application's environment
+// and standard input and error.
+class Process {
+public:
+    virtual ~Process() = default;
+
+    virtual void set_launch_path(std::string path) = 0;
+    virtual void set_arguments(std::optional<std::vector<std::string>> arguments) = 0;
+    virtual std::optional<std::vector<std::string>> arguments() const = 0;
+    virtual void set_current_directory_path(std::string path) = 0;
+    // Standard output into a pipe that is drained while the program runs, so
+    // any amount of output arrives whole. Only before the start; answers
+    // whether the setting took.
+    virtual bool set_captures_output(bool) = 0;
+    virtual bool captures_output() const = 0;
+
+    // Starts the program; on failure answers false with the reason.
+    virtual bool launch(std::string& error) = 0;
+    // Returns once the program has ended and its captured output is read.
+    // Called once per started program, on any one thread.
+    virtual void wait_until_exit() = 0;
+    // Asks a started program that has not been waited for to the end to
+    // terminate (the termination signal).
+    virtual void terminate() = 0;
+    // After the end: the exit status, or for a program ended by a signal
+    // the signal's number.
+    virtual int termination_status() const = 0;
+    // After the end: everything the program wrote to a captured output.
+    virtual std::string take_captured_output() = 0;
+};
+
+class Processes {
+public:
+    virtual ~Processes() = default;
+    virtual std::shared_ptr<Process> make_process() = 0;
+};
+
+}

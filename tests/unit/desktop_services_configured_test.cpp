@@ -1,0 +1,25 @@
+// The desktop-service commands can be named in a bundle's configuration.
+
+#include "commands/command.h"
+#include "commands/configured_commands.h"
+#include "platform/fake/fake_web_view.h"
+#include "shell/window_controller.h"
+#include "support/fake_environment.h"
+
+using namespace pontis;
+
+TEST(DesktopServicesConfigured, EachClassIsMadeByItsName)
+{
+    auto view = std::make_shared<fake::FakeWebView>();
+    auto controller = std::make_shared<shell::WindowController>();
+    controller->setWebView(view);
+    for (std::string_view name : { "Dialog", "Notify", "Clipboard", "Sound", "Fonts" }) {
+        auto factory = commands::configured_command_factory(name);
+        ASSERT_TRUE(factory) << name;
+        auto command = factory(controller);
+        ASSERT_TRUE(command) << name;
+        EXPECT_EQ(command->exportName(), name);
+        EXPECT_EQ(command->windowController(), controller) << name;
+        EXPECT_EQ(command->webView(), view) << name;
+    }
+}
