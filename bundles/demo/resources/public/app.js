@@ -64,14 +64,38 @@
             return 'null';
         if (typeof value === 'string')
             return value === '' ? '"" (empty string)' : value;
-        if (typeof value === 'function')
-            return 'function';
         try {
-            const text = JSON.stringify(value, (key, v) => (v === undefined ? '(undefined)' : v), 2);
-            return text === undefined ? String(value) : text;
+            return pretty(value, '');
         } catch (e) {
             return String(value);
         }
+    }
+
+    // JSON-like, but short lists of plain values stay on one line, so a
+    // font family's members or a byte list read one entry per line.
+    function pretty(value, indent) {
+        if (value === undefined)
+            return '(undefined)';
+        if (typeof value === 'function')
+            return 'function';
+        if (value === null || typeof value !== 'object' || value instanceof Date) {
+            const text = JSON.stringify(value);
+            return text === undefined ? String(value) : text;
+        }
+        const inner = indent + '  ';
+        if (Array.isArray(value)) {
+            if (value.length === 0)
+                return '[]';
+            const plain = value.every((v) => v === null || typeof v !== 'object');
+            const flat = plain ? JSON.stringify(value) : '';
+            if (plain && flat.length <= 56)
+                return flat;
+            return '[\n' + value.map((v) => inner + pretty(v, inner)).join(',\n') + '\n' + indent + ']';
+        }
+        const keys = Object.keys(value);
+        if (keys.length === 0)
+            return '{}';
+        return '{\n' + keys.map((k) => inner + JSON.stringify(k) + ': ' + pretty(value[k], inner)).join(',\n') + '\n' + indent + '}';
     }
 
     function trimSlash(path) {
@@ -1053,7 +1077,10 @@
             const family = ui.input('Family', 'DejaVu Sans');
             ui.button('Members', ['availableMembersOfFontFamily'], () => {
                 preview.style.fontFamily = '"' + family.value.replace(/"/g, '') + '", system-ui';
-                ui.out.show(fonts.availableMembersOfFontFamily(family.value), 'members: [name, style, weight, traits]');
+                const members = fonts.availableMembersOfFontFamily(family.value);
+                ui.out.show(Array.isArray(members)
+                    ? members.map((m) => (Array.isArray(m) ? m[1] + '  ' + m[0] + '  ' + m[2] + '/' + m[3] : format(m))).join('\n') || '(no members)'
+                    : members, 'Members: style, PostScript name, weight/traits');
             });
             ui.row();
             const fontName = ui.input('Font name', 'DejaVuSans');
