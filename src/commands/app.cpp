@@ -22,6 +22,8 @@ bridge::ScriptClass const& App::exports()
                                   .method<&App::unhide>("unhide")
                                   .method<&App::beep>("beep")
                                   .method<&App::bounce>("bounce")
+                                  .method<&App::notify>("notify:")
+                                  .method<&App::closeNotification>("closeNotification:")
                                   .method<&App::checkForUpdates>("checkForUpdates")
                                   .method<&App::setCustomUserAgent>("setCustomUserAgent:", "setUserAgent")
                                   .method<&App::openURLInBg>("openURL:inBg:", "openURL")
@@ -38,17 +40,19 @@ bridge::ScriptClass const& App::exports()
                                   .readonly<&App::consumerSecret>("consumerSecret")
                                   .readonly<&App::debugSync>("debugSync")
                                   .readonly<&App::droppedFiles>("droppedFiles")
+                                  .readonly<&App::notifications>("notifications")
                                   .build();
     return table;
 }
 
-App::App(std::shared_ptr<platform::WebView> const& web_view)
+App::App(std::shared_ptr<platform::WebView> const& web_view, NotificationPoster::WindowProvider main_window)
+    : m_notifications(std::move(main_window))
 {
     // 1-2. Plain initialisation; the web view is kept weakly.
     setWebView(web_view);
     // 3. The folders.
     fillFolders();
-    // 4. No drop yet.
+    // 4. No drop yet; the notification list starts empty.
     m_dropped_files.reset();
     // 5. The deployment's credentials.
     auto credentials = shell::service_credentials();

@@ -5,6 +5,7 @@
 
 #include "bridge/export_table.h"
 #include "commands/command.h"
+#include "commands/notification_records.h"
 #include "foundation/maybe.h"
 #include "foundation/value.h"
 #include "platform/workspace.h"
@@ -18,8 +19,9 @@ namespace pontis::commands {
 class App final : public Command {
     PONTIS_SCRIPT_CLASS
 public:
-    // initWithWebView:
-    explicit App(std::shared_ptr<platform::WebView> const& web_view);
+    // initWithWebView: alert sheets of `notify` attach to the window the
+    // provider answers.
+    explicit App(std::shared_ptr<platform::WebView> const& web_view, NotificationPoster::WindowProvider main_window = {});
     ~App() override;
 
     void terminate();
@@ -32,6 +34,9 @@ public:
     void setCustomUserAgent(Text text);
     void openURLInBg(Text url, bool in_background);
     void launch(Text name);
+    void notify(Value options) { m_notifications.notify(options); }
+    void closeNotification(Text id) { m_notifications.closeNotification(id); }
+    Value notifications() const { return m_notifications.notifications(); }
 
     double idleTime() const;
     std::string applicationPath() const { return m_application_path; }
@@ -67,6 +72,7 @@ private:
     std::string m_consumer_secret;
     bool m_debug_sync { false };
     std::optional<std::vector<std::string>> m_dropped_files;
+    NotificationRecords m_notifications;
     platform::Workspace::ObserverId m_workspace_observer { 0 };
     std::shared_ptr<App*> m_alive { std::make_shared<App*>(this) };
 };

@@ -14,6 +14,7 @@
 
 // One include and one table line per configurable command class.
 
+#include <string>
 #include <utility>
 
 namespace pontis::commands {
@@ -27,6 +28,12 @@ std::shared_ptr<Command> make(std::shared_ptr<shell::WindowController> const& co
 }
 
 using Entry = std::pair<std::string_view, CommandFactory>;
+
+std::vector<std::pair<std::string, CommandFactory>>& added()
+{
+    static std::vector<std::pair<std::string, CommandFactory>> entries;
+    return entries;
+}
 
 std::vector<Entry> const& table()
 {
@@ -53,13 +60,26 @@ CommandFactory configured_command_factory(std::string_view class_name)
         if (name == class_name)
             return factory;
     }
+    for (auto const& [name, factory] : added()) {
+        if (name == class_name)
+            return factory;
+    }
     return nullptr;
+}
+
+void add_configured_command(std::string name, CommandFactory factory)
+{
+    if (configured_command_factory(name))
+        return;
+    added().emplace_back(std::move(name), std::move(factory));
 }
 
 std::vector<std::string_view> configured_command_names()
 {
     std::vector<std::string_view> names;
     for (auto const& entry : table())
+        names.push_back(entry.first);
+    for (auto const& entry : added())
         names.push_back(entry.first);
     return names;
 }

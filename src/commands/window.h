@@ -11,11 +11,13 @@
 #include "platform/geometry.h"
 #include "platform/window.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace pontis::platform {
+class Menu;
 class WebView;
 }
 
@@ -60,6 +62,12 @@ public:
 
     // Context menus.
     void showContextMenuWithLocation(Value items, Value location);
+    std::shared_ptr<platform::Menu> createContextMenu(Array const& entries);
+    void menuDidClose();
+    // A chosen entry goes to this handler (the application delegate's
+    // contextMenuItemClicked:), which relays it to the main window's page and
+    // answers true; otherwise the page that showed the menu hears it.
+    static void setContextMenuEntryHandler(std::function<bool(Value const&)>);
 
     // Pop-up window.
     void open(Value options);
@@ -84,6 +92,8 @@ private:
     void windowWillEnterFullscreen(platform::Window&);
     void windowExitFullscreen(platform::Window&);
     void windowClosed();
+    void contextMenuItemClicked(Value const& entry);
+    platform::Point contextMenuLocation(Value const& location, platform::Menu const& menu) const;
 
     std::optional<platform::Rect> m_old_restore_frame;
     platform::Size m_old_max_size;

@@ -6,8 +6,12 @@
 #include "platform/linux/fontconfig_font_manager.h"
 #include "platform/linux/syslog_sink.h"
 #include "platform/linux/thread_pool.h"
-#include "platform/linux/xdg_paths.h"
+#include "platform/linux/canberra_sound_player.h"
+#include "platform/linux/libnotify_center.h"
+#include "platform/linux/standard_services.h"
 #include "platform/services.h"
+#include "remote/remote_desktop.h"
+#include "remote/remote_menus.h"
 #include "remote/remote_window.h"
 
 #include <glib-unix.h>
@@ -32,14 +36,18 @@ void install_local_services(StartupInfo const& info)
     platform::install<platform::LogSink>(std::make_shared<linux_platform::SyslogSink>("pontis-web", info.verbose));
     platform::install<platform::MainQueue>(std::make_shared<gtk::GLibMainQueue>());
     platform::install<platform::BackgroundQueue>(std::make_shared<linux_platform::ThreadPool>());
-    platform::install<platform::Paths>(std::make_shared<linux_platform::XdgPaths>());
     // Fonts need no display: they are answered here, next to the page.
     platform::install<platform::FontManager>(std::make_shared<linux_platform::FontconfigFontManager>());
     std::string error;
-    if (auto bundle = linux_platform::DirectoryBundle::open(info.bundle_path, &error))
-        platform::install<platform::Bundle>(bundle);
-    else
+    auto bundle = linux_platform::DirectoryBundle::open(info.bundle_path, &error);
+    if (!bundle) {
         log_format("Bundle: %@", error);
+        return;
+    }
+    platform::install<platform::Bundle>(bundle);
+    linux_platform::install_standard_services(bundle->identifier());
+    platform::install<platform::UserNotificationCenter>(std::make_shared<linux_platform::LibnotifyCenter>(bundle->name()));
+    platform::install<platform::SoundPlayer>(std::make_shared<linux_platform::CanberraSoundPlayer>());
 }
 
 }
@@ -66,6 +74,14 @@ WebProcessServices install_services(StartupInfo const& info)
     platform::install<platform::Screen>(std::make_shared<remote::RemoteScreen>(link));
     platform::install<platform::Application>(std::make_shared<remote::RemoteApplication>(link));
     platform::install<platform::IdleClock>(std::make_shared<remote::RemoteIdleClock>(link));
+    services.menus = std::make_shared<remote::RemoteMenus>(link);
+    platform::install<platform::Menus>(services.menus);
+    services.panels = std::make_shared<remote::RemotePanels>(link);
+    platform::install<platform::Panels>(services.panels);
+    platform::install<platform::Pasteboard>(std::make_shared<remote::RemotePasteboard>(link));
+    services.status_bar = std::make_shared<remote::RemoteStatusBar>(link, services.menus);
+    platform::install<platform::StatusBar>(services.status_bar);
+    platform::install<platform::DockTile>(std::make_shared<remote::RemoteDockTile>(link));
     return services;
 }
 

@@ -11,6 +11,9 @@
 namespace pontis::remote {
 class RemoteWindow;
 class RemoteWorkspace;
+class RemoteMenus;
+class RemotePanels;
+class RemoteStatusBar;
 }
 
 namespace pontis::extension {
@@ -26,6 +29,9 @@ struct WebProcessServices {
     std::shared_ptr<ipc::Client> host;
     std::shared_ptr<remote::RemoteWindow> main_window;
     std::shared_ptr<remote::RemoteWorkspace> workspace;
+    std::shared_ptr<remote::RemoteMenus> menus;
+    std::shared_ptr<remote::RemotePanels> panels;
+    std::shared_ptr<remote::RemoteStatusBar> status_bar;
 };
 
 // Installs every service and connects to the host. Without the host, the

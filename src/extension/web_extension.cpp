@@ -6,6 +6,8 @@
 #include "extension/extension_services.h"
 #include "extension/page_web_view.h"
 #include "foundation/log.h"
+#include "remote/remote_desktop.h"
+#include "remote/remote_menus.h"
 #include "remote/remote_window.h"
 #include "shell/namespace_installer.h"
 #include "shell/window_controller.h"
@@ -67,7 +69,8 @@ PageState& page_state(Extension& extension, WebKitWebPage* page)
         state.controller = shell::WindowController::forScripts(extension.services.main_window, state.view, uri ? uri : "");
         if (extension.services.main_window)
             state.controller->setSidebarView(extension.services.main_window->sidebar());
-        state.installer = std::make_unique<shell::NamespaceInstaller>(nullptr);
+        auto main_menu = extension.services.menus ? extension.services.menus->main_menu() : nullptr;
+        state.installer = std::make_unique<shell::NamespaceInstaller>(main_menu);
         state.installer->setWindowController(state.controller);
     }
     return it->second;
@@ -83,9 +86,12 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
     if (!context)
         return;
     extension.frame_contexts[frame] = JSGlobalContextRetain(context);
-    auto& state = page_state(extension, page);
     char const* uri = webkit_frame_get_uri(frame);
-    bool installed = state.installer->install_namespace(context, uri ? uri : "", state.view);
+    // A frame's first, empty document is replaced by the real one at once.
+    if (!uri || !*uri)
+        return;
+    auto& state = page_state(extension, page);
+    bool installed = state.installer->install_namespace(context, uri, state.view);
     if (installed && bench_probe_wanted())
         install_bench_probe(context);
 }
@@ -114,9 +120,21 @@ void on_host_notice(Extension& extension, ipc::Message const& notice)
         if (extension.services.main_window)
             extension.services.main_window->deliver(static_cast<platform::WindowNotice>(notice.payload.member("notice").number().value_or(0)));
         break;
+    case ipc::MessageName::MenuItemClicked:
+        if (extension.services.menus)
+            extension.services.menus->item_chosen(static_cast<std::int64_t>(notice.payload.member("item").number().value_or(0)));
+        break;
+    case ipc::MessageName::MenuPopUpDone:
+        if (extension.services.menus)
+            extension.services.menus->pop_up_done(static_cast<std::int64_t>(notice.payload.member("popup").number().value_or(0)), notice.payload.member("item"));
+        break;
     case ipc::MessageName::ServiceNotice:
         if (notice.payload.member("service") == Value("workspace") && extension.services.workspace)
             extension.services.workspace->deliver(notice.payload);
+        else if (notice.payload.member("service") == Value("panels") && extension.services.panels)
+            extension.services.panels->panel_ended(notice.payload);
+        else if (notice.payload.member("service") == Value("status") && extension.services.status_bar)
+            extension.services.status_bar->item_clicked(static_cast<std::int64_t>(notice.payload.member("item").number().value_or(0)));
         break;
     default:
         break;

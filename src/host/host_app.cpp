@@ -2,13 +2,18 @@
 
 #include "foundation/log.h"
 #include "host/host_server.h"
-#include "host/remote_services.h"
+#include "remote/host_services.h"
 #include "platform/gtk/gtk_application.h"
 #include "platform/gtk/gtk_panels.h"
+#include "platform/gtk/gtk_pasteboard.h"
+#include "platform/gtk/gtk_status_bar.h"
 #include "platform/gtk/gtk_screen.h"
 #include "platform/gtk/gtk_windows.h"
 #include "platform/linux/directory_bundle.h"
+#include "platform/linux/standard_services.h"
 #include "platform/linux/xdg_paths.h"
+#include "platform/gtk/gtk_menus.h"
+#include "platform/gtk/gtk_window.h"
 #include "platform/services.h"
 #include "shell/app_delegate.h"
 #include "shell/window_controller.h"
@@ -135,14 +140,21 @@ void HostApp::start_up()
     platform::install<platform::Workspace>(std::make_shared<gtk::GioWorkspace>());
     platform::install<platform::IdleClock>(std::make_shared<gtk::XIdleClock>());
     platform::install<platform::Panels>(std::make_shared<gtk::GtkPanels>());
-    platform::install<platform::Paths>(std::make_shared<linux_platform::XdgPaths>());
+    platform::install<platform::Pasteboard>(std::make_shared<gtk::GtkPasteboard>());
+    platform::install<platform::StatusBar>(std::make_shared<gtk::GtkStatusBar>());
+    platform::install<platform::DockTile>(std::make_shared<gtk::GtkDockTile>(m_bundle->identifier()));
+    linux_platform::install_standard_services(m_bundle->identifier());
+    auto menus = std::make_shared<gtk::GtkMenus>();
+    menus->add_standard_menus(m_bundle->name(), [app = m_application] { g_application_quit(G_APPLICATION(app)); });
+    gtk::GtkShellWindow::set_menu_presenter([menus](GtkWidget* anchor, GdkEvent const* event) { menus->show_main_menu(anchor, event); });
+    platform::install<platform::Menus>(menus);
 
     // The application lives while the shell runs, windows or not.
     g_application_hold(G_APPLICATION(m_application));
     m_delegate = std::make_unique<shell::AppDelegate>();
     m_delegate->applicationWillFinishLaunching();
     m_delegate->applicationDidFinishLaunching();
-    m_remote = std::make_unique<RemoteServices>(m_server->server(), *m_delegate);
+    m_remote = std::make_unique<remote::RemoteServices>(m_server->server(), *m_delegate);
     if (m_options.inspector) {
         if (auto controller = m_delegate->windowController(); controller && controller->webView()) {
             auto preferences = controller->webPreferences();

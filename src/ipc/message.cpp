@@ -49,24 +49,19 @@ std::string encode(Message const& message)
         { "n", std::string(wire_name(message.name)) },
         { "i", static_cast<double>(message.id) },
     };
-    std::optional<std::string> body;
-    if (!message.payload.is_empty()) {
-        envelope.set("p", message.payload);
-        std::string error;
-        body = write_json(envelope, false, &error);
-        // A frame the peer cannot read would end the connection: the
-        // message still goes, without what could not be written.
-        if (!body) {
-            log_format("Host message %@ sent without its payload: %@", std::string(wire_name(message.name)), error);
-            envelope.erase("p");
-        }
-    }
-    std::string text = body ? *body : write_json(envelope, false).value_or("{}");
+    std::string error;
+    auto payload = message.payload.is_empty() ? std::nullopt : write_json(message.payload, false, &error);
+    if (!message.payload.is_empty() && !payload)
+        log_format("A host message could not be written (%@): %@", std::string(wire_name(message.name)), error);
+    std::string body = write_json(envelope, false).value_or("{}");
+    // The payload goes in as written, so an unwritable one leaves a message without it.
+    if (payload)
+        body.insert(body.size() - 1, ",\"p\":" + *payload);
     std::string frame(4, '\0');
-    auto size = static_cast<std::uint32_t>(text.size());
+    auto size = static_cast<std::uint32_t>(body.size());
     for (int i = 0; i < 4; ++i)
         frame[i] = static_cast<char>((size >> (8 * i)) & 0xFF);
-    return frame + text;
+    return frame + body;
 }
 
 std::optional<Message> decode(std::string_view body)

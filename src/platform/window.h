@@ -76,7 +76,8 @@ public:
     virtual void set_movable_by_background(bool) = 0;
     virtual void set_background(WindowBackground) = 0;
     // The platform saves the frame under this name whenever it changes, and
-    // restores a saved frame when the name is set.
+    // restores a saved frame when the name is set. A name that another open
+    // window uses already is refused.
     virtual void set_frame_autosave_name(std::string const&) = 0;
     // Whether closing lets the platform free the window.
     virtual void set_released_when_closed(bool) = 0;

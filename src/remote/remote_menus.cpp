@@ -95,11 +95,9 @@ void RemoteMenus::pop_up_done(std::int64_t popup, Value const& item)
     auto done = std::move(it->second);
     m_pop_ups.erase(it);
     auto chosen = item.is_dictionary() ? item_for(item) : nullptr;
+    // The chosen item's action follows as its own notice.
     if (done)
         done(chosen);
-    // The chosen item's action runs after its menu has told who waited.
-    if (chosen)
-        chosen->run_action();
 }
 
 Value RemoteMenuItem::call(std::string const& op, Dictionary args) const

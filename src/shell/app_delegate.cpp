@@ -1,11 +1,13 @@
 #include "shell/app_delegate.h"
 
+#include "commands/window.h"
 #include "foundation/js_literal.h"
 #include "foundation/json.h"
 #include "foundation/log.h"
 #include "foundation/url.h"
 #include "platform/application.h"
 #include "platform/services.h"
+#include "platform/user_notifications.h"
 #include "platform/shell_preferences.h"
 #include "platform/view.h"
 #include "platform/web_view.h"
@@ -28,7 +30,24 @@ void remove_all(std::string& text, std::string_view what)
         text.erase(at, what.size());
 }
 
+// The user-notification centre's questions, answered by the delegate.
+class NotificationAnswer final : public platform::UserNotificationCenterDelegate {
+public:
+    explicit NotificationAnswer(AppDelegate const& owner) : m_owner(owner) { }
+    bool should_present_notification(platform::UserNotification const&) override
+    {
+        return m_owner.userNotificationCenterShouldPresentNotification();
+    }
+
+private:
+    AppDelegate const& m_owner;
+};
+
 }
+
+AppDelegate::AppDelegate() : m_notification_answer(std::make_shared<NotificationAnswer>(*this)) { }
+
+AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching()
 {
@@ -36,8 +55,9 @@ void AppDelegate::applicationDidFinishLaunching()
     m_window_controller = WindowController::initWithURL(MainPage);
     // 2.
     fixDefaultsIfNeeded();
-    // 3. This delegate answers for user notifications
-    //    (userNotificationCenterShouldPresentNotification).
+    // 3. This delegate answers for user notifications.
+    if (auto* centre = platform::get<platform::UserNotificationCenter>())
+        centre->set_delegate(m_notification_answer);
     // 4. Four notices of the main window go to its controller.
     observeMainWindow();
     // 5. Links of the shell's schemes.
@@ -47,6 +67,14 @@ void AppDelegate::applicationDidFinishLaunching()
     addSidebarView();
     // 8. The drag strip on top.
     addDraggableView();
+    // Chosen context-menu entries travel along the responder chain to here.
+    std::weak_ptr<AppDelegate*> alive = m_alive;
+    commands::Window::setContextMenuEntryHandler([alive](Value const& entry) {
+        auto self = alive.lock();
+        if (self)
+            (*self)->contextMenuItemClicked(entry);
+        return static_cast<bool>(self);
+    });
 }
 
 void AppDelegate::observeMainWindow()

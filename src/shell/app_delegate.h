@@ -10,6 +10,10 @@
 #include <optional>
 #include <string>
 
+namespace pontis::platform {
+class UserNotificationCenterDelegate;
+}
+
 namespace pontis::shell {
 
 class DraggableView;
@@ -17,6 +21,9 @@ class WindowController;
 
 class AppDelegate {
 public:
+    AppDelegate();
+    ~AppDelegate();
+
     // The page the main window shows.
     static constexpr char const* MainPage = "public/index.html";
 
@@ -48,6 +55,8 @@ private:
 
     std::shared_ptr<WindowController> m_window_controller;
     std::shared_ptr<DraggableView> m_draggable_view;
+    std::shared_ptr<AppDelegate*> m_alive { std::make_shared<AppDelegate*>(this) };
+    std::shared_ptr<platform::UserNotificationCenterDelegate> m_notification_answer;
 };
 
 }

@@ -6,10 +6,13 @@
 #include "bridge/js_string.h"
 #include "commands/app.h"
 #include "commands/configured_commands.h"
+#include "commands/main_window.h"
+#include "commands/menu.h"
 #include "commands/window.h"
 #include "foundation/log.h"
 #include "foundation/url.h"
 #include "platform/bundle.h"
+#include "platform/menu.h"
 #include "platform/services.h"
 #include "platform/web_view.h"
 #include "shell/frame_trust.h"
@@ -28,6 +31,16 @@ void set_member(JSContextRef context, JSObjectRef object, std::string const& nam
 {
     bridge::JSString key(name);
     JSObjectSetProperty(context, object, key.get(), value, kJSPropertyAttributeNone, nullptr);
+}
+
+// URLs without an authority (file:, about:, data:) are named by their scheme.
+std::string origin_for_log(std::string const& url)
+{
+    if (auto origin = url_origin(url))
+        return *origin;
+    if (auto scheme = url_scheme(url))
+        return *scheme + ":";
+    return "(none)";
 }
 
 std::string resource_path()
@@ -50,7 +63,7 @@ bool NamespaceInstaller::install_namespace(
     if (!context)
         return false;
     if (!is_trusted_frame_url(frame_url, resource_path(), settings)) {
-        log_format("Pontis namespace not installed for a frame of origin %@", url_origin(frame_url).value_or("(none)"));
+        log_format("Pontis namespace not installed for a frame of origin %@", origin_for_log(frame_url));
         return false;
     }
     bridge::CallScope scope(context);
@@ -59,14 +72,23 @@ bool NamespaceInstaller::install_namespace(
         controller->setJsContext(context);
     // 2-4. Made once, with what they see now.
     if (!m_app)
-        m_app = std::make_shared<commands::App>(calling_web_view);
+        m_app = std::make_shared<commands::App>(
+            calling_web_view, [weak = std::weak_ptr(controller)] { return commands::main_window_of(weak.lock()); });
     if (!m_window)
         m_window = std::make_shared<commands::Window>(controller, calling_web_view);
+    if (!m_menu) {
+        auto* menus = platform::get<platform::Menus>();
+        auto main_menu = m_main_menu ? m_main_menu : menus ? menus->main_menu() : nullptr;
+        if (main_menu)
+            m_menu = commands::Menu::menuWithContextAndMenu(context, main_menu);
+    }
     // 5. Pontis, Pontis.Window, Pontis.Menu.
     JSValueRef pontis_value = bridge::wrap_object(context, m_app);
     auto pontis = const_cast<JSObjectRef>(pontis_value);
     set_member(context, JSContextGetGlobalObject(context), "Pontis", pontis);
     set_member(context, pontis, "Window", bridge::wrap_object(context, m_window));
+    if (m_menu)
+        set_member(context, pontis, "Menu", bridge::wrap_object(context, m_menu));
     // 6. The configured commands, new for this context.
     if (controller)
         install_configured_commands(context, pontis, controller);

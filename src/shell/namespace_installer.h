@@ -17,6 +17,7 @@ class WebView;
 
 namespace pontis::commands {
 class App;
+class Menu;
 class Window;
 }
 
@@ -38,6 +39,7 @@ public:
 
     std::shared_ptr<commands::App> app() const { return m_app; }
     std::shared_ptr<commands::Window> window() const { return m_window; }
+    std::shared_ptr<commands::Menu> menu() const { return m_menu; }
 
 private:
     void install_configured_commands(JSGlobalContextRef, JSObjectRef pontis, std::shared_ptr<WindowController> const&);
@@ -46,6 +48,7 @@ private:
     std::weak_ptr<WindowController> m_window_controller;
     std::shared_ptr<commands::App> m_app;
     std::shared_ptr<commands::Window> m_window;
+    std::shared_ptr<commands::Menu> m_menu;
 };
 
 }

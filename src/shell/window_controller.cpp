@@ -6,6 +6,7 @@
 #include "foundation/log.h"
 #include "foundation/url.h"
 #include "platform/bundle.h"
+#include "platform/menu.h"
 #include "platform/paths.h"
 #include "platform/script_contexts.h"
 #include "platform/services.h"
@@ -96,6 +97,9 @@ std::shared_ptr<WindowController> WindowController::initWithURL(std::string cons
     controller->m_web_view = loaded->web_view;
     controller->awakeFromNib();
     controller->windowDidLoad();
+    // The configuration's window size and limits apply first; a frame the
+    // user left the window in last time wins over them.
+    controller->setWindowParams();
     controller->m_window->set_frame_autosave_name(FrameAutosaveName);
     return controller;
 }
@@ -118,6 +122,8 @@ std::shared_ptr<WindowController> WindowController::forScripts(
     controller->m_window = std::move(window);
     controller->m_web_view = std::move(web_view);
     controller->readConfiguration();
+    auto* preferences = platform::get<platform::ShellPreferences>();
+    controller->m_web_preferences.developer_extras_enabled = preferences && preferences->bool_value("spiderhorse").value_or(false);
     return controller;
 }
 
@@ -170,7 +176,8 @@ void WindowController::prepareWebView()
     m_web_view->set_cookie_accept_policy(platform::CookieAcceptPolicy::Always);
     m_web_view->set_application_name_for_user_agent("Pontis");
     // 7-8. The one delegate of this view.
-    m_web_view_delegate = std::make_shared<WebViewDelegate>(nullptr);
+    auto* menus = platform::get<platform::Menus>();
+    m_web_view_delegate = std::make_shared<WebViewDelegate>(menus ? menus->main_menu() : nullptr);
     m_web_view_delegate->setWindowController(shared_from_this());
     m_web_view_delegate->setWebView(m_web_view);
     m_web_view->set_client(m_web_view_delegate);

@@ -45,10 +45,9 @@ public:
     static std::shared_ptr<WindowController> initWithURL(std::string const& text);
     // initWithRequest: the window resource is not loaded, so nothing loads.
     static std::shared_ptr<WindowController> initWithRequest(std::string const& request_url);
-
     // A controller in the process that runs the page's scripts: the window
     // and web view are another process's, seen through proxies, and only the
-    // configuration is read here.
+    // configuration and the inspector preference are read here.
     static std::shared_ptr<WindowController> forScripts(
         std::shared_ptr<platform::Window> window, std::shared_ptr<platform::WebView> web_view, std::string const& url);
 

@@ -4,6 +4,7 @@
 #include "ipc/client.h"
 #include "ipc/server.h"
 #include "support/fake_environment.h"
+#include "support/host_thread.h"
 
 #include <atomic>
 #include <filesystem>
@@ -20,52 +21,7 @@ using namespace pontis::ipc;
 
 namespace {
 
-// A host loop on its own thread, as the host's main loop would run it.
-class HostThread {
-public:
-    explicit HostThread(std::unique_ptr<Server> server) : m_server(std::move(server)) { }
-    ~HostThread() { stop(); }
-    Server& server() { return *m_server; }
-    void start()
-    {
-        m_thread = std::thread([this] { loop(); });
-    }
-    void stop()
-    {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-
-private:
-    void loop()
-    {
-        while (!m_stop) {
-            std::vector<pollfd> fds;
-            if (m_server->listen_fd() >= 0)
-                fds.push_back({ m_server->listen_fd(), POLLIN, 0 });
-            for (int fd : clients)
-                fds.push_back({ fd, POLLIN, 0 });
-            ::poll(fds.data(), fds.size(), 10);
-            for (auto const& p : fds) {
-                if (!(p.revents & (POLLIN | POLLHUP)))
-                    continue;
-                if (p.fd == m_server->listen_fd())
-                    m_server->accept_pending();
-                else if (!m_server->client_readable(p.fd))
-                    std::erase(clients, p.fd);
-            }
-        }
-    }
-
-public:
-    std::vector<int> clients;
-
-private:
-    std::unique_ptr<Server> m_server;
-    std::thread m_thread;
-    std::atomic<bool> m_stop { false };
-};
+using test::HostThread;
 
 class Ipc : public test::FakeEnvironment {
 protected:
@@ -83,8 +39,6 @@ protected:
                 host->server().notify(id, MessageName::WindowNotice, Dictionary { { "n", 1 } });
                 host->server().notify(id, MessageName::WindowNotice, Dictionary { { "n", 2 } });
             }
-            if (m.payload.member("op") == Value("nothing"))
-                return Dictionary { { "result", Value {} } };
             if (m.payload.member("op") == Value("stray-reply"))
                 host->server().notify(id, MessageName::WindowNotice, Dictionary { { "stray", true } });
             return Dictionary { { "echo", m.payload } };
@@ -126,16 +80,6 @@ TEST_F(Ipc, RequestsWithTheTokenAreAnswered)
     Value answer = client->request(MessageName::WindowCall, Dictionary { { "op", "frame" }, { "x", 1.5 } });
     EXPECT_EQ(answer.member("echo").member("x"), Value(1.5));
     EXPECT_EQ(client->request(MessageName::WindowCall, Dictionary { { "op", "again" } }).member("echo").member("op"), Value("again"));
-}
-
-TEST_F(Ipc, AnAnswerThatCannotBeWrittenKeepsTheConnection)
-{
-    auto client = connect(host->server().token());
-    ASSERT_TRUE(client);
-    // An operation without a result: the reply arrives empty, the link stays.
-    EXPECT_TRUE(client->request(MessageName::WindowCall, Dictionary { { "op", "nothing" } }).member("result").is_empty());
-    EXPECT_TRUE(client->is_connected());
-    EXPECT_EQ(client->request(MessageName::WindowCall, Dictionary { { "op", "after" } }).member("echo").member("op"), Value("after"));
 }
 
 TEST_F(Ipc, StrangersWithoutTheTokenAreRefused)
@@ -197,6 +141,19 @@ TEST_F(Ipc, StrayRepliesAreDroppedById)
     ASSERT_TRUE(client) << error;
     EXPECT_EQ(client->request(MessageName::WindowCall, Dictionary {}), Value(Dictionary { { "real", true } }));
     fake_host.join();
+}
+
+TEST_F(Ipc, UnwritablePayloadStillGivesAMessage)
+{
+    // An answer holding "nothing" must still reach the caller, or its
+    // connection would be closed as broken.
+    std::string frame = encode({ Kind::Reply, MessageName::ServiceCall, 3, Dictionary { { "result", Value {} } } });
+    auto back = decode(std::string_view(frame).substr(4));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->id, 3u);
+    EXPECT_TRUE(back->payload.is_empty());
+    ASSERT_EQ(log->lines().size(), 1u);
+    EXPECT_EQ(log->lines()[0].rfind("A host message could not be written (service.call): ", 0), 0u);
 }
 
 TEST(IpcMessages, EncodeDecodeAndRejectBrokenFrames)

@@ -90,6 +90,7 @@ constexpr char const* dom_shim = R"JS((function (g) {
     document.body = body;
     document.createEvent = function () { return new Event(''); };
     document.createElement = function (tag) { return new Element(tag); };
+    document.createTextNode = function (text) { return { nodeType: 3, textContent: String(text) }; };
     document.getElementsByTagName = function (tag) {
         tag = String(tag).toLowerCase();
         return tag === 'head' ? [head] : tag === 'body' ? [body] : [];

@@ -1,5 +1,7 @@
 #include "platform/fake/fake_web_view.h"
 
+#include "platform/fake/journal.h"
+
 namespace pontis::fake {
 
 FakeWebView::FakeWebView(std::string url) : m_url(std::move(url)), m_main_frame(std::make_unique<FakePage>(m_url)) { }
@@ -22,6 +24,7 @@ void FakeWebView::announce(FakePage& page, bool is_main_frame)
 
 void FakeWebView::load_url(std::string const& url)
 {
+    Journal::note("web view: load " + url);
     m_url = url;
     m_loaded.push_back(url);
     m_frames.clear();

@@ -66,6 +66,13 @@ bool FakeWindow::is_button_enabled(platform::WindowButton button) const
 void FakeWindow::set_frame_autosave_name(std::string const& name)
 {
     Journal::note("window: autosave name " + name);
+    // A name another open window uses already is refused, as on the desktop.
+    if (m_system) {
+        for (auto const& other : m_system->windows()) {
+            if (other.get() != this && !other->is_closed() && other->autosave_name() == name && !name.empty())
+                return;
+        }
+    }
     m_autosave_name = name;
     if (!m_system || name.empty())
         return;
@@ -177,6 +184,7 @@ std::shared_ptr<platform::DragStrip> FakeWindow::add_drag_strip_on_top(platform:
 
 platform::Window::ObserverId FakeWindow::add_observer(Observer observer)
 {
+    Journal::note("window: observer");
     m_observers.emplace(++m_next_observer, std::move(observer));
     return m_next_observer;
 }

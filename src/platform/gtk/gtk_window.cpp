@@ -172,6 +172,8 @@ constexpr char const* window_css = R"CSS(
 .pontis-buttons button.minimize { background-color: #febc2e; }
 .pontis-buttons button.zoom { background-color: #28c840; }
 .pontis-buttons button:disabled { background-color: #d0d0d0; }
+.pontis-menu-button { min-width: 22px; min-height: 18px; padding: 0 6px; border-radius: 6px; border: 0; box-shadow: none;
+  background: rgba(0,0,0,0.06); color: #333; font-size: 12px; }
 )CSS";
 
 void install_css()
@@ -184,6 +186,12 @@ void install_css()
     gtk_css_provider_load_from_data(provider, window_css, -1, nullptr);
     gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     g_object_unref(provider);
+}
+
+GtkShellWindow::MenuPresenter& menu_presenter()
+{
+    static GtkShellWindow::MenuPresenter presenter;
+    return presenter;
 }
 
 int clamp_size(double size)
@@ -229,6 +237,7 @@ GtkShellWindow::GtkShellWindow(platform::Rect frame) : m_frame(frame)
     g_signal_connect(m_window, "window-state-event", G_CALLBACK(on_window_state), this);
     g_signal_connect(m_window, "delete-event", G_CALLBACK(on_delete), this);
     g_signal_connect(m_window, "notify::is-active", G_CALLBACK(on_active_changed), this);
+    g_signal_connect(m_window, "key-press-event", G_CALLBACK(on_key_press), this);
     apply_frame(frame, false);
     gtk_widget_show_all(m_overlay);
 }
@@ -273,6 +282,37 @@ void GtkShellWindow::build_buttons()
     }),
         this);
     gtk_overlay_add_overlay(GTK_OVERLAY(m_overlay), m_buttons);
+
+    // The main menu: a button at the top right, and F10.
+    m_menu_button = gtk_button_new_with_label("☰");
+    gtk_widget_set_tooltip_text(m_menu_button, "Menu (F10)");
+    gtk_widget_set_can_focus(m_menu_button, FALSE);
+    gtk_style_context_add_class(gtk_widget_get_style_context(m_menu_button), "pontis-menu-button");
+    gtk_widget_set_halign(m_menu_button, GTK_ALIGN_END);
+    gtk_widget_set_valign(m_menu_button, GTK_ALIGN_START);
+    gtk_widget_set_margin_end(m_menu_button, 10);
+    gtk_widget_set_margin_top(m_menu_button, 3);
+    g_signal_connect(m_menu_button, "button-press-event", G_CALLBACK(+[](GtkWidget* button, GdkEvent* event, gpointer) -> gboolean {
+        if (menu_presenter())
+            menu_presenter()(button, event);
+        return TRUE;
+    }),
+        nullptr);
+    gtk_overlay_add_overlay(GTK_OVERLAY(m_overlay), m_menu_button);
+}
+
+void GtkShellWindow::set_menu_presenter(MenuPresenter presenter)
+{
+    menu_presenter() = std::move(presenter);
+}
+
+gboolean GtkShellWindow::on_key_press(GtkWidget*, GdkEventKey* event, gpointer data)
+{
+    auto* self = static_cast<GtkShellWindow*>(data);
+    if (event->keyval != GDK_KEY_F10 || (event->state & gtk_accelerator_get_default_mod_mask()) || !menu_presenter())
+        return FALSE;
+    menu_presenter()(self->m_menu_button, reinterpret_cast<GdkEvent*>(event));
+    return TRUE;
 }
 
 void GtkShellWindow::set_content(GtkWidget* web_view)
@@ -659,6 +699,7 @@ std::shared_ptr<platform::DragStrip> GtkShellWindow::add_drag_strip_on_top(Rect 
     auto strip = std::make_shared<GtkDragStripView>(*this, m_overlay, frame);
     // The standard buttons stay clickable above the strip.
     gtk_overlay_reorder_overlay(GTK_OVERLAY(m_overlay), m_buttons, -1);
+    gtk_overlay_reorder_overlay(GTK_OVERLAY(m_overlay), m_menu_button, -1);
     m_strips.push_back(strip);
     return strip;
 }

@@ -29,6 +29,9 @@ public:
     ~GtkShellWindow() override;
 
     GtkWindow* widget() const { return m_window; }
+    // Shows the application's main menu from a window's menu button or F10.
+    using MenuPresenter = std::function<void(GtkWidget* anchor, GdkEvent const* event)>;
+    static void set_menu_presenter(MenuPresenter);
     // The web view's widget goes here, above the sidebar.
     void set_content(GtkWidget* web_view);
     double content_height() const { return m_frame.height; }
@@ -75,6 +78,7 @@ private:
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer);
     static void on_active_changed(GObject*, GParamSpec*, gpointer);
     static gboolean on_animation_step(gpointer);
+    static gboolean on_key_press(GtkWidget*, GdkEventKey*, gpointer);
 
     void post(platform::WindowNotice);
     void apply_frame(Rect, bool from_system);
@@ -91,6 +95,7 @@ private:
     GtkWidget* m_back { nullptr };
     GtkWidget* m_buttons { nullptr };
     GtkWidget* m_button_widgets[3] {};
+    GtkWidget* m_menu_button { nullptr };
     Rect m_frame;
     Rect m_frame_before_full_screen;
     platform::Size m_min_size { 0, 0 };

@@ -1,5 +1,6 @@
 #include "platform/gtk/gtk_windows.h"
 
+#include "platform/gtk/gtk_menus.h"
 #include "platform/gtk/gtk_screen.h"
 #include "platform/gtk/gtk_web_view.h"
 #include "platform/gtk/gtk_window.h"
@@ -13,6 +14,7 @@ std::optional<platform::LoadedWindow> GtkWindows::load_window_resource(std::stri
     auto visible = screen.main_visible_frame().value_or(platform::Rect { 0, 0, width, height });
     platform::Rect frame { visible.x + (visible.width - width) / 2, visible.y + (visible.height - height) / 2, width, height };
     auto window = std::make_shared<GtkShellWindow>(frame);
+    gtk_window_add_accel_group(window->widget(), GtkMenus::accelerators());
     auto web_view = std::make_shared<GtkShellWebView>(m_context);
     web_view->set_window(window.get());
     window->set_content(GTK_WIDGET(web_view->widget()));

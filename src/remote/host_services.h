@@ -11,11 +11,17 @@
 #include <map>
 #include <string>
 
+namespace pontis::platform {
+class Menu;
+class MenuItem;
+class StatusItem;
+}
+
 namespace pontis::shell {
 class AppDelegate;
 }
 
-namespace pontis::host {
+namespace pontis::remote {
 
 class RemoteServices {
 public:
@@ -24,9 +30,17 @@ public:
 
 private:
     using Handler = std::function<Value(Value const& args)>;
+    using ClientHandler = std::function<Value(ipc::Server::ClientId, Value const& args)>;
     Value handle(ipc::Server::ClientId, ipc::Message const&);
     void add_window_operations();
     void add_service_operations();
+    void add_menu_operations();
+    void add_desktop_operations();
+    // Menus and items travel as ids; the id lives in the object's slot.
+    Value describe(std::shared_ptr<platform::Menu> const&);
+    Value describe(std::shared_ptr<platform::MenuItem> const&);
+    std::shared_ptr<platform::Menu> menu_named(Value const& id) const;
+    std::shared_ptr<platform::MenuItem> item_named(Value const& id) const;
     void observe_main_window();
     void observe_workspace();
 
@@ -34,6 +48,12 @@ private:
     shell::AppDelegate& m_delegate;
     std::map<std::string, Handler> m_window_operations;
     std::map<std::string, Handler> m_service_operations;
+    std::map<std::string, ClientHandler> m_menu_operations;
+    std::map<std::string, ClientHandler> m_desktop_operations;
+    std::map<std::int64_t, std::shared_ptr<platform::Menu>> m_menus;
+    std::map<std::int64_t, std::shared_ptr<platform::MenuItem>> m_items;
+    std::map<std::int64_t, std::shared_ptr<platform::StatusItem>> m_status_items;
+    std::int64_t m_next_id { 1 };
     std::uint64_t m_window_observer { 0 };
     std::uint64_t m_workspace_observer { 0 };
 };

@@ -1,0 +1,33 @@
+#pragma once
+
+// The status item as a tray icon (the XEmbed system tray most Linux panels
+// still host, or their StatusNotifier bridge), and the dock badge as the
+// launcher entry's count and the main window's title.
+
+#include "platform/dock_tile.h"
+#include "platform/status_bar.h"
+
+#include <gtk/gtk.h>
+
+#include <memory>
+
+namespace pontis::gtk {
+
+class GtkStatusBar final : public platform::StatusBar {
+public:
+    std::shared_ptr<platform::StatusItem> status_item_with_variable_length() override;
+};
+
+class GtkDockTile final : public platform::DockTile {
+public:
+    explicit GtkDockTile(std::string desktop_id) : m_desktop_id(std::move(desktop_id)) { }
+    std::optional<std::string> badge_label() const override { return m_badge; }
+    void set_badge_label(std::optional<std::string> const& label) override;
+
+private:
+    void tell_launcher() const;
+    std::string m_desktop_id;
+    std::optional<std::string> m_badge;
+};
+
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+// A host's main loop on its own thread, serving an ipc::Server, as the host
+// process would: tests block in web-process calls while this answers.
+
+#include "ipc/server.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <poll.h>
+#include <thread>
+#include <vector>
+
+namespace pontis::test {
+
+using ipc::Server;
+
+class HostThread {
+public:
+    explicit HostThread(std::unique_ptr<Server> server) : m_server(std::move(server)) { }
+    ~HostThread() { stop(); }
+    Server& server() { return *m_server; }
+    void start()
+    {
+        m_thread = std::thread([this] { loop(); });
+    }
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    void loop()
+    {
+        while (!m_stop) {
+            std::vector<pollfd> fds;
+            if (m_server->listen_fd() >= 0)
+                fds.push_back({ m_server->listen_fd(), POLLIN, 0 });
+            for (int fd : clients)
+                fds.push_back({ fd, POLLIN, 0 });
+            ::poll(fds.data(), fds.size(), 10);
+            for (auto const& p : fds) {
+                if (!(p.revents & (POLLIN | POLLHUP)))
+                    continue;
+                if (p.fd == m_server->listen_fd())
+                    m_server->accept_pending();
+                else if (!m_server->client_readable(p.fd))
+                    std::erase(clients, p.fd);
+            }
+        }
+    }
+
+public:
+    std::vector<int> clients;
+
+private:
+    std::unique_ptr<Server> m_server;
+    std::thread m_thread;
+    std::atomic<bool> m_stop { false };
+};
+
+
+}

@@ -1,0 +1,147 @@
+#pragma once
+
+// A launched shell on the fake desktop: a bundle with a configuration, the
+// window system, screen, workspace, application, panels, printing and
+// preferences, and the application delegate after its launch sequence.
+
+#include "bridge/export_table.h"
+#include "commands/command.h"
+#include "commands/configured_commands.h"
+#include "platform/fake/fake_application.h"
+#include "platform/fake/fake_menus.h"
+#include "platform/fake/fake_panels.h"
+#include "platform/fake/fake_paths.h"
+#include "platform/fake/fake_printing.h"
+#include "platform/fake/fake_screen.h"
+#include "platform/fake/fake_shell_preferences.h"
+#include "platform/fake/fake_web_view.h"
+#include "platform/fake/fake_window.h"
+#include "platform/fake/fake_workspace.h"
+#include "platform/fake/journal.h"
+#include "platform/services.h"
+#include "shell/app_delegate.h"
+#include "shell/window_controller.h"
+#include "support/fake_environment.h"
+
+namespace pontis::test {
+
+// Configurable classes for the namespace tests.
+class Gauge : public commands::Command {
+    PONTIS_SCRIPT_CLASS
+public:
+    explicit Gauge(std::shared_ptr<shell::WindowController> const& controller) : Command(controller) { }
+    std::string badge() const { return "dock"; }
+};
+class Ticker : public commands::Command {
+    PONTIS_SCRIPT_CLASS
+public:
+    explicit Ticker(std::shared_ptr<shell::WindowController> const& controller) : Command(controller) { }
+};
+
+inline bridge::ScriptClass const& Gauge::exports()
+{
+    static auto const table = bridge::ExportTable<Gauge>("Gauge").readonly<&Gauge::badge>("badge").build();
+    return table;
+}
+inline bridge::ScriptClass const& Ticker::exports()
+{
+    static auto const table = bridge::ExportTable<Ticker>("Ticker").build();
+    return table;
+}
+
+class ShellTest : public FakeEnvironment {
+protected:
+    static constexpr char const* DefaultConfig = R"({"plugins": {"Ticker": "Ticker", "Nope": "Nope", "Gauge": "Gauge", "Dock": "Dock"},
+        "window": {"title": "Lorvex"}})";
+
+    void SetUp() override
+    {
+        FakeEnvironment::SetUp();
+        fake::Journal::clear();
+        commands::add_configured_command("Gauge", [](auto const& c) { return std::make_shared<Gauge>(c); });
+        commands::add_configured_command("Ticker", [](auto const& c) { return std::make_shared<Ticker>(c); });
+        windows = std::make_shared<fake::FakeWindows>();
+        screen = std::make_shared<fake::FakeScreen>();
+        workspace = std::make_shared<fake::FakeWorkspace>();
+        application = std::make_shared<fake::FakeApplication>();
+        idle = std::make_shared<fake::FakeIdleClock>();
+        updater = std::make_shared<fake::FakeSoftwareUpdater>();
+        panels = std::make_shared<fake::FakePanels>();
+        printing = std::make_shared<fake::FakePrinting>();
+        paths = std::make_shared<fake::FakePaths>();
+        preferences = std::make_shared<fake::FakeShellPreferences>();
+        menus = std::make_shared<fake::FakeMenus>();
+        home = std::make_unique<TempDir>();
+        preferences->path = (*home / "config/pontis/org.example.app.prefs").string();
+        platform::install<platform::Windows>(windows);
+        platform::install<platform::Screen>(screen);
+        platform::install<platform::Workspace>(workspace);
+        platform::install<platform::Application>(application);
+        platform::install<platform::IdleClock>(idle);
+        platform::install<platform::SoftwareUpdater>(updater);
+        platform::install<platform::Panels>(panels);
+        platform::install<platform::Printing>(printing);
+        platform::install<platform::Paths>(paths);
+        platform::install<platform::ShellPreferences>(preferences);
+        platform::install<platform::Menus>(menus);
+    }
+
+    void TearDown() override
+    {
+        delegate.reset();
+        main_window.reset();
+        main_view.reset();
+        menus->tear_down();
+        FakeEnvironment::TearDown();
+    }
+
+    void make_bundle(std::string config = DefaultConfig)
+    {
+        install_bundle({ { "public/config.json", config }, { "public/popup.html", "<p>pop</p>" } },
+            R"({"name": "Lorvex", "identifier": "org.example.app", "consumerKey": "abcdefg", "consumerSecret": "0123456789abcdef"})");
+    }
+
+    // The launch sequence on a fresh bundle.
+    void launch(std::string config = DefaultConfig)
+    {
+        if (!bundle_dir)
+            make_bundle(std::move(config));
+        delegate = std::make_unique<shell::AppDelegate>();
+        delegate->applicationDidFinishLaunching();
+        main_window = windows->last_window();
+        main_view = main_window ? main_window->web_view() : nullptr;
+        if (main_view)
+            define_page_app(main_view->main_frame());
+    }
+
+    // The page's own script: the functions the shell calls at fixed moments.
+    static void define_page_app(fake::FakePage& page)
+    {
+        page.eval("var calls = []; var app = { native: { fixCapitan: function () { calls.push('fixCapitan'); },"
+                  " clickedContextMenu: function () { calls.push(['clicked'].concat([].slice.call(arguments))); } },"
+                  " auth: { callbackOAuth: function (t) { calls.push(['oauth', t, arguments.length]); } },"
+                  " ui: { toggleTransclusentSidebar: function () { calls.push('toggle'); } } };");
+    }
+
+    fake::FakePage& page() { return main_view->main_frame(); }
+    std::shared_ptr<shell::WindowController> controller() const { return delegate->windowController(); }
+    std::string resource_url(std::string const& name) const { return "file://" + (bundle_dir->path() / "resources" / name).string(); }
+
+    std::shared_ptr<fake::FakeWindows> windows;
+    std::shared_ptr<fake::FakeScreen> screen;
+    std::shared_ptr<fake::FakeWorkspace> workspace;
+    std::shared_ptr<fake::FakeApplication> application;
+    std::shared_ptr<fake::FakeIdleClock> idle;
+    std::shared_ptr<fake::FakeSoftwareUpdater> updater;
+    std::shared_ptr<fake::FakePanels> panels;
+    std::shared_ptr<fake::FakePrinting> printing;
+    std::shared_ptr<fake::FakePaths> paths;
+    std::shared_ptr<fake::FakeShellPreferences> preferences;
+    std::shared_ptr<fake::FakeMenus> menus;
+    std::unique_ptr<TempDir> home;
+    std::unique_ptr<shell::AppDelegate> delegate;
+    std::shared_ptr<fake::FakeWindow> main_window;
+    std::shared_ptr<fake::FakeWebView> main_view;
+};
+
+}
