@@ -2,7 +2,7 @@
 # End-to-end cases of the real shell on a virtual display, each on its own
 # X server and session bus:
 #
-#   e2e.sh PONTIS_BINARY CASE      CASE: page | links | screenshot | bad-input
+#   e2e.sh PONTIS_BINARY CASE      CASE: page | links | menu | screenshot | bad-input
 #
 # The test page reports "E2E <name> PASS|FAIL" lines through the console; the
 # host copies them to its standard error. A case fails on any FAIL, on a
@@ -232,6 +232,38 @@ case_links() {
     stop_host
 }
 
+# Mapped windows of the host, pop-up menus included.
+visible_windows() { xdotool search --onlyvisible --pid "$host_pid" 2>/dev/null | wc -l; }
+
+case_menu() {
+    start_host "$bundle"
+    wait_line 'E2E page READY' 30 || return
+    local wid
+    wid="$(window_named 'Pontis E2E main')"
+    if [ -z "$wid" ]; then
+        fail "no visible window titled 'Pontis E2E main'"
+    else
+        # The key equivalent the page gave its item, typed into the window.
+        xdotool windowfocus --sync "$wid" key --clearmodifiers ctrl+shift+y
+        wait_line 'E2E menu-key (PASS|FAIL)' 10
+        # The main menu pops up from F10; the page's menu is its last item.
+        local count
+        count="$(grep -oE 'E2E menu-built PASS main menu items [0-9]+' "$host_log" | grep -oE '[0-9]+$')"
+        if [ -n "$count" ]; then
+            local before
+            before="$(visible_windows)"
+            xdotool key F10
+            popped() { [ "$(visible_windows)" -gt "$before" ]; }
+            wait_until 5 popped || fail "menu-popup: no menu window appeared after F10"
+            for _ in $(seq "$count"); do xdotool key Down; done
+            xdotool key Right Return
+            wait_line 'E2E menu-popup (PASS|FAIL)' 10
+        fi
+        check_reports menu-built menu-key menu-popup
+    fi
+    stop_host
+}
+
 case_screenshot() {
     start_host "$demo_bundle"
     local wid=""
@@ -292,14 +324,13 @@ isolate_user
 case "$case_name" in
 page) case_page ;;
 links) case_links ;;
+menu) case_menu ;;
 screenshot) case_screenshot ;;
 bad-input) case_bad_input ;;
 *)
     fail "unknown case $case_name"
     ;;
 esac
-# TODO(menus): a case that clicks a menu item the page made and waits for its
-# action, once the host shows the page's menus.
 
 if [ "$failures" -gt 0 ]; then
     say "$failures failure(s)"

@@ -110,6 +110,26 @@
         }
     }
 
+    // An item of the page's own menu, chosen by its key equivalent.
+    function menu() {
+        const top = Pontis.Menu.addItem({ label: 'E2E' });
+        const sub = top && top.submenu;
+        if (!sub) {
+            report('menu-key', false, 'no submenu for a top-level item');
+            return;
+        }
+        // The runner chooses it twice: by its keys, then from the main menu.
+        let chosen = 0;
+        sub.addItem({ label: 'Ping', keys: 'cmd+shift+y' }, function () {
+            ++chosen;
+            report(chosen === 1 ? 'menu-key' : 'menu-popup', chosen <= 2, 'chosen ' + chosen + ' time(s)');
+        });
+        let count = 0;
+        while (Pontis.Menu.getItem(count))
+            ++count;
+        report('menu-built', Pontis.Menu.getItem(count - 1) && Pontis.Menu.getItem(count - 1).getLabel() === 'E2E', 'main menu items ' + count);
+    }
+
     async function run(name, body) {
         try {
             await body();
@@ -126,6 +146,7 @@
         await run('frames-bundle', bundleFrame);
         await run('frames-foreign', foreignFrames);
         await run('resize', resize);
+        await run('menu', menu);
         // Last, so nothing moves the window while the runner measures it.
         Pontis.Window.move(100, 50);
         console.log('E2E page READY');
