@@ -107,6 +107,7 @@ public:
         gtk_widget_set_visible(m_widget, !hidden);
     }
     void set_drag_handler(DragHandler handler) override { m_handler = std::move(handler); }
+    GtkWidget* widget() const { return m_widget; }
     void layout()
     {
         double top = m_window.content_height() - (m_frame.y + m_frame.height);
@@ -166,8 +167,8 @@ constexpr char const* window_css = R"CSS(
 .pontis-buttons button.minimize { background-color: #febc2e; }
 .pontis-buttons button.zoom { background-color: #28c840; }
 .pontis-buttons button:disabled { background-color: #d0d0d0; }
-.pontis-menu-button { min-width: 22px; min-height: 18px; padding: 0 6px; border-radius: 6px; border: 0; box-shadow: none;
-  background: rgba(0,0,0,0.06); color: #333; font-size: 12px; }
+.pontis-buttons button.pontis-menu-button { min-width: 18px; min-height: 12px; padding: 0 5px; border-radius: 6px; border: 0;
+  background-color: rgba(120,120,130,0.18); color: #333; font-size: 10px; }
 )CSS";
 
 void install_css()
@@ -274,22 +275,21 @@ void GtkShellWindow::build_buttons()
         this);
     gtk_overlay_add_overlay(GTK_OVERLAY(m_overlay), m_buttons);
 
-    // The main menu: a button at the top right, and F10.
+    // The main menu: a button beside the standard ones, and F10. (One
+    // overlay child for all of them: GTK stacks sibling overlay windows
+    // unreliably without a compositor.)
     m_menu_button = gtk_button_new_with_label("☰");
     gtk_widget_set_tooltip_text(m_menu_button, "Menu (F10)");
     gtk_widget_set_can_focus(m_menu_button, FALSE);
     gtk_style_context_add_class(gtk_widget_get_style_context(m_menu_button), "pontis-menu-button");
-    gtk_widget_set_halign(m_menu_button, GTK_ALIGN_END);
-    gtk_widget_set_valign(m_menu_button, GTK_ALIGN_START);
-    gtk_widget_set_margin_end(m_menu_button, 10);
-    gtk_widget_set_margin_top(m_menu_button, 3);
+    gtk_widget_set_margin_start(m_menu_button, 8);
     g_signal_connect(m_menu_button, "button-press-event", G_CALLBACK(+[](GtkWidget* button, GdkEvent* event, gpointer) -> gboolean {
         if (menu_presenter())
             menu_presenter()(button, event);
         return TRUE;
     }),
         nullptr);
-    gtk_overlay_add_overlay(GTK_OVERLAY(m_overlay), m_menu_button);
+    gtk_box_pack_start(GTK_BOX(m_buttons), m_menu_button, FALSE, FALSE, 0);
 }
 
 void GtkShellWindow::set_menu_presenter(MenuPresenter presenter)
@@ -648,12 +648,21 @@ std::shared_ptr<platform::VisualEffectView> GtkShellWindow::add_visual_effect_vi
     return view;
 }
 
+void GtkShellWindow::raise_buttons()
+{
+    gtk_overlay_reorder_overlay(GTK_OVERLAY(m_overlay), m_buttons, -1);
+    // Overlay children have windows of their own; raise that too.
+    if (GdkWindow* window = gtk_widget_get_window(m_buttons); window && window != gtk_widget_get_window(m_overlay))
+        gdk_window_raise(window);
+}
+
 std::shared_ptr<platform::DragStrip> GtkShellWindow::add_drag_strip_on_top(Rect frame)
 {
     auto strip = std::make_shared<GtkDragStripView>(*this, m_overlay, frame);
-    // The standard buttons stay clickable above the strip.
-    gtk_overlay_reorder_overlay(GTK_OVERLAY(m_overlay), m_buttons, -1);
-    gtk_overlay_reorder_overlay(GTK_OVERLAY(m_overlay), m_menu_button, -1);
+    // The standard buttons stay visible and clickable above the strip. The
+    // strip's own window exists only once it is mapped, so restack then.
+    raise_buttons();
+    g_signal_connect_swapped(strip->widget(), "map", G_CALLBACK(+[](GtkShellWindow* self) { self->raise_buttons(); }), this);
     m_strips.push_back(strip);
     return strip;
 }

@@ -83,6 +83,7 @@ private:
     void layout_views();
     void save_frame();
     void build_buttons();
+    void raise_buttons();
     bool window_manager_supports(char const* hint) const;
 
     GtkWindow* m_window { nullptr };
