@@ -53,7 +53,10 @@ HostApp::HostApp(Options options, std::shared_ptr<linux_platform::DirectoryBundl
 
 HostApp::~HostApp()
 {
+    // The answers for web processes refer to the delegate's window; they go first.
+    m_remote.reset();
     m_delegate.reset();
+    m_server.reset();
     if (m_application)
         g_object_unref(m_application);
 }
