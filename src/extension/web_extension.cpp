@@ -66,8 +66,13 @@ PageState& page_state(Extension& extension, WebKitWebPage* page)
         state.view = std::make_shared<PageWebView>(page);
         char const* uri = webkit_web_page_get_uri(page);
         state.controller = shell::WindowController::forScripts(extension.services.main_window, state.view, uri ? uri : "");
-        if (extension.services.main_window)
+        if (extension.services.main_window) {
             state.controller->setSidebarView(extension.services.main_window->sidebar());
+            // The host's resize handler shows the sidebar by this flag.
+            remote::HostLink link(extension.services.host);
+            state.controller->setTranslucentSidebarObserver(
+                [link](bool on) { link.window("sidebar.set_translucent", Dictionary { { "on", on } }); });
+        }
         auto main_menu = extension.services.menus ? extension.services.menus->main_menu() : nullptr;
         state.installer = std::make_unique<shell::NamespaceInstaller>(main_menu);
         state.installer->setWindowController(state.controller);

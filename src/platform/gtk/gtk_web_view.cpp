@@ -60,6 +60,8 @@ void GtkShellWebView::set_draws_background(bool draws)
 {
     GdkRGBA color { 1, 1, 1, draws ? 1.0 : 0.0 };
     webkit_web_view_set_background_color(m_view, &color);
+    if (!draws && m_window)
+        m_window->update_page_backdrop();
 }
 
 void GtkShellWebView::set_cookie_accept_policy(platform::CookieAcceptPolicy policy)

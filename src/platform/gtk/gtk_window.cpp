@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gdk/gdkx.h>
+#include <webkit2/webkit2.h>
 #include <sstream>
 
 namespace pontis::gtk {
@@ -44,6 +45,7 @@ public:
     {
         m_hidden = hidden;
         gtk_widget_set_visible(m_widget, !hidden);
+        m_window.update_page_backdrop();
     }
     Material material() const override { return m_material; }
     void set_material(Material material) override
@@ -53,6 +55,7 @@ public:
         gtk_style_context_remove_class(style, "dark");
         if (material == Material::Dark)
             gtk_style_context_add_class(style, "dark");
+        m_window.update_page_backdrop();
     }
     void follow_content(double content_height)
     {
@@ -222,6 +225,9 @@ GtkShellWindow::GtkShellWindow(platform::Rect frame) : m_frame(frame)
     m_window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     g_object_ref_sink(m_window);
     gtk_window_set_decorated(m_window, FALSE);
+    // A visual with alpha lets a transparent page show the sidebar behind it.
+    if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(GTK_WIDGET(m_window))))
+        gtk_widget_set_visual(GTK_WIDGET(m_window), rgba);
     gtk_style_context_add_class(gtk_widget_get_style_context(GTK_WIDGET(m_window)), "pontis-window");
     m_overlay = gtk_overlay_new();
     m_back = gtk_fixed_new();
@@ -306,8 +312,33 @@ gboolean GtkShellWindow::on_key_press(GtkWidget*, GdkEventKey* event, gpointer d
     return TRUE;
 }
 
+void GtkShellWindow::update_page_backdrop()
+{
+    if (!m_web_view || !WEBKIT_IS_WEB_VIEW(m_web_view))
+        return;
+    GdkRGBA current;
+    webkit_web_view_get_background_color(WEBKIT_WEB_VIEW(m_web_view), &current);
+    // A page that draws its own background keeps it.
+    if (current.alpha == 1 && !m_backdrop_set)
+        return;
+    GdkRGBA color { 0, 0, 0, 0 };
+    bool composited = gdk_screen_is_composited(gtk_widget_get_screen(GTK_WIDGET(m_window)));
+    for (auto const& sidebar : m_sidebars) {
+        if (!sidebar->is_hidden()) {
+            bool dark = sidebar->material() == platform::VisualEffectView::Material::Dark;
+            color = dark ? GdkRGBA { 40 / 255.0, 42 / 255.0, 50 / 255.0, 1 } : GdkRGBA { 228 / 255.0, 231 / 255.0, 240 / 255.0, 1 };
+            break;
+        }
+    }
+    if (color.alpha == 0 && !composited)
+        color = GdkRGBA { 242 / 255.0, 243 / 255.0, 247 / 255.0, 1 };
+    m_backdrop_set = true;
+    webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(m_web_view), &color);
+}
+
 void GtkShellWindow::set_content(GtkWidget* web_view)
 {
+    m_web_view = web_view;
     gtk_overlay_add_overlay(GTK_OVERLAY(m_overlay), web_view);
     // The buttons and drag strips stay above the page.
     gtk_overlay_reorder_overlay(GTK_OVERLAY(m_overlay), web_view, 0);
@@ -504,7 +535,9 @@ void GtkShellWindow::set_title(std::string const& title)
 void GtkShellWindow::set_background(platform::WindowBackground background)
 {
     auto* style = gtk_widget_get_style_context(GTK_WIDGET(m_window));
-    if (background == platform::WindowBackground::Clear)
+    // Without a compositor a clear window shows black: keep the light one.
+    bool composited = gdk_screen_is_composited(gtk_widget_get_screen(GTK_WIDGET(m_window)));
+    if (background == platform::WindowBackground::Clear && composited)
         gtk_style_context_add_class(style, "clear");
     else
         gtk_style_context_remove_class(style, "clear");
