@@ -8,6 +8,7 @@
 #include "remote/remote_desktop.h"
 #include "remote/remote_menus.h"
 #include "remote/remote_window.h"
+#include "commands/app.h"
 #include "shell/namespace_installer.h"
 #include "shell/window_controller.h"
 
@@ -115,6 +116,19 @@ void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer data)
     G_GNUC_END_IGNORE_DEPRECATIONS
 }
 
+void hand_dropped_files(Extension& extension, Value const& files)
+{
+    std::vector<std::string> paths;
+    if (files.is_array()) {
+        for (auto const& file : files.as_array())
+            paths.push_back(file.string_or());
+    }
+    for (auto& [id, state] : extension.pages) {
+        if (auto app = state.installer->app())
+            app->addFiles(paths);
+    }
+}
+
 void on_host_notice(Extension& extension, ipc::Message const& notice)
 {
     switch (notice.name) {
@@ -135,6 +149,8 @@ void on_host_notice(Extension& extension, ipc::Message const& notice)
             extension.services.workspace->deliver(notice.payload);
         else if (notice.payload.member("service") == Value("panels") && extension.services.panels)
             extension.services.panels->panel_ended(notice.payload);
+        else if (notice.payload.member("service") == Value("drop"))
+            hand_dropped_files(extension, notice.payload.member("files"));
         else if (notice.payload.member("service") == Value("status") && extension.services.status_bar)
             extension.services.status_bar->item_clicked(static_cast<std::int64_t>(notice.payload.member("item").number().value_or(0)));
         break;

@@ -8,6 +8,7 @@
 #include "platform/gtk/gtk_pasteboard.h"
 #include "platform/gtk/gtk_status_bar.h"
 #include "platform/gtk/gtk_screen.h"
+#include "platform/gtk/gtk_web_view.h"
 #include "platform/gtk/gtk_windows.h"
 #include "platform/linux/directory_bundle.h"
 #include "platform/linux/standard_services.h"
@@ -156,6 +157,13 @@ void HostApp::start_up()
     m_delegate->applicationWillFinishLaunching();
     m_delegate->applicationDidFinishLaunching();
     m_remote = std::make_unique<remote::RemoteServices>(m_server->server(), *m_delegate);
+    // Dropped files belong to the App command, which lives next to the page.
+    gtk::GtkShellWebView::set_drop_observer([server = &m_server->server()](std::vector<std::string> const& files) {
+        Array names;
+        for (auto const& file : files)
+            names.push_back(file);
+        server->broadcast(ipc::MessageName::ServiceNotice, Dictionary { { "service", "drop" }, { "files", std::move(names) } });
+    });
     if (m_options.inspector) {
         if (auto controller = m_delegate->windowController(); controller && controller->webView()) {
             auto preferences = controller->webPreferences();
