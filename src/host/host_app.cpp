@@ -139,7 +139,9 @@ void HostApp::start_up()
     platform::install<platform::Application>(m_shell_application);
     platform::install<platform::Windows>(std::make_shared<gtk::GtkWindows>(m_web_context));
     platform::install<platform::Screen>(std::make_shared<gtk::GtkScreen>());
-    platform::install<platform::Workspace>(std::make_shared<gtk::GioWorkspace>());
+    auto workspace = std::make_shared<gtk::GioWorkspace>();
+    workspace->watch_active_window();
+    platform::install<platform::Workspace>(workspace);
     platform::install<platform::IdleClock>(std::make_shared<gtk::XIdleClock>());
     platform::install<platform::Panels>(std::make_shared<gtk::GtkPanels>());
     platform::install<platform::Pasteboard>(std::make_shared<gtk::GtkPasteboard>());
