@@ -9,6 +9,7 @@
 #include "remote/remote_desktop.h"
 #include "remote/remote_menus.h"
 #include "remote/remote_window.h"
+#include "commands/app.h"
 #include "shell/namespace_installer.h"
 #include "shell/window_controller.h"
 
@@ -67,8 +68,13 @@ PageState& page_state(Extension& extension, WebKitWebPage* page)
         state.view = std::make_shared<PageWebView>(page);
         char const* uri = webkit_web_page_get_uri(page);
         state.controller = shell::WindowController::forScripts(extension.services.main_window, state.view, uri ? uri : "");
-        if (extension.services.main_window)
+        if (extension.services.main_window) {
             state.controller->setSidebarView(extension.services.main_window->sidebar());
+            // The host's resize handler shows the sidebar by this flag.
+            remote::HostLink link(extension.services.host);
+            state.controller->setTranslucentSidebarObserver(
+                [link](bool on) { link.window("sidebar.set_translucent", Dictionary { { "on", on } }); });
+        }
         auto main_menu = extension.services.menus ? extension.services.menus->main_menu() : nullptr;
         state.installer = std::make_unique<shell::NamespaceInstaller>(main_menu);
         state.installer->setWindowController(state.controller);
@@ -113,6 +119,19 @@ void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer data)
     G_GNUC_END_IGNORE_DEPRECATIONS
 }
 
+void hand_dropped_files(Extension& extension, Value const& files)
+{
+    std::vector<std::string> paths;
+    if (files.is_array()) {
+        for (auto const& file : files.as_array())
+            paths.push_back(file.string_or());
+    }
+    for (auto& [id, state] : extension.pages) {
+        if (auto app = state.installer->app())
+            app->addFiles(paths);
+    }
+}
+
 void on_host_notice(Extension& extension, ipc::Message const& notice)
 {
     switch (notice.name) {
@@ -133,6 +152,8 @@ void on_host_notice(Extension& extension, ipc::Message const& notice)
             extension.services.workspace->deliver(notice.payload);
         else if (notice.payload.member("service") == Value("panels") && extension.services.panels)
             extension.services.panels->panel_ended(notice.payload);
+        else if (notice.payload.member("service") == Value("drop"))
+            hand_dropped_files(extension, notice.payload.member("files"));
         else if (notice.payload.member("service") == Value("status") && extension.services.status_bar)
             extension.services.status_bar->item_clicked(static_cast<std::int64_t>(notice.payload.member("item").number().value_or(0)));
         break;

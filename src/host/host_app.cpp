@@ -8,6 +8,7 @@
 #include "platform/gtk/gtk_pasteboard.h"
 #include "platform/gtk/gtk_status_bar.h"
 #include "platform/gtk/gtk_screen.h"
+#include "platform/gtk/gtk_web_view.h"
 #include "platform/gtk/gtk_windows.h"
 #include "platform/linux/directory_bundle.h"
 #include "platform/linux/standard_services.h"
@@ -53,9 +54,10 @@ HostApp::HostApp(Options options, std::shared_ptr<linux_platform::DirectoryBundl
 
 HostApp::~HostApp()
 {
-    // The answers to web processes refer to the delegate: they go first.
+    // The answers for web processes refer to the delegate's window; they go first.
     m_remote.reset();
     m_delegate.reset();
+    m_server.reset();
     if (m_application)
         g_object_unref(m_application);
 }
@@ -137,7 +139,9 @@ void HostApp::start_up()
     platform::install<platform::Application>(m_shell_application);
     platform::install<platform::Windows>(std::make_shared<gtk::GtkWindows>(m_web_context));
     platform::install<platform::Screen>(std::make_shared<gtk::GtkScreen>());
-    platform::install<platform::Workspace>(std::make_shared<gtk::GioWorkspace>());
+    auto workspace = std::make_shared<gtk::GioWorkspace>();
+    workspace->watch_active_window();
+    platform::install<platform::Workspace>(workspace);
     platform::install<platform::IdleClock>(std::make_shared<gtk::XIdleClock>());
     platform::install<platform::Panels>(std::make_shared<gtk::GtkPanels>());
     platform::install<platform::Pasteboard>(std::make_shared<gtk::GtkPasteboard>());
@@ -155,6 +159,13 @@ void HostApp::start_up()
     m_delegate->applicationWillFinishLaunching();
     m_delegate->applicationDidFinishLaunching();
     m_remote = std::make_unique<remote::RemoteServices>(m_server->server(), *m_delegate);
+    // Dropped files belong to the App command, which lives next to the page.
+    gtk::GtkShellWebView::set_drop_observer([server = &m_server->server()](std::vector<std::string> const& files) {
+        Array names;
+        for (auto const& file : files)
+            names.push_back(file);
+        server->broadcast(ipc::MessageName::ServiceNotice, Dictionary { { "service", "drop" }, { "files", std::move(names) } });
+    });
     if (m_options.inspector) {
         if (auto controller = m_delegate->windowController(); controller && controller->webView()) {
             auto preferences = controller->webPreferences();

@@ -9,6 +9,7 @@ std::string usage_text()
            "\n"
            "  --inspector  enable the web inspector for this run\n"
            "  --verbose    copy log lines to standard error\n"
+           "  --register   install a desktop entry so the bundle's URL schemes open here\n"
            "  --version    print the version and exit\n"
            "  --help       print this text and exit\n"
            "\n"
@@ -26,6 +27,8 @@ std::optional<Options> parse_options(int argc, char** argv, std::string* error)
             options.show_version = true;
         else if (arg == "--inspector")
             options.inspector = true;
+        else if (arg == "--register")
+            options.register_entry = true;
         else if (arg == "--verbose" || arg == "-v")
             options.verbose = true;
         else if (arg.rfind("--", 0) == 0) {

@@ -13,6 +13,7 @@ struct Options {
     bool verbose { false };
     bool show_help { false };
     bool show_version { false };
+    bool register_entry { false };
 };
 
 // Parses the command line; nothing (and `error`) for an unknown switch.

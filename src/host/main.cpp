@@ -1,6 +1,7 @@
 // pontis: runs a web application bundle in a native window.
 
 #include "host/host_app.h"
+#include "host/desktop_entry.h"
 #include "host/host_options.h"
 #include "platform/linux/directory_bundle.h"
 #include "platform/linux/syslog_sink.h"
@@ -56,6 +57,18 @@ int main(int argc, char** argv)
     if (!bundle) {
         std::fprintf(stderr, "pontis: %s\n", error.c_str());
         return 1;
+    }
+    if (options->register_entry) {
+        char resolved[4096];
+        ssize_t length = readlink("/proc/self/exe", resolved, sizeof resolved - 1);
+        std::string executable = length > 0 ? std::string(resolved, static_cast<std::size_t>(length)) : std::string(argv[0]);
+        auto file = host::register_desktop_entry(*bundle, executable, &error);
+        if (file.empty()) {
+            std::fprintf(stderr, "pontis: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("%s\n", file.c_str());
+        return 0;
     }
     prefer_x11();
     if (!gtk_init_check(&argc, &argv)) {

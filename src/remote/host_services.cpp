@@ -182,6 +182,13 @@ void RemoteServices::add_window_operations()
             view->set_hidden(flag(a, "hidden"));
         return {};
     };
+    ops["sidebar.set_translucent"] = [this](Value const& a) -> Value {
+        auto controller = m_delegate.windowController();
+        if (!controller)
+            return {};
+        controller->setTranslucentSidebar(flag(a, "on"));
+        return {};
+    };
     ops["sidebar.set_material"] = [sidebar](Value const& a) -> Value {
         if (auto view = sidebar())
             view->set_material(static_cast<platform::VisualEffectView::Material>(integer(a, "material")));

@@ -10,6 +10,7 @@
 
 #include <JavaScriptCore/JavaScript.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -92,7 +93,14 @@ public:
     std::shared_ptr<DraggableView> draggableView() const { return m_draggable_view; }
     void setDraggableView(std::shared_ptr<DraggableView> view) { m_draggable_view = std::move(view); }
     bool translucentSidebar() const { return m_translucent_sidebar; }
-    void setTranslucentSidebar(bool on) { m_translucent_sidebar = on; }
+    void setTranslucentSidebar(bool on)
+    {
+        m_translucent_sidebar = on;
+        if (m_translucent_sidebar_observer)
+            m_translucent_sidebar_observer(on);
+    }
+    // Told of every change of the flag (another process may keep the sidebar).
+    void setTranslucentSidebarObserver(std::function<void(bool)> observer) { m_translucent_sidebar_observer = std::move(observer); }
 
 private:
     void readConfiguration();
@@ -111,6 +119,7 @@ private:
     std::shared_ptr<platform::VisualEffectView> m_sidebar_view;
     std::shared_ptr<DraggableView> m_draggable_view;
     bool m_translucent_sidebar { false };
+    std::function<void(bool)> m_translucent_sidebar_observer;
 };
 
 }

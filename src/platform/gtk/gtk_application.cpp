@@ -5,6 +5,9 @@
 #include <X11/extensions/scrnsaver.h>
 #include <gdk/gdkx.h>
 #include <gio/gdesktopappinfo.h>
+#include <X11/Xutil.h>
+
+#include <filesystem>
 
 namespace pontis::gtk {
 
@@ -159,6 +162,82 @@ bool GioWorkspace::launch_application(std::string const& name)
     g_clear_error(&error);
     g_object_unref(info);
     return ok;
+}
+
+void GioWorkspace::watch_active_window()
+{
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display || !GDK_IS_X11_DISPLAY(display))
+        return;
+    GdkWindow* root = gdk_get_default_root_window();
+    gdk_window_set_events(root, static_cast<GdkEventMask>(gdk_window_get_events(root) | GDK_PROPERTY_CHANGE_MASK));
+    gdk_window_add_filter(root, on_root_event, this);
+}
+
+GdkFilterReturn GioWorkspace::on_root_event(GdkXEvent* xevent, GdkEvent*, gpointer data)
+{
+    auto* event = static_cast<XEvent*>(xevent);
+    if (event->type != PropertyNotify)
+        return GDK_FILTER_CONTINUE;
+    static Atom const active = gdk_x11_get_xatom_by_name("_NET_ACTIVE_WINDOW");
+    if (event->xproperty.atom == active)
+        static_cast<GioWorkspace*>(data)->active_window_changed();
+    return GDK_FILTER_CONTINUE;
+}
+
+namespace {
+
+// A window property of 32-bit items, as the first item.
+std::optional<unsigned long> cardinal_property(Display* x, Window window, char const* name)
+{
+    Atom type;
+    int format;
+    unsigned long items, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(x, window, gdk_x11_get_xatom_by_name(name), 0, 1, False, AnyPropertyType, &type, &format, &items, &after, &data) != Success)
+        return std::nullopt;
+    std::optional<unsigned long> value;
+    if (data && items > 0 && format == 32)
+        value = *reinterpret_cast<unsigned long*>(data);
+    if (data)
+        XFree(data);
+    return value;
+}
+
+}
+
+void GioWorkspace::active_window_changed()
+{
+    Display* x = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    auto window = cardinal_property(x, DefaultRootWindow(x), "_NET_ACTIVE_WINDOW");
+    if (!window || *window == 0 || *window == m_active_window)
+        return;
+    m_active_window = *window;
+    gdk_x11_display_error_trap_push(gdk_display_get_default());
+    auto pid = cardinal_property(x, static_cast<Window>(*window), "_NET_WM_PID");
+    XClassHint hint {};
+    std::optional<std::string> name;
+    if (XGetClassHint(x, static_cast<Window>(*window), &hint)) {
+        if (hint.res_class)
+            name = hint.res_class;
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+    platform::RunningApplication application;
+    application.localized_name = name;
+    if (pid) {
+        // The program's file stands for its bundle.
+        std::error_code ec;
+        auto exe = std::filesystem::read_symlink("/proc/" + std::to_string(*pid) + "/exe", ec);
+        if (!ec) {
+            gchar* uri = g_filename_to_uri(exe.c_str(), nullptr, nullptr);
+            if (uri)
+                application.bundle_url = uri;
+            g_free(uri);
+        }
+    }
+    post(platform::WorkspaceNotice::DidActivateApplication, application);
 }
 
 platform::Workspace::ObserverId GioWorkspace::add_observer(Observer observer)

@@ -48,6 +48,8 @@ GtkShellMenuItem::GtkShellMenuItem(std::string title, std::string key, bool sepa
 {
     m_widget = separator ? gtk_separator_menu_item_new() : gtk_menu_item_new_with_label("");
     g_object_ref_sink(m_widget);
+    // A destroyed widget (its menu went first) has lost its accelerators.
+    g_signal_connect_swapped(m_widget, "destroy", G_CALLBACK(+[](GtkShellMenuItem* self) { self->m_accel_key = 0; }), this);
     if (!separator) {
         g_signal_connect(m_widget, "activate", G_CALLBACK(on_activate), this);
         update_label();

@@ -17,6 +17,41 @@ GtkShellWebView::GtkShellWebView(WebKitWebContext* context)
     g_signal_connect(m_view, "decide-policy", G_CALLBACK(on_decide_policy), this);
     g_signal_connect(m_view, "create", G_CALLBACK(on_create), this);
     g_signal_connect(m_view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+    g_signal_connect(m_view, "drag-data-received", G_CALLBACK(on_drag_data_received), this);
+}
+
+namespace {
+GtkShellWebView::DropObserver& drop_observer()
+{
+    static GtkShellWebView::DropObserver observer;
+    return observer;
+}
+}
+
+void GtkShellWebView::set_drop_observer(DropObserver observer)
+{
+    drop_observer() = std::move(observer);
+}
+
+void GtkShellWebView::on_drag_data_received(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* data, guint, guint, gpointer user_data)
+{
+    auto* self = static_cast<GtkShellWebView*>(user_data);
+    gchar** uris = gtk_selection_data_get_uris(data);
+    if (!uris)
+        return;
+    std::vector<std::string> files;
+    for (gchar** uri = uris; *uri; ++uri) {
+        if (gchar* path = g_filename_from_uri(*uri, nullptr, nullptr)) {
+            files.emplace_back(path);
+            g_free(path);
+        }
+    }
+    g_strfreev(uris);
+    // The page handles the drop itself after this; the shell sees the names first.
+    if (auto client = self->client())
+        client->will_perform_drag_destination_action(*self, platform::DragDestinationActionDHTML, { true, files });
+    if (!files.empty() && drop_observer())
+        drop_observer()(files);
 }
 
 GtkShellWebView::~GtkShellWebView()
@@ -60,6 +95,8 @@ void GtkShellWebView::set_draws_background(bool draws)
 {
     GdkRGBA color { 1, 1, 1, draws ? 1.0 : 0.0 };
     webkit_web_view_set_background_color(m_view, &color);
+    if (!draws && m_window)
+        m_window->update_page_backdrop();
 }
 
 void GtkShellWebView::set_cookie_accept_policy(platform::CookieAcceptPolicy policy)

@@ -8,6 +8,10 @@
 
 #include <webkit2/webkit2.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace pontis::gtk {
 
 class GtkShellWindow;
@@ -35,6 +39,10 @@ public:
     void set_frame(platform::Rect) override;
     void set_alpha(double) override;
 
+    // Told of the file names of every drop the page is about to handle.
+    using DropObserver = std::function<void(std::vector<std::string> const& files)>;
+    static void set_drop_observer(DropObserver);
+
     // The engine's stock context-menu actions in the shell's tag numbers.
     static int tag_for_action(WebKitContextMenuAction);
 
@@ -46,6 +54,7 @@ private:
     static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
     static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer);
     static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
+    static void on_drag_data_received(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData*, guint, guint, gpointer);
     std::shared_ptr<platform::WebViewClient> client() const { return m_client.lock(); }
 
     WebKitWebView* m_view;

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gdk/gdkx.h>
+#include <webkit2/webkit2.h>
 #include <sstream>
 
 namespace pontis::gtk {
@@ -44,6 +45,7 @@ public:
     {
         m_hidden = hidden;
         gtk_widget_set_visible(m_widget, !hidden);
+        m_window.update_page_backdrop();
     }
     Material material() const override { return m_material; }
     void set_material(Material material) override
@@ -53,6 +55,7 @@ public:
         gtk_style_context_remove_class(style, "dark");
         if (material == Material::Dark)
             gtk_style_context_add_class(style, "dark");
+        m_window.update_page_backdrop();
     }
     void follow_content(double content_height)
     {
@@ -107,6 +110,7 @@ public:
         gtk_widget_set_visible(m_widget, !hidden);
     }
     void set_drag_handler(DragHandler handler) override { m_handler = std::move(handler); }
+    GtkWidget* widget() const { return m_widget; }
     void layout()
     {
         double top = m_window.content_height() - (m_frame.y + m_frame.height);
@@ -172,8 +176,8 @@ constexpr char const* window_css = R"CSS(
 .pontis-buttons button.minimize { background-color: #febc2e; }
 .pontis-buttons button.zoom { background-color: #28c840; }
 .pontis-buttons button:disabled { background-color: #d0d0d0; }
-.pontis-menu-button { min-width: 22px; min-height: 18px; padding: 0 6px; border-radius: 6px; border: 0; box-shadow: none;
-  background: rgba(0,0,0,0.06); color: #333; font-size: 12px; }
+.pontis-buttons button.pontis-menu-button { min-width: 18px; min-height: 12px; padding: 0 5px; border-radius: 6px; border: 0;
+  background-color: rgba(120,120,130,0.18); color: #333; font-size: 10px; }
 )CSS";
 
 void install_css()
@@ -227,6 +231,9 @@ GtkShellWindow::GtkShellWindow(platform::Rect frame) : m_frame(frame)
     m_window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     g_object_ref_sink(m_window);
     gtk_window_set_decorated(m_window, FALSE);
+    // A visual with alpha lets a transparent page show the sidebar behind it.
+    if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(GTK_WIDGET(m_window))))
+        gtk_widget_set_visual(GTK_WIDGET(m_window), rgba);
     gtk_style_context_add_class(gtk_widget_get_style_context(GTK_WIDGET(m_window)), "pontis-window");
     m_overlay = gtk_overlay_new();
     m_back = gtk_fixed_new();
@@ -283,22 +290,21 @@ void GtkShellWindow::build_buttons()
         this);
     gtk_overlay_add_overlay(GTK_OVERLAY(m_overlay), m_buttons);
 
-    // The main menu: a button at the top right, and F10.
+    // The main menu: a button beside the standard ones, and F10. (One
+    // overlay child for all of them: GTK stacks sibling overlay windows
+    // unreliably without a compositor.)
     m_menu_button = gtk_button_new_with_label("☰");
     gtk_widget_set_tooltip_text(m_menu_button, "Menu (F10)");
     gtk_widget_set_can_focus(m_menu_button, FALSE);
     gtk_style_context_add_class(gtk_widget_get_style_context(m_menu_button), "pontis-menu-button");
-    gtk_widget_set_halign(m_menu_button, GTK_ALIGN_END);
-    gtk_widget_set_valign(m_menu_button, GTK_ALIGN_START);
-    gtk_widget_set_margin_end(m_menu_button, 10);
-    gtk_widget_set_margin_top(m_menu_button, 3);
+    gtk_widget_set_margin_start(m_menu_button, 8);
     g_signal_connect(m_menu_button, "button-press-event", G_CALLBACK(+[](GtkWidget* button, GdkEvent* event, gpointer) -> gboolean {
         if (menu_presenter())
             menu_presenter()(button, event);
         return TRUE;
     }),
         nullptr);
-    gtk_overlay_add_overlay(GTK_OVERLAY(m_overlay), m_menu_button);
+    gtk_box_pack_start(GTK_BOX(m_buttons), m_menu_button, FALSE, FALSE, 0);
 }
 
 void GtkShellWindow::set_menu_presenter(MenuPresenter presenter)
@@ -315,8 +321,33 @@ gboolean GtkShellWindow::on_key_press(GtkWidget*, GdkEventKey* event, gpointer d
     return TRUE;
 }
 
+void GtkShellWindow::update_page_backdrop()
+{
+    if (!m_web_view || !WEBKIT_IS_WEB_VIEW(m_web_view))
+        return;
+    GdkRGBA current;
+    webkit_web_view_get_background_color(WEBKIT_WEB_VIEW(m_web_view), &current);
+    // A page that draws its own background keeps it.
+    if (current.alpha == 1 && !m_backdrop_set)
+        return;
+    GdkRGBA color { 0, 0, 0, 0 };
+    bool composited = gdk_screen_is_composited(gtk_widget_get_screen(GTK_WIDGET(m_window)));
+    for (auto const& sidebar : m_sidebars) {
+        if (!sidebar->is_hidden()) {
+            bool dark = sidebar->material() == platform::VisualEffectView::Material::Dark;
+            color = dark ? GdkRGBA { 40 / 255.0, 42 / 255.0, 50 / 255.0, 1 } : GdkRGBA { 228 / 255.0, 231 / 255.0, 240 / 255.0, 1 };
+            break;
+        }
+    }
+    if (color.alpha == 0 && !composited)
+        color = GdkRGBA { 242 / 255.0, 243 / 255.0, 247 / 255.0, 1 };
+    m_backdrop_set = true;
+    webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(m_web_view), &color);
+}
+
 void GtkShellWindow::set_content(GtkWidget* web_view)
 {
+    m_web_view = web_view;
     gtk_overlay_add_overlay(GTK_OVERLAY(m_overlay), web_view);
     // The buttons and drag strips stay above the page.
     gtk_overlay_reorder_overlay(GTK_OVERLAY(m_overlay), web_view, 0);
@@ -530,7 +561,9 @@ void GtkShellWindow::set_title(std::string const& title)
 void GtkShellWindow::set_background(platform::WindowBackground background)
 {
     auto* style = gtk_widget_get_style_context(GTK_WIDGET(m_window));
-    if (background == platform::WindowBackground::Clear)
+    // Without a compositor a clear window shows black: keep the light one.
+    bool composited = gdk_screen_is_composited(gtk_widget_get_screen(GTK_WIDGET(m_window)));
+    if (background == platform::WindowBackground::Clear && composited)
         gtk_style_context_add_class(style, "clear");
     else
         gtk_style_context_remove_class(style, "clear");
@@ -694,12 +727,21 @@ std::shared_ptr<platform::VisualEffectView> GtkShellWindow::add_visual_effect_vi
     return view;
 }
 
+void GtkShellWindow::raise_buttons()
+{
+    gtk_overlay_reorder_overlay(GTK_OVERLAY(m_overlay), m_buttons, -1);
+    // Overlay children have windows of their own; raise that too.
+    if (GdkWindow* window = gtk_widget_get_window(m_buttons); window && window != gtk_widget_get_window(m_overlay))
+        gdk_window_raise(window);
+}
+
 std::shared_ptr<platform::DragStrip> GtkShellWindow::add_drag_strip_on_top(Rect frame)
 {
     auto strip = std::make_shared<GtkDragStripView>(*this, m_overlay, frame);
-    // The standard buttons stay clickable above the strip.
-    gtk_overlay_reorder_overlay(GTK_OVERLAY(m_overlay), m_buttons, -1);
-    gtk_overlay_reorder_overlay(GTK_OVERLAY(m_overlay), m_menu_button, -1);
+    // The standard buttons stay visible and clickable above the strip. The
+    // strip's own window exists only once it is mapped, so restack then.
+    raise_buttons();
+    g_signal_connect_swapped(strip->widget(), "map", G_CALLBACK(+[](GtkShellWindow* self) { self->raise_buttons(); }), this);
     m_strips.push_back(strip);
     return strip;
 }

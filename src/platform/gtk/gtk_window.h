@@ -34,6 +34,10 @@ public:
     static void set_menu_presenter(MenuPresenter);
     // The web view's widget goes here, above the sidebar.
     void set_content(GtkWidget* web_view);
+    // What the page shows where it draws nothing: the sidebar's colour while
+    // it is shown (a web view cannot show the widgets behind it without a
+    // compositor), the window's otherwise.
+    void update_page_backdrop();
     double content_height() const { return m_frame.height; }
 
     // ^platform::Window
@@ -88,6 +92,7 @@ private:
     static gboolean on_save_due(gpointer);
     void write_pending_save();
     void build_buttons();
+    void raise_buttons();
     bool window_manager_supports(char const* hint) const;
 
     GtkWindow* m_window { nullptr };
@@ -96,6 +101,8 @@ private:
     GtkWidget* m_buttons { nullptr };
     GtkWidget* m_button_widgets[3] {};
     GtkWidget* m_menu_button { nullptr };
+    GtkWidget* m_web_view { nullptr };
+    bool m_backdrop_set { false };
     Rect m_frame;
     Rect m_frame_before_full_screen;
     platform::Size m_min_size { 0, 0 };
