@@ -1,7 +1,6 @@
 #include "ipc/message.h"
 
-#include "foundation/json.h"
-#include "foundation/log.h"
+#include "ipc/value_codec.h"
 
 #include <array>
 
@@ -44,37 +43,37 @@ std::optional<MessageName> message_named(std::string_view wire)
 
 std::string encode(Message const& message)
 {
-    Dictionary envelope {
-        { "k", static_cast<int>(message.kind) },
-        { "n", std::string(wire_name(message.name)) },
-        { "i", static_cast<double>(message.id) },
-    };
-    std::string error;
-    auto payload = message.payload.is_empty() ? std::nullopt : write_json(message.payload, false, &error);
-    if (!message.payload.is_empty() && !payload)
-        log_format("A host message could not be written (%@): %@", std::string(wire_name(message.name)), error);
-    std::string body = write_json(envelope, false).value_or("{}");
-    // The payload goes in as written, so an unwritable one leaves a message without it.
-    if (payload)
-        body.insert(body.size() - 1, ",\"p\":" + *payload);
+    // Length, then kind, name, id and the payload.
     std::string frame(4, '\0');
-    auto size = static_cast<std::uint32_t>(body.size());
+    frame.reserve(64);
+    frame.push_back(static_cast<char>(message.kind));
+    frame.push_back(static_cast<char>(message.name));
+    for (int i = 0; i < 8; ++i)
+        frame.push_back(static_cast<char>((message.id >> (8 * i)) & 0xFF));
+    append_value(frame, message.payload);
+    auto size = static_cast<std::uint32_t>(frame.size() - 4);
     for (int i = 0; i < 4; ++i)
         frame[i] = static_cast<char>((size >> (8 * i)) & 0xFF);
-    return frame + body;
+    return frame;
 }
 
 std::optional<Message> decode(std::string_view body)
 {
-    auto envelope = parse_json(body);
-    if (!envelope || !envelope->is_dictionary())
+    if (body.size() < 10)
         return std::nullopt;
-    auto kind = envelope->member("k").number();
-    auto name = message_named(envelope->member("n").string_or());
-    auto id = envelope->member("i").number();
-    if (!kind || *kind < 0 || *kind > 2 || !name || !id)
+    auto kind = static_cast<unsigned char>(body[0]);
+    auto name = static_cast<unsigned char>(body[1]);
+    if (kind > static_cast<unsigned char>(Kind::Notice) || name >= entries.size())
         return std::nullopt;
-    return Message { static_cast<Kind>(static_cast<int>(*kind)), *name, static_cast<std::uint64_t>(*id), envelope->member("p") };
+    std::uint64_t id = 0;
+    for (int i = 0; i < 8; ++i)
+        id |= static_cast<std::uint64_t>(static_cast<unsigned char>(body[2 + i])) << (8 * i);
+    std::size_t offset = 10;
+    auto payload = read_value(body, offset);
+    // The payload must fill the frame exactly.
+    if (!payload || offset != body.size())
+        return std::nullopt;
+    return Message { static_cast<Kind>(kind), static_cast<MessageName>(name), id, std::move(*payload) };
 }
 
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// One message on the host socket: a length-prefixed JSON text.
+// One message on the host socket: a length-prefixed binary frame.
 
 #include "foundation/value.h"
 
@@ -31,9 +31,10 @@ struct Message {
     Value payload;
 };
 
-// The frame: 4 bytes of length (little endian), then the JSON text.
+// The frame: 4 bytes of length (little endian), then the kind, the name, the
+// id (8 bytes) and the payload in the value codec's form.
 std::string encode(Message const&);
-// Decodes one frame's body; nothing for text that is not a message.
+// Decodes one frame's body; nothing for data that is not a message.
 std::optional<Message> decode(std::string_view body);
 
 constexpr std::size_t max_message_size = 64u << 20;

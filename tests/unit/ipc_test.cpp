@@ -143,17 +143,19 @@ TEST_F(Ipc, StrayRepliesAreDroppedById)
     fake_host.join();
 }
 
-TEST_F(Ipc, UnwritablePayloadStillGivesAMessage)
+TEST(IpcMessages, EveryKindOfValueCrossesAndNothingStaysNothing)
 {
     // An answer holding "nothing" must still reach the caller, or its
     // connection would be closed as broken.
-    std::string frame = encode({ Kind::Reply, MessageName::ServiceCall, 3, Dictionary { { "result", Value {} } } });
+    Value payload = Dictionary { { "result", Value {} }, { "null", Null {} }, { "yes", true }, { "no", false }, { "n", -2.5 },
+        { "text", std::string("a\0b\xff", 4) }, { "list", Array { 1, "x", Array {} } }, { "when", Date { 1.5e12 } },
+        { "nested", Dictionary { { "k", Dictionary {} } } } };
+    std::string frame = encode({ Kind::Reply, MessageName::ServiceCall, 0x0102030405060708ull, payload });
     auto back = decode(std::string_view(frame).substr(4));
     ASSERT_TRUE(back);
-    EXPECT_EQ(back->id, 3u);
-    EXPECT_TRUE(back->payload.is_empty());
-    ASSERT_EQ(log->lines().size(), 1u);
-    EXPECT_EQ(log->lines()[0].rfind("A host message could not be written (service.call): ", 0), 0u);
+    EXPECT_EQ(back->id, 0x0102030405060708ull);
+    EXPECT_EQ(back->payload, payload);
+    EXPECT_TRUE(back->payload.member("result").is_empty());
 }
 
 TEST(IpcMessages, EncodeDecodeAndRejectBrokenFrames)
@@ -166,6 +168,18 @@ TEST(IpcMessages, EncodeDecodeAndRejectBrokenFrames)
     EXPECT_EQ(back->name, MessageName::EvaluateScript);
     EXPECT_EQ(back->id, 7u);
     EXPECT_EQ(back->payload, m.payload);
-    for (char const* bad : { "", "{", "[]", R"({"k":9,"n":"hello","i":1})", R"({"k":0,"n":"nope","i":1})" })
-        EXPECT_FALSE(decode(bad)) << bad;
+    std::string body = frame.substr(4);
+    std::vector<std::string> broken = {
+        "",
+        body.substr(0, 9),                        // no room for the header
+        body.substr(0, body.size() - 1),          // cut short
+        body + "x",                               // bytes left over
+        std::string(1, '\x09') + body.substr(1),  // unknown kind
+        body.substr(0, 1) + std::string(1, '\x7f') + body.substr(2), // unknown message
+    };
+    // A count far larger than the data that follows.
+    std::string liar = body.substr(0, 10) + std::string("\x06\xff\xff\xff\x7f", 5);
+    broken.push_back(liar);
+    for (auto const& bad : broken)
+        EXPECT_FALSE(decode(bad)) << bad.size();
 }
