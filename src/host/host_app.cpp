@@ -145,7 +145,7 @@ void HostApp::start_up()
     platform::install<platform::IdleClock>(std::make_shared<gtk::XIdleClock>());
     platform::install<platform::Panels>(std::make_shared<gtk::GtkPanels>());
     platform::install<platform::Pasteboard>(std::make_shared<gtk::GtkPasteboard>());
-    platform::install<platform::StatusBar>(std::make_shared<gtk::GtkStatusBar>());
+    platform::install<platform::StatusBar>(std::make_shared<gtk::GtkStatusBar>(m_bundle->identifier()));
     platform::install<platform::DockTile>(std::make_shared<gtk::GtkDockTile>(m_bundle->identifier()));
     linux_platform::install_standard_services(m_bundle->identifier());
     auto menus = std::make_shared<gtk::GtkMenus>();

@@ -2,6 +2,7 @@
 
 #include "foundation/log.h"
 #include "platform/gtk/gtk_menus.h"
+#include "platform/gtk/gtk_sni_item.h"
 
 #include <cstdlib>
 
@@ -91,6 +92,9 @@ G_GNUC_END_IGNORE_DEPRECATIONS
 
 std::shared_ptr<platform::StatusItem> GtkStatusBar::status_item_with_variable_length()
 {
+    // The panel's StatusNotifier host where there is one, the old tray otherwise.
+    if (auto item = SniItem::create(m_id))
+        return item;
     return std::make_shared<GtkTrayItem>();
 }
 

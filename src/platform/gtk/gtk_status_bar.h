@@ -10,12 +10,17 @@
 #include <gtk/gtk.h>
 
 #include <memory>
+#include <string>
 
 namespace pontis::gtk {
 
 class GtkStatusBar final : public platform::StatusBar {
 public:
+    explicit GtkStatusBar(std::string id) : m_id(std::move(id)) { }
     std::shared_ptr<platform::StatusItem> status_item_with_variable_length() override;
+
+private:
+    std::string m_id;
 };
 
 class GtkDockTile final : public platform::DockTile {
