@@ -2,7 +2,7 @@
 # End-to-end cases of the real shell on a virtual display, each on its own
 # X server and session bus:
 #
-#   e2e.sh PONTIS_BINARY CASE      CASE: page | links | menu | screenshot | bad-input
+#   e2e.sh PONTIS_BINARY CASE      CASE: page | links | menu | screenshot | bad-input | status-item
 #
 # The test page reports "E2E <name> PASS|FAIL" lines through the console; the
 # host copies them to its standard error. A case fails on any FAIL, on a
@@ -264,6 +264,36 @@ case_menu() {
     stop_host
 }
 
+# The status item registers with the panel's watcher and a click from the
+# panel (its Activate call) reaches the page's callback.
+case_status_item() {
+    "${PONTIS_SNI_WATCHER:?}" >"$work/watcher.log" 2>&1 &
+    local watcher=$!
+    if ! wait_until 10 grep -q 'WATCHER READY' "$work/watcher.log"; then
+        fail "the watcher did not start"
+        kill "$watcher" 2>/dev/null
+        return
+    fi
+    start_host "$here/status_bundle"
+    wait_line 'E2E status-created (PASS|FAIL)' 30
+    if wait_until 10 grep -q 'REGISTERED' "$work/watcher.log"; then
+        local item
+        item="$(sed -n 's/^REGISTERED //p' "$work/watcher.log" | head -n 1)"
+        local title
+        title="$(gdbus call --session --dest "$item" --object-path /StatusNotifierItem \
+            --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem Title 2>&1)"
+        [ "$title" = "(<'E2E tray'>,)" ] || fail "the item's title over D-Bus is $title"
+        gdbus call --session --dest "$item" --object-path /StatusNotifierItem \
+            --method org.kde.StatusNotifierItem.Activate 0 0 >/dev/null 2>&1 || fail "Activate was refused"
+        wait_line 'E2E status-click (PASS|FAIL)' 10
+    else
+        fail "no status item registered with the watcher"
+    fi
+    check_reports status-created status-click
+    stop_host
+    kill "$watcher" 2>/dev/null
+}
+
 case_screenshot() {
     start_host "$demo_bundle"
     local wid=""
@@ -327,6 +357,7 @@ links) case_links ;;
 menu) case_menu ;;
 screenshot) case_screenshot ;;
 bad-input) case_bad_input ;;
+status-item) case_status_item ;;
 *)
     fail "unknown case $case_name"
     ;;
