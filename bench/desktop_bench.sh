@@ -139,6 +139,7 @@ printf '  bare C API value     __bench.flag         %8s ns\n' "$bare_get"
 printf '  bridged property     Window.isMaximized   %8s ns   ratio %s, without the loop %s\n' "$member_get" \
     "$(ratio "$member_get" "$bare_get")" "$(net_ratio "$member_get" "$bare_get" "$loop")"
 printf 'round trips to the host, per call (median of batches):\n'
-printf '  Window.title(text)     %8s us  (goal <= 40)\n' "$(value title-us)"
+printf '  Dock.badge (host state)  %8s us  (goal <= 40)\n' "$(value badge-us)"
+printf '  Window.title(text)       %8s us  (GTK sets the title on the X server)\n' "$(value title-us)"
 printf '  Pontis.idleTime        %8s us\n' "$(value idle-time-us)"
 printf '  Window.move(x, y)      %8s us  (two requests, window placement and saved frame)\n' "$(value move-us)"

@@ -1,6 +1,7 @@
 #include "ipc/connection.h"
 
 #include <cerrno>
+#include <chrono>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -81,6 +82,19 @@ std::optional<Message> Connection::take_buffered()
     return message;
 }
 
+bool Connection::poll_briefly()
+{
+    // A reply usually comes within tens of microseconds: looking for it a
+    // little while before sleeping saves the wake-up, which costs as much.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(60);
+    do {
+        pollfd p { m_fd, POLLIN, 0 };
+        if (::poll(&p, 1, 0) > 0)
+            return true;
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
 std::optional<Message> Connection::receive()
 {
     for (;;) {
@@ -88,6 +102,7 @@ std::optional<Message> Connection::receive()
             return std::nullopt;
         if (auto message = take_buffered())
             return message;
+        poll_briefly();
         if (m_fd < 0 || !fill(true))
             return std::nullopt;
     }

@@ -32,6 +32,7 @@ public:
 
 private:
     bool fill(bool blocking);
+    bool poll_briefly();
     std::optional<Message> take_buffered();
 
     int m_fd;

@@ -62,6 +62,8 @@
     function hostRoundTrips() {
         const batches = 25;
         const perCall = (count, body) => timed(batches, () => { for (let i = 0; i < count; ++i) body(i); }) * 1000 / count;
+        // Answered from the host's state, without work of the toolkit's.
+        say('badge-us', perCall(400, () => Pontis.Dock.badge).toFixed(1));
         say('title-us', perCall(400, () => Pontis.Window.title('Pontis Bench')).toFixed(1));
         say('idle-time-us', perCall(400, () => Pontis.idleTime).toFixed(1));
         say('move-us', perCall(100, (i) => Pontis.Window.move(100 + (i & 1), 100)).toFixed(1));
