@@ -1,6 +1,8 @@
 #include "support/fake_environment.h"
 
 #include "bridge/context_data.h"
+#include "bridge/convert.h"
+#include "shell/window_controller.h"
 #include "platform/linux/directory_bundle.h"
 #include "platform/linux/thread_pool.h"
 #include "platform/services.h"
@@ -79,6 +81,38 @@ void FakeEnvironment::install_bundle(std::initializer_list<std::pair<std::string
     auto bundle = linux_platform::DirectoryBundle::open(bundle_dir->path().string());
     ASSERT_TRUE(bundle);
     platform::install<platform::Bundle>(bundle);
+}
+
+void PageEnvironment::SetUp()
+{
+    FakeEnvironment::SetUp();
+    view = std::make_shared<fake::FakeWebView>();
+    controller = std::make_shared<shell::WindowController>();
+    controller->setWebView(view);
+}
+
+void PageEnvironment::TearDown()
+{
+    controller.reset();
+    view.reset();
+    FakeEnvironment::TearDown();
+}
+
+fake::FakePage& PageEnvironment::page()
+{
+    return view->main_frame();
+}
+
+Value PageEnvironment::eval(std::string const& script)
+{
+    Value result = page().eval(script);
+    EXPECT_FALSE(page().last_exception()) << script << ": " << page().last_exception().value_or("");
+    return result;
+}
+
+void PageEnvironment::install(std::string const& name, std::shared_ptr<bridge::Exported> const& object)
+{
+    page().set_global(name, bridge::wrap_object(page().context(), object));
 }
 
 }

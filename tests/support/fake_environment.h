@@ -7,6 +7,7 @@
 #include "platform/fake/capture_log.h"
 #include "platform/fake/fake_main_queue.h"
 #include "platform/fake/fake_script_contexts.h"
+#include "platform/fake/fake_web_view.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,13 @@
 namespace pontis {
 // Readable values in test failures.
 void PrintTo(Value const&, std::ostream*);
+}
+
+namespace pontis::bridge {
+class Exported;
+}
+namespace pontis::shell {
+class WindowController;
 }
 
 namespace pontis::test {
@@ -50,6 +58,23 @@ protected:
     std::shared_ptr<fake::FakeMainQueue> main_queue;
     std::shared_ptr<fake::FakeScriptContexts> contexts;
     std::unique_ptr<TempDir> bundle_dir;
+};
+
+// The fake environment plus a page in a web view with its window
+// controller, for commands that belong to a page.
+class PageEnvironment : public FakeEnvironment {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    fake::FakePage& page();
+    // Evaluates and expects no exception.
+    Value eval(std::string const& script);
+    // Puts a native object into the page as a global.
+    void install(std::string const& name, std::shared_ptr<bridge::Exported> const& object);
+
+    std::shared_ptr<fake::FakeWebView> view;
+    std::shared_ptr<shell::WindowController> controller;
 };
 
 }

@@ -13,23 +13,17 @@ using Type = platform::Pasteboard::Type;
 
 namespace {
 
-class Clipboards : public test::FakeEnvironment {
+class Clipboards : public test::PageEnvironment {
 protected:
     void SetUp() override
     {
-        FakeEnvironment::SetUp();
-        view = std::make_shared<fake::FakeWebView>();
-        controller = std::make_shared<shell::WindowController>();
-        controller->setWebView(view);
+        PageEnvironment::SetUp();
         pasteboard = std::make_shared<fake::FakePasteboard>();
         platform::install<platform::Pasteboard>(pasteboard);
         clipboard = std::make_shared<commands::Clipboard>(controller);
-        page().set_global("Clipboard", bridge::wrap_object(page().context(), clipboard));
+        install("Clipboard", clipboard);
     }
-    fake::FakePage& page() { return view->main_frame(); }
 
-    std::shared_ptr<fake::FakeWebView> view;
-    std::shared_ptr<shell::WindowController> controller;
     std::shared_ptr<fake::FakePasteboard> pasteboard;
     std::shared_ptr<commands::Clipboard> clipboard;
 };

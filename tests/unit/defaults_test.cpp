@@ -22,36 +22,30 @@
 using namespace pontis;
 using linux_platform::SqlitePreferencesStore;
 
-class DefaultsCommand : public test::FakeEnvironment {
+class DefaultsCommand : public test::PageEnvironment {
 protected:
     void SetUp() override
     {
-        FakeEnvironment::SetUp();
+        PageEnvironment::SetUp();
         store_path = SqlitePreferencesStore::path_for(dir.path().string(), "org.pontis.test");
         store = SqlitePreferencesStore::open(store_path);
         platform::install<platform::PreferencesStore>(store);
-        view = std::make_shared<fake::FakeWebView>();
-        controller = std::make_shared<shell::WindowController>();
-        controller->setWebView(view);
         defaults = std::make_shared<commands::Defaults>(controller);
-        page().set_global("Defaults", bridge::wrap_object(page().context(), defaults));
+        install("Defaults", defaults);
         page().eval("var events = []; document.addEventListener('userDefaultsChanged', function (e) { events.push(e.data); });");
     }
     void TearDown() override
     {
         defaults.reset();
         store.reset();
-        FakeEnvironment::TearDown();
+        PageEnvironment::TearDown();
     }
-    fake::FakePage& page() { return view->main_frame(); }
     Value eval(std::string const& script) { return page().eval(script); }
     double event_count() { return eval("events.length").as_number(); }
 
     test::TempDir dir;
     std::string store_path;
     std::shared_ptr<SqlitePreferencesStore> store;
-    std::shared_ptr<fake::FakeWebView> view;
-    std::shared_ptr<shell::WindowController> controller;
     std::shared_ptr<commands::Defaults> defaults;
 };
 

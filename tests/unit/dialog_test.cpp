@@ -14,25 +14,19 @@ using namespace pontis;
 
 namespace {
 
-class Dialogs : public test::FakeEnvironment {
+class Dialogs : public test::PageEnvironment {
 protected:
     void SetUp() override
     {
-        FakeEnvironment::SetUp();
-        view = std::make_shared<fake::FakeWebView>();
-        controller = std::make_shared<shell::WindowController>();
-        controller->setWebView(view);
+        PageEnvironment::SetUp();
         panels = std::make_shared<fake::FakePanels>();
         platform::install<platform::Panels>(panels);
         dialog = std::make_shared<commands::Dialog>(controller);
-        page().set_global("Dialog", bridge::wrap_object(page().context(), dialog));
+        install("Dialog", dialog);
         page().eval("var calls = []; function record(x) { calls.push(x); }");
     }
-    fake::FakePage& page() { return view->main_frame(); }
     Value calls() { return page().eval("calls"); }
 
-    std::shared_ptr<fake::FakeWebView> view;
-    std::shared_ptr<shell::WindowController> controller;
     std::shared_ptr<fake::FakePanels> panels;
     std::shared_ptr<commands::Dialog> dialog;
 };

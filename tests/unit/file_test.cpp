@@ -17,30 +17,20 @@
 using namespace pontis;
 namespace fs = std::filesystem;
 
-class FileCommand : public test::FakeEnvironment {
+class FileCommand : public test::PageEnvironment {
 protected:
     void SetUp() override
     {
-        FakeEnvironment::SetUp();
-        view = std::make_shared<fake::FakeWebView>();
-        controller = std::make_shared<shell::WindowController>();
-        controller->setWebView(view);
+        PageEnvironment::SetUp();
         file = std::make_shared<commands::File>(controller);
-        page().set_global("File", bridge::wrap_object(page().context(), file));
+        install("File", file);
         page().set_global("dir", bridge::make_string(page().context(), dir.path().string()));
         eval("var calls = 0; function cb() { calls += arguments.length + 1; }");
     }
     void TearDown() override
     {
         file.reset();
-        FakeEnvironment::TearDown();
-    }
-    fake::FakePage& page() { return view->main_frame(); }
-    Value eval(std::string const& script)
-    {
-        Value result = page().eval(script);
-        EXPECT_FALSE(page().last_exception()) << script << ": " << page().last_exception().value_or("");
-        return result;
+        PageEnvironment::TearDown();
     }
     std::string contents(std::string const& name) const
     {
@@ -65,8 +55,6 @@ protected:
     }
 
     test::TempDir dir;
-    std::shared_ptr<fake::FakeWebView> view;
-    std::shared_ptr<shell::WindowController> controller;
     std::shared_ptr<commands::File> file;
 };
 

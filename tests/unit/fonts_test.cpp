@@ -18,19 +18,15 @@ using namespace pontis;
 
 namespace {
 
-class FontsOnThisSystem : public test::FakeEnvironment {
+class FontsOnThisSystem : public test::PageEnvironment {
 protected:
     void SetUp() override
     {
-        FakeEnvironment::SetUp();
-        view = std::make_shared<fake::FakeWebView>();
-        controller = std::make_shared<shell::WindowController>();
-        controller->setWebView(view);
+        PageEnvironment::SetUp();
         platform::install<platform::FontManager>(std::make_shared<linux_platform::FontconfigFontManager>());
         fonts = std::make_shared<commands::Fonts>(controller);
-        page().set_global("Fonts", bridge::wrap_object(page().context(), fonts));
+        install("Fonts", fonts);
     }
-    fake::FakePage& page() { return view->main_frame(); }
     Value eval(std::string const& script)
     {
         Value result = page().eval(script);
@@ -38,8 +34,6 @@ protected:
         return result;
     }
 
-    std::shared_ptr<fake::FakeWebView> view;
-    std::shared_ptr<shell::WindowController> controller;
     std::shared_ptr<commands::Fonts> fonts;
 };
 

@@ -50,36 +50,24 @@ double now_ms()
     return static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
 }
 
-class Notifications : public test::FakeEnvironment {
+class Notifications : public test::PageEnvironment {
 protected:
     void SetUp() override
     {
-        FakeEnvironment::SetUp();
-        view = std::make_shared<fake::FakeWebView>();
-        controller = std::make_shared<shell::WindowController>();
-        controller->setWebView(view);
+        PageEnvironment::SetUp();
         centre = std::make_shared<fake::FakeUserNotificationCenter>();
         panels = std::make_shared<fake::FakePanels>();
         platform::install<platform::UserNotificationCenter>(centre);
         platform::install<platform::Panels>(panels);
         app = std::make_shared<RecordingApp>();
         notify = std::make_shared<commands::Notify>(controller);
-        page().set_global("Pontis", bridge::wrap_object(page().context(), app));
-        page().set_global("NotifyCommand", bridge::wrap_object(page().context(), notify));
+        install("Pontis", app);
+        install("NotifyCommand", notify);
         page().eval("Pontis.Notify = NotifyCommand");
-    }
-    fake::FakePage& page() { return view->main_frame(); }
-    Value eval(std::string const& script)
-    {
-        Value result = page().eval(script);
-        EXPECT_FALSE(page().last_exception()) << script << ": " << page().last_exception().value_or("");
-        return result;
     }
     std::size_t shown() { return centre->delivered_notifications().size(); }
     std::string user_info_id(std::size_t delivery) { return centre->deliveries.at(delivery).notification.user_info.at("id"); }
 
-    std::shared_ptr<fake::FakeWebView> view;
-    std::shared_ptr<shell::WindowController> controller;
     std::shared_ptr<fake::FakeUserNotificationCenter> centre;
     std::shared_ptr<fake::FakePanels> panels;
     std::shared_ptr<RecordingApp> app;

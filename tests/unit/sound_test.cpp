@@ -15,22 +15,18 @@ using namespace pontis;
 
 namespace {
 
-class Sounds : public test::FakeEnvironment {
+class Sounds : public test::PageEnvironment {
 protected:
     void SetUp() override
     {
-        FakeEnvironment::SetUp();
+        PageEnvironment::SetUp();
         install_bundle({ { "public/sounds/ding.mp3", "ID3" }, { "public/click.wav", "RIFF" } });
-        view = std::make_shared<fake::FakeWebView>();
-        controller = std::make_shared<shell::WindowController>();
-        controller->setWebView(view);
         player = std::make_shared<fake::FakeSoundPlayer>();
         platform::install<platform::SoundPlayer>(player);
         sound = std::make_shared<commands::Sound>(controller);
-        page().set_global("Sound", bridge::wrap_object(page().context(), sound));
+        install("Sound", sound);
         page().eval("var heard = []; function hear(tag) { return function (name) { heard.push(tag + ':' + name); }; }");
     }
-    fake::FakePage& page() { return view->main_frame(); }
     Value eval(std::string const& script)
     {
         Value result = page().eval(script);
@@ -45,8 +41,6 @@ protected:
     }
     Value heard() { return page().eval("heard"); }
 
-    std::shared_ptr<fake::FakeWebView> view;
-    std::shared_ptr<shell::WindowController> controller;
     std::shared_ptr<fake::FakeSoundPlayer> player;
     std::shared_ptr<commands::Sound> sound;
 };

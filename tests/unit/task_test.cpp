@@ -14,31 +14,21 @@
 using namespace pontis;
 using namespace std::chrono_literals;
 
-class TaskCommand : public test::FakeEnvironment {
+class TaskCommand : public test::PageEnvironment {
 protected:
     void SetUp() override
     {
-        FakeEnvironment::SetUp();
+        PageEnvironment::SetUp();
         platform::install<platform::Processes>(std::make_shared<linux_platform::PosixProcesses>());
-        view = std::make_shared<fake::FakeWebView>();
-        controller = std::make_shared<shell::WindowController>();
-        controller->setWebView(view);
         task = std::make_shared<commands::Task>(controller);
-        page().set_global("Task", bridge::wrap_object(page().context(), task));
+        install("Task", task);
         page().set_global("dir", bridge::make_string(page().context(), dir.path().string()));
         eval("var results = []; function done(r) { results.push(r); }");
     }
     void TearDown() override
     {
         task.reset();
-        FakeEnvironment::TearDown();
-    }
-    fake::FakePage& page() { return view->main_frame(); }
-    Value eval(std::string const& script)
-    {
-        Value result = page().eval(script);
-        EXPECT_FALSE(page().last_exception()) << script << ": " << page().last_exception().value_or("");
-        return result;
+        PageEnvironment::TearDown();
     }
     bool wait_for_results(int count)
     {
@@ -60,8 +50,6 @@ protected:
     }
 
     test::TempDir dir;
-    std::shared_ptr<fake::FakeWebView> view;
-    std::shared_ptr<shell::WindowController> controller;
     std::shared_ptr<commands::Task> task;
 };
 
