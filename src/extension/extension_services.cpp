@@ -12,6 +12,7 @@
 #include "platform/services.h"
 #include "remote/remote_desktop.h"
 #include "remote/remote_menus.h"
+#include "remote/remote_windows.h"
 #include "remote/remote_window.h"
 
 #include <glib-unix.h>
@@ -82,6 +83,8 @@ WebProcessServices install_services(StartupInfo const& info)
     services.status_bar = std::make_shared<remote::RemoteStatusBar>(link, services.menus);
     platform::install<platform::StatusBar>(services.status_bar);
     platform::install<platform::DockTile>(std::make_shared<remote::RemoteDockTile>(link));
+    services.windows = std::make_shared<remote::RemoteWindows>(link);
+    platform::install<platform::Windows>(services.windows);
     return services;
 }
 

@@ -14,6 +14,7 @@ class RemoteWorkspace;
 class RemoteMenus;
 class RemotePanels;
 class RemoteStatusBar;
+class RemoteWindows;
 }
 
 namespace pontis::extension {
@@ -32,6 +33,7 @@ struct WebProcessServices {
     std::shared_ptr<remote::RemoteMenus> menus;
     std::shared_ptr<remote::RemotePanels> panels;
     std::shared_ptr<remote::RemoteStatusBar> status_bar;
+    std::shared_ptr<remote::RemoteWindows> windows;
 };
 
 // Installs every service and connects to the host. Without the host, the

@@ -8,6 +8,7 @@
 #include "foundation/log.h"
 #include "remote/remote_desktop.h"
 #include "remote/remote_menus.h"
+#include "remote/remote_windows.h"
 #include "remote/remote_window.h"
 #include "commands/app.h"
 #include "shell/namespace_installer.h"
@@ -96,6 +97,13 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
     // A frame's first, empty document is replaced by the real one at once.
     if (!uri || !*uri)
         return;
+    // A page the commands opened (a pop-up): its own web view's client,
+    // made by its window controller here, installs its namespace.
+    if (auto view = extension.services.windows ? extension.services.windows->view_for_page(webkit_web_page_get_id(page)) : nullptr) {
+        if (auto client = view->client())
+            client->did_create_javascript_context(*view, context, { uri, webkit_frame_is_main_frame(frame) != 0 });
+        return;
+    }
     auto& state = page_state(extension, page);
     bool installed = state.installer->install_namespace(context, uri, state.view);
     if (installed && bench_probe_wanted())
@@ -135,10 +143,16 @@ void hand_dropped_files(Extension& extension, Value const& files)
 void on_host_notice(Extension& extension, ipc::Message const& notice)
 {
     switch (notice.name) {
-    case ipc::MessageName::WindowNotice:
-        if (extension.services.main_window)
-            extension.services.main_window->deliver(static_cast<platform::WindowNotice>(notice.payload.member("notice").number().value_or(0)));
+    case ipc::MessageName::WindowNotice: {
+        auto kind = static_cast<platform::WindowNotice>(notice.payload.member("notice").number().value_or(0));
+        if (auto window = notice.payload.member("window").number()) {
+            if (extension.services.windows)
+                extension.services.windows->deliver(static_cast<std::int64_t>(*window), kind);
+        } else if (extension.services.main_window) {
+            extension.services.main_window->deliver(kind);
+        }
         break;
+    }
     case ipc::MessageName::MenuItemClicked:
         if (extension.services.menus)
             extension.services.menus->item_chosen(static_cast<std::int64_t>(notice.payload.member("item").number().value_or(0)));

@@ -89,6 +89,9 @@ public:
 class WebView {
 public:
     virtual ~WebView() = default;
+    // The engine's identifier of the view's page (what the page's process
+    // knows it by); 0 where there is none.
+    virtual std::uint64_t page_id() const { return 0; }
     // The result is ignored; errors raised by the script stay inside the
     // evaluation.
     virtual void evaluate_script(std::string const& script) = 0;

@@ -5,6 +5,8 @@
 #include "platform/application.h"
 #include "platform/menu.h"
 #include "platform/panels.h"
+#include "platform/web_view.h"
+#include "platform/windows.h"
 #include "platform/dock_tile.h"
 #include "platform/status_bar.h"
 #include "platform/pasteboard.h"
@@ -66,6 +68,8 @@ RemoteServices::RemoteServices(ipc::Server& server, shell::AppDelegate& delegate
 RemoteServices::~RemoteServices()
 {
     m_server.set_request_handler(nullptr);
+    for (auto& [id, made] : m_made_windows)
+        made.window->remove_observer(made.observer);
     if (auto controller = m_delegate.windowController(); controller && controller->window() && m_window_observer)
         controller->window()->remove_observer(m_window_observer);
     if (auto* workspace = platform::get<platform::Workspace>(); workspace && m_workspace_observer)
@@ -99,13 +103,18 @@ Value RemoteServices::handle(ipc::Server::ClientId client, ipc::Message const& m
 
 void RemoteServices::add_window_operations()
 {
-    auto window = [this]() -> platform::Window* {
+    // The main window, or a window made for a page under its id.
+    auto window = [this](Value const& args) -> platform::Window* {
+        if (auto id = args.member("window").number()) {
+            auto it = m_made_windows.find(static_cast<std::int64_t>(*id));
+            return it == m_made_windows.end() ? nullptr : it->second.window.get();
+        }
         auto controller = m_delegate.windowController();
         return controller ? controller->window().get() : nullptr;
     };
     auto on_window = [window](auto body) {
         return [window, body](Value const& args) -> Value {
-            auto* w = window();
+            auto* w = window(args);
             return w ? body(*w, args) : Value {};
         };
     };
@@ -595,6 +604,42 @@ void RemoteServices::add_desktop_operations()
         }
         return {};
     };
+    ops["windows.load"] = [this](ipc::Server::ClientId client, Value const& a) -> Value {
+        auto* windows = platform::get<platform::Windows>();
+        auto loaded = windows ? windows->load_window_resource(text(a, "name")) : std::nullopt;
+        if (!loaded || !loaded->window || !loaded->web_view)
+            return {};
+        auto id = m_next_id++;
+        auto observer = loaded->window->add_observer([this, client, id](platform::WindowNotice notice, platform::Window&) {
+            m_server.notify(client, ipc::MessageName::WindowNotice,
+                Dictionary { { "window", static_cast<double>(id) }, { "notice", static_cast<int>(notice) } });
+        });
+        m_made_windows[id] = { loaded->window, loaded->web_view, observer };
+        return Dictionary { { "window", static_cast<double>(id) }, { "page", static_cast<double>(loaded->web_view->page_id()) } };
+    };
+    auto on_view = [this](auto body) {
+        return [this, body](ipc::Server::ClientId, Value const& a) -> Value {
+            auto it = m_made_windows.find(static_cast<std::int64_t>(a.member("view").number().value_or(-1)));
+            if (it != m_made_windows.end())
+                body(*it->second.web_view, a);
+            return {};
+        };
+    };
+    ops["webview.evaluate"] = on_view([](platform::WebView& v, Value const& a) { v.evaluate_script(text(a, "script")); });
+    ops["webview.load_url"] = on_view([](platform::WebView& v, Value const& a) { v.load_url(text(a, "url")); });
+    ops["webview.set_application_name"] = on_view([](platform::WebView& v, Value const& a) { v.set_application_name_for_user_agent(text(a, "name")); });
+    ops["webview.set_user_agent"] = on_view([](platform::WebView& v, Value const& a) { v.set_custom_user_agent(text(a, "agent")); });
+    ops["webview.set_draws_background"] = on_view([](platform::WebView& v, Value const& a) { v.set_draws_background(flag(a, "draws")); });
+    ops["webview.show_inspector"] = on_view([](platform::WebView& v, Value const&) { v.show_inspector(); });
+    ops["webview.set_alpha"] = on_view([](platform::WebView& v, Value const& a) { v.set_alpha(a.member("alpha").number().value_or(1)); });
+    ops["webview.set_preferences"] = on_view([](platform::WebView& v, Value const& a) {
+        platform::WebPreferences preferences;
+        preferences.local_storage_enabled = flag(a, "localStorage");
+        preferences.databases_enabled = flag(a, "databases");
+        preferences.developer_extras_enabled = flag(a, "developerExtras");
+        preferences.webgl_enabled = flag(a, "webgl");
+        v.set_preferences(preferences);
+    });
     ops["panels.modal_alert"] = [panels](ipc::Server::ClientId, Value const& a) -> Value {
         return panels() ? static_cast<double>(panels()->run_modal_alert(remote::decode_alert(a.member("options")))) : 0.0;
     };

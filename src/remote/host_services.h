@@ -15,6 +15,8 @@ namespace pontis::platform {
 class Menu;
 class MenuItem;
 class StatusItem;
+class Window;
+class WebView;
 }
 
 namespace pontis::shell {
@@ -53,6 +55,13 @@ private:
     std::map<std::int64_t, std::shared_ptr<platform::Menu>> m_menus;
     std::map<std::int64_t, std::shared_ptr<platform::MenuItem>> m_items;
     std::map<std::int64_t, std::shared_ptr<platform::StatusItem>> m_status_items;
+    // Windows made for pages (pop-ups), with their web views.
+    struct MadeWindow {
+        std::shared_ptr<platform::Window> window;
+        std::shared_ptr<platform::WebView> web_view;
+        std::uint64_t observer { 0 };
+    };
+    std::map<std::int64_t, MadeWindow> m_made_windows;
     std::int64_t m_next_id { 1 };
     std::uint64_t m_window_observer { 0 };
     std::uint64_t m_workspace_observer { 0 };

@@ -32,74 +32,81 @@ private:
     HostLink m_link;
 };
 
+Value RemoteWindow::call(std::string const& op, Dictionary args) const
+{
+    if (m_id)
+        args.set("window", static_cast<double>(m_id));
+    return m_link.window(op, std::move(args));
+}
+
 platform::Rect RemoteWindow::frame() const
 {
-    return decode_rect(m_link.window("frame"));
+    return decode_rect(call("frame"));
 }
 
 void RemoteWindow::set_frame(platform::Rect frame, bool animate)
 {
-    m_link.window("set_frame", Dictionary { { "frame", encode(frame) }, { "animate", animate } });
+    call("set_frame", { { "frame", encode(frame) }, { "animate", animate } });
 }
 
 platform::Size RemoteWindow::min_size() const
 {
-    return decode_size(m_link.window("min_size"));
+    return decode_size(call("min_size"));
 }
 
 void RemoteWindow::set_min_size(platform::Size size)
 {
-    m_link.window("set_min_size", Dictionary { { "size", encode(size) } });
+    call("set_min_size", { { "size", encode(size) } });
 }
 
 platform::Size RemoteWindow::max_size() const
 {
-    return decode_size(m_link.window("max_size"));
+    return decode_size(call("max_size"));
 }
 
 void RemoteWindow::set_max_size(platform::Size size)
 {
-    m_link.window("set_max_size", Dictionary { { "size", encode(size) } });
+    call("set_max_size", { { "size", encode(size) } });
 }
 
 void RemoteWindow::center()
 {
-    m_link.window("center");
+    call("center");
 }
 
 std::uint32_t RemoteWindow::style_mask() const
 {
-    return static_cast<std::uint32_t>(m_link.window("style_mask").number().value_or(0));
+    return static_cast<std::uint32_t>(call("style_mask").number().value_or(0));
 }
 
 void RemoteWindow::set_style_mask(std::uint32_t mask)
 {
-    m_link.window("set_style_mask", Dictionary { { "mask", static_cast<double>(mask) } });
+    call("set_style_mask", { { "mask", static_cast<double>(mask) } });
 }
 
 bool RemoteWindow::is_button_enabled(platform::WindowButton button) const
 {
-    return m_link.window("is_button_enabled", Dictionary { { "button", static_cast<int>(button) } }) == Value(true);
+    return call("is_button_enabled", { { "button", static_cast<int>(button) } }) == Value(true);
 }
 
 void RemoteWindow::set_button_enabled(platform::WindowButton button, bool enabled)
 {
-    m_link.window("set_button_enabled", Dictionary { { "button", static_cast<int>(button) }, { "enabled", enabled } });
+    call("set_button_enabled", { { "button", static_cast<int>(button) }, { "enabled", enabled } });
 }
 
 std::string RemoteWindow::title() const
 {
-    return m_link.window("title").string_or();
+    return call("title").string_or();
 }
 
 void RemoteWindow::set_title(std::string const& title)
 {
-    m_link.window("set_title", Dictionary { { "title", title } });
+    call("set_title", { { "title", title } });
 }
 
 Value RemoteWindow::state(char const* key) const
 {
-    return m_link.window("state").member(key);
+    return call("state").member(key);
 }
 
 bool RemoteWindow::is_visible() const
@@ -119,32 +126,32 @@ bool RemoteWindow::is_miniaturized() const
 
 void RemoteWindow::make_key_and_order_front()
 {
-    m_link.window("make_key_and_order_front");
+    call("make_key_and_order_front");
 }
 
 void RemoteWindow::make_key()
 {
-    m_link.window("make_key");
+    call("make_key");
 }
 
 void RemoteWindow::order_out()
 {
-    m_link.window("order_out");
+    call("order_out");
 }
 
 void RemoteWindow::close()
 {
-    m_link.window("close");
+    call("close");
 }
 
 void RemoteWindow::miniaturize()
 {
-    m_link.window("miniaturize");
+    call("miniaturize");
 }
 
 void RemoteWindow::toggle_full_screen()
 {
-    m_link.window("toggle_full_screen");
+    call("toggle_full_screen");
 }
 
 platform::Window::ObserverId RemoteWindow::add_observer(Observer observer)

@@ -31,7 +31,9 @@ class RemoteSidebar;
 
 class RemoteWindow final : public platform::Window {
 public:
-    explicit RemoteWindow(HostLink link) : m_link(std::move(link)) { }
+    // The host's main window, or the one it made under `id`.
+    explicit RemoteWindow(HostLink link, std::int64_t id = 0) : m_link(std::move(link)), m_id(id) { }
+    std::int64_t id() const { return m_id; }
 
     platform::Rect frame() const override;
     void set_frame(platform::Rect, bool animate) override;
@@ -80,7 +82,9 @@ public:
 
 private:
     Value state(char const* key) const;
+    Value call(std::string const& op, Dictionary args = {}) const;
     HostLink m_link;
+    std::int64_t m_id { 0 };
     std::map<ObserverId, Observer> m_observers;
     ObserverId m_next { 0 };
 };

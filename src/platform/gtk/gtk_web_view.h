@@ -25,6 +25,7 @@ public:
 
     // ^platform::WebView
     void evaluate_script(std::string const& script) override;
+    std::uint64_t page_id() const override { return webkit_web_view_get_page_id(m_view); }
     void load_url(std::string const& url) override;
     void set_client(std::weak_ptr<platform::WebViewClient> client) override { m_client = std::move(client); }
     void set_preferences(platform::WebPreferences const&) override;

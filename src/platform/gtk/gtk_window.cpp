@@ -374,6 +374,10 @@ void GtkShellWindow::apply_frame(Rect frame, bool from_system)
     Rect old = m_frame;
     m_frame = frame;
     if (!from_system) {
+        // A window the user may not resize is held at its size by the
+        // hints, so they move with a size set here.
+        if (!(m_style_mask & platform::StyleMaskResizable) && old.size() != frame.size())
+            apply_geometry_hints();
         request_root_geometry(ScreenSpace::to_root(frame));
     }
     if (old.size() != frame.size())
