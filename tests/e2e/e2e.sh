@@ -2,7 +2,7 @@
 # End-to-end cases of the real shell on a virtual display, each on its own
 # X server and session bus:
 #
-#   e2e.sh PONTIS_BINARY CASE      CASE: page | links | menu | screenshot | bad-input | status-item
+#   e2e.sh PONTIS_BINARY CASE      CASE: page | links | menu | screenshot | bad-input | status-item | popup
 #
 # The test page reports "E2E <name> PASS|FAIL" lines through the console; the
 # host copies them to its standard error. A case fails on any FAIL, on a
@@ -264,6 +264,32 @@ case_menu() {
     stop_host
 }
 
+# A pop-up opens where the page asked, with a namespace of its own, and
+# goes when the page closes it.
+case_popup() {
+    start_host "$here/popup_bundle"
+    wait_line 'E2E popup-namespace (PASS|FAIL)' 30 || return
+    local wid=""
+    # The host's second window, made after the main one.
+    find_popup() {
+        wid="$(xdotool search --onlyvisible --pid "$host_pid" 2>/dev/null | sort -n | tail -n +2 | tail -n 1)"
+        [ -n "$wid" ]
+    }
+    if wait_until 10 find_popup; then
+        # Settled geometry: the page gave 300 x 200 at (50, 60) from the bottom.
+        settled() {
+            [ "$(window_field "$wid" Width)" = 300 ] && [ "$(window_field "$wid" Height)" = 200 ] \
+                && [ "$(window_field "$wid" 'Absolute upper-left X')" = 50 ] \
+                && [ "$(window_field "$wid" 'Absolute upper-left Y')" = $(($(screen_height) - 60 - 200)) ]
+        }
+        wait_until 10 settled || fail "the pop-up is not 300x200 at (50, 60): $(window_info "$wid" | tr -s ' ' | tr '\n' ' ')"
+    else
+        fail "no second window for the pop-up"
+    fi
+    check_reports popup-opened popup-namespace
+    stop_host
+}
+
 # The status item registers with the panel's watcher and a click from the
 # panel (its Activate call) reaches the page's callback.
 case_status_item() {
@@ -358,6 +384,7 @@ menu) case_menu ;;
 screenshot) case_screenshot ;;
 bad-input) case_bad_input ;;
 status-item) case_status_item ;;
+popup) case_popup ;;
 *)
     fail "unknown case $case_name"
     ;;
