@@ -18,6 +18,7 @@
 #include "platform/workspace.h"
 #include "remote/codec.h"
 #include "shell/app_delegate.h"
+#include "shell/web_view_delegate.h"
 #include "shell/window_controller.h"
 
 namespace pontis::remote {
@@ -614,7 +615,13 @@ void RemoteServices::add_desktop_operations()
             m_server.notify(client, ipc::MessageName::WindowNotice,
                 Dictionary { { "window", static_cast<double>(id) }, { "notice", static_cast<int>(notice) } });
         });
-        m_made_windows[id] = { loaded->window, loaded->web_view, observer };
+        // The engine's questions of the pop-up's view are answered here, as
+        // for the main window: dialogs, file inputs, the context menu, the
+        // new-window policy and "Pontis.load.complete".
+        auto answers = std::make_shared<shell::WebViewDelegate>(nullptr);
+        answers->setWebView(loaded->web_view);
+        loaded->web_view->set_client(answers);
+        m_made_windows[id] = { loaded->window, loaded->web_view, observer, answers };
         return Dictionary { { "window", static_cast<double>(id) }, { "page", static_cast<double>(loaded->web_view->page_id()) } };
     };
     auto on_view = [this](auto body) {

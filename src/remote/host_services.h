@@ -17,6 +17,7 @@ class MenuItem;
 class StatusItem;
 class Window;
 class WebView;
+class WebViewClient;
 }
 
 namespace pontis::shell {
@@ -60,6 +61,7 @@ private:
         std::shared_ptr<platform::Window> window;
         std::shared_ptr<platform::WebView> web_view;
         std::uint64_t observer { 0 };
+        std::shared_ptr<platform::WebViewClient> answers;
     };
     std::map<std::int64_t, MadeWindow> m_made_windows;
     std::int64_t m_next_id { 1 };

@@ -286,7 +286,8 @@ case_popup() {
     else
         fail "no second window for the pop-up"
     fi
-    check_reports popup-opened popup-namespace
+    wait_line 'E2E popup-loaded (PASS|FAIL)' 10
+    check_reports popup-opened popup-namespace popup-loaded
     stop_host
 }
 
