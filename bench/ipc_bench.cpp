@@ -5,13 +5,11 @@
 
 #include "ipc/client.h"
 #include "ipc/server.h"
+#include "support/host_thread.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <poll.h>
-#include <thread>
 #include <vector>
 
 using namespace pontis;
@@ -25,31 +23,13 @@ int main()
         std::fprintf(stderr, "ipc_bench: %s\n", error.c_str());
         return 1;
     }
-    std::vector<int> clients;
-    server->set_client_added([&](Server::ClientId, int fd) { clients.push_back(fd); });
-    server->set_request_handler([](Server::ClientId, Message const&) -> Value { return Dictionary {}; });
-    std::atomic<bool> stop { false };
-    std::thread host([&] {
-        while (!stop) {
-            std::vector<pollfd> fds { { server->listen_fd(), POLLIN, 0 } };
-            for (int fd : clients)
-                fds.push_back({ fd, POLLIN, 0 });
-            ::poll(fds.data(), fds.size(), 10);
-            for (auto const& p : fds) {
-                if (!(p.revents & (POLLIN | POLLHUP)))
-                    continue;
-                if (p.fd == server->listen_fd())
-                    server->accept_pending();
-                else if (!server->client_readable(p.fd))
-                    std::erase(clients, p.fd);
-            }
-        }
-    });
-    auto client = Client::connect(server->socket_path(), server->token(), &error);
+    test::HostThread host(std::move(server));
+    host.server().set_client_added([&](Server::ClientId, int fd) { host.clients.push_back(fd); });
+    host.server().set_request_handler([](Server::ClientId, Message const&) -> Value { return Dictionary {}; });
+    host.start();
+    auto client = Client::connect(host.server().socket_path(), host.server().token(), &error);
     if (!client) {
         std::fprintf(stderr, "ipc_bench: %s\n", error.c_str());
-        stop = true;
-        host.join();
         return 1;
     }
     Value request = Dictionary { { "op", "set_title" }, { "args", Dictionary { { "title", "Pontis Bench" } } } };
@@ -64,7 +44,5 @@ int main()
     std::sort(per_call.begin(), per_call.end());
     std::printf("socket round trip, request and reply: %6.1f us median per call (%.1f to %.1f over %d batches)\n", per_call[batches / 2],
         per_call.front(), per_call.back(), batches);
-    stop = true;
-    host.join();
     return 0;
 }

@@ -7,7 +7,6 @@ namespace pontis::host {
 namespace {
 
 struct Watch {
-    HostServer* owner;
     ipc::Server* server;
     int client;
 };
@@ -35,7 +34,7 @@ std::unique_ptr<HostServer> HostServer::start(std::string* error)
     host->m_server = std::move(server);
     auto* raw = host.get();
     host->m_server->set_client_added([raw](ipc::Server::ClientId id, int fd) {
-        auto* watch = new Watch { raw, raw->m_server.get(), id };
+        auto* watch = new Watch { raw->m_server.get(), id };
         raw->m_client_watches[id] = g_unix_fd_add_full(G_PRIORITY_DEFAULT, fd, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
             on_client_readable, watch, [](gpointer w) { delete static_cast<Watch*>(w); });
     });
