@@ -19,5 +19,6 @@ ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 if ctest --test-dir "$root/build" -N -L e2e | grep -q "Total Tests: [1-9]"; then
   echo "== end-to-end tests"
-  ctest --test-dir "$root/build" --output-on-failure -L e2e
+  # Each case has its own X server, bus and user, so cases run side by side.
+  ctest --test-dir "$root/build" --output-on-failure -j 4 -L e2e
 fi
