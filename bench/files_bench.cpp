@@ -113,7 +113,7 @@ double capture_with_task(std::string const& file, double& length)
     platform::install<platform::MainQueue>(main_queue);
     platform::install<platform::BackgroundQueue>(std::make_shared<linux_platform::ThreadPool>(2));
     platform::install<platform::Processes>(std::make_shared<linux_platform::PosixProcesses>());
-    platform::install<platform::LogSink>(std::make_shared<fake::CaptureLog>());
+    install_log_sink(std::make_shared<fake::CaptureLog>());
     auto view = std::make_shared<fake::FakeWebView>();
     auto controller = std::make_shared<shell::WindowController>();
     controller->setWebView(view);

@@ -2,7 +2,7 @@
 
 #include "bridge/convert.h"
 #include "foundation/log.h"
-#include "foundation/resources.h"
+#include "commands/resources.h"
 #include "platform/services.h"
 #include "platform/sound.h"
 

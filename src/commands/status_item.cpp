@@ -5,7 +5,7 @@
 #include "commands/menu.h"
 #include "commands/page_values.h"
 #include "foundation/log.h"
-#include "foundation/resources.h"
+#include "commands/resources.h"
 #include "platform/status_bar.h"
 #include "platform/services.h"
 

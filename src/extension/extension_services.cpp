@@ -34,7 +34,7 @@ gboolean on_host_readable(gint, GIOCondition condition, gpointer data)
 
 void install_local_services(StartupInfo const& info)
 {
-    platform::install<platform::LogSink>(std::make_shared<linux_platform::SyslogSink>("pontis-web", info.verbose));
+    install_log_sink(std::make_shared<linux_platform::SyslogSink>("pontis-web", info.verbose));
     platform::install<platform::MainQueue>(std::make_shared<gtk::GLibMainQueue>());
     platform::install<platform::BackgroundQueue>(std::make_shared<linux_platform::ThreadPool>());
     // Fonts need no display: they are answered here, next to the page.

@@ -1,13 +1,29 @@
 #include "foundation/log.h"
 
-#include "platform/log.h"
-#include "platform/services.h"
+#include <mutex>
 
 namespace pontis {
 
+namespace {
+std::mutex sink_mutex;
+std::shared_ptr<LogSink> installed_sink;
+
+std::shared_ptr<LogSink> current_sink()
+{
+    std::lock_guard lock(sink_mutex);
+    return installed_sink;
+}
+}
+
+void install_log_sink(std::shared_ptr<LogSink> sink)
+{
+    std::lock_guard lock(sink_mutex);
+    installed_sink = std::move(sink);
+}
+
 void log_line(std::string_view line)
 {
-    if (auto* sink = platform::get<platform::LogSink>())
+    if (auto sink = current_sink())
         sink->write(line);
 }
 

@@ -50,7 +50,7 @@ int main(int argc, char** argv)
         return 0;
     }
     options->verbose = options->verbose || isatty(STDERR_FILENO);
-    platform::install<platform::LogSink>(std::make_shared<linux_platform::SyslogSink>("pontis", options->verbose));
+    install_log_sink(std::make_shared<linux_platform::SyslogSink>("pontis", options->verbose));
 
     std::string bundle_path = options->bundle_path.empty() ? default_bundle() : options->bundle_path;
     auto bundle = linux_platform::DirectoryBundle::open(bundle_path, &error);

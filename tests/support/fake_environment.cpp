@@ -58,7 +58,7 @@ void FakeEnvironment::SetUp()
     log = std::make_shared<fake::CaptureLog>();
     main_queue = std::make_shared<fake::FakeMainQueue>();
     contexts = std::make_shared<fake::FakeScriptContexts>();
-    platform::install<platform::LogSink>(log);
+    install_log_sink(log);
     platform::install<platform::MainQueue>(main_queue);
     platform::install<platform::ScriptContexts>(contexts);
     platform::install<platform::BackgroundQueue>(std::make_shared<linux_platform::ThreadPool>(2));

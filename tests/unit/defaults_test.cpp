@@ -226,7 +226,7 @@ TEST(PreferencesStore, AFileThatIsNotAStoreIsLeftAlone)
     auto path = (dir / "prefs.sqlite").string();
     dir.write("prefs.sqlite", "not a database, but the user's file");
     auto log = std::make_shared<fake::CaptureLog>();
-    platform::install<platform::LogSink>(log);
+    install_log_sink(log);
     {
         auto store = SqlitePreferencesStore::open(path);
         EXPECT_FALSE(store->set_string("k", "v"));
@@ -236,7 +236,7 @@ TEST(PreferencesStore, AFileThatIsNotAStoreIsLeftAlone)
     std::ifstream file(path);
     std::string contents((std::istreambuf_iterator<char>(file)), {});
     EXPECT_EQ(contents, "not a database, but the user's file");
-    platform::uninstall<platform::LogSink>();
+    install_log_sink(nullptr);
 }
 
 #include "platform/linux/store_shell_preferences.h"

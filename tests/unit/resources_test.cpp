@@ -1,4 +1,4 @@
-#include "foundation/resources.h"
+#include "commands/resources.h"
 #include "support/fake_environment.h"
 
 using namespace pontis;

@@ -4,7 +4,7 @@
 #include "bridge/context_data.h"
 #include "bridge/convert.h"
 #include "commands/sound.h"
-#include "foundation/resources.h"
+#include "commands/resources.h"
 #include "platform/fake/fake_sound.h"
 #include "platform/fake/fake_web_view.h"
 #include "platform/services.h"

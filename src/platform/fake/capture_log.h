@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/log.h"
+#include "foundation/log.h"
 
 #include <algorithm>
 #include <mutex>
@@ -10,7 +10,7 @@
 namespace pontis::fake {
 
 // Keeps every log line so tests can assert on exact texts.
-class CaptureLog final : public platform::LogSink {
+class CaptureLog final : public LogSink {
 public:
     void write(std::string_view line) override
     {

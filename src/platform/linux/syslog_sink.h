@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/log.h"
+#include "foundation/log.h"
 
 #include <string>
 
 namespace pontis::linux_platform {
 
 // The system log. With `also_stderr`, lines are copied to standard error.
-class SyslogSink final : public platform::LogSink {
+class SyslogSink final : public LogSink {
 public:
     explicit SyslogSink(std::string ident, bool also_stderr);
     ~SyslogSink() override;

@@ -1,4 +1,4 @@
-#include "foundation/resources.h"
+#include "commands/resources.h"
 
 #include "foundation/log.h"
 #include "platform/bundle.h"
