@@ -41,16 +41,48 @@ void GtkShellApplication::activate_ignoring_other_apps()
     }
 }
 
+GtkShellApplication::~GtkShellApplication()
+{
+    forget_hidden();
+}
+
+void GtkShellApplication::forget_hidden()
+{
+    for (auto*& window : m_hidden) {
+        if (window)
+            g_object_remove_weak_pointer(G_OBJECT(window), reinterpret_cast<gpointer*>(&window));
+    }
+    m_hidden.clear();
+}
+
 void GtkShellApplication::hide()
 {
-    for (auto* window : shell_windows())
+    // Only what shows now comes back at unhide: a window the user closed, or
+    // one a page ordered out, stays away.
+    std::vector<GtkWindow*> visible;
+    for (auto* window : shell_windows()) {
+        if (gtk_widget_get_visible(GTK_WIDGET(window)))
+            visible.push_back(window);
+    }
+    if (visible.empty())
+        return;
+    forget_hidden();
+    // Stable addresses: each slot is cleared by GLib when its window goes.
+    m_hidden.reserve(visible.size());
+    for (auto* window : visible) {
+        m_hidden.push_back(window);
+        g_object_add_weak_pointer(G_OBJECT(window), reinterpret_cast<gpointer*>(&m_hidden.back()));
         gtk_widget_hide(GTK_WIDGET(window));
+    }
 }
 
 void GtkShellApplication::unhide()
 {
-    for (auto* window : shell_windows())
-        gtk_widget_show(GTK_WIDGET(window));
+    for (auto* window : m_hidden) {
+        if (window)
+            gtk_widget_show(GTK_WIDGET(window));
+    }
+    forget_hidden();
 }
 
 void GtkShellApplication::beep()

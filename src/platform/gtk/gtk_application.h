@@ -15,6 +15,7 @@ namespace pontis::gtk {
 class GtkShellApplication final : public platform::Application {
 public:
     explicit GtkShellApplication(GApplication* application) : m_application(application) { }
+    ~GtkShellApplication() override;
     void terminate() override;
     void activate_ignoring_other_apps() override;
     void hide() override;
@@ -26,7 +27,11 @@ public:
     void open_link(std::string const& link);
 
 private:
+    void forget_hidden();
+
     GApplication* m_application;
+    // The windows hide() took away, each cleared when its window is destroyed.
+    std::vector<GtkWindow*> m_hidden;
     std::function<void(std::string const&)> m_url_handler;
     std::vector<std::string> m_pending_links;
 };
