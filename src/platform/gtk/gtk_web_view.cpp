@@ -10,6 +10,17 @@ namespace pontis::gtk {
 GtkShellWebView::GtkShellWebView(WebKitWebContext* context)
     : m_view(WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new_with_context(context))))
 {
+    connect_signals();
+}
+
+GtkShellWebView::GtkShellWebView(WebKitWebView* related)
+    : m_view(WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new_with_related_view(related))))
+{
+    connect_signals();
+}
+
+void GtkShellWebView::connect_signals()
+{
     g_signal_connect(m_view, "load-changed", G_CALLBACK(on_load_changed), this);
     g_signal_connect(m_view, "script-dialog", G_CALLBACK(on_script_dialog), this);
     g_signal_connect(m_view, "run-file-chooser", G_CALLBACK(on_file_chooser), this);

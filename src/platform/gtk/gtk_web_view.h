@@ -19,7 +19,11 @@ class GtkShellWindow;
 class GtkShellWebView final : public platform::WebView, public std::enable_shared_from_this<GtkShellWebView> {
 public:
     explicit GtkShellWebView(WebKitWebContext*);
+    // A view that shares `related`'s web process, so the pages of one app
+    // and the pop-ups they open live next to each other.
+    explicit GtkShellWebView(WebKitWebView* related);
     ~GtkShellWebView() override;
+
     WebKitWebView* widget() const { return m_view; }
     void set_window(GtkShellWindow* window) { m_window = window; }
 
@@ -48,6 +52,7 @@ public:
     static int tag_for_action(WebKitContextMenuAction);
 
 private:
+    void connect_signals();
     static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer);
     static gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog*, gpointer);
     static gboolean on_file_chooser(WebKitWebView*, WebKitFileChooserRequest*, gpointer);

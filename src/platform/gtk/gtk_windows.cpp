@@ -15,11 +15,13 @@ std::optional<platform::LoadedWindow> GtkWindows::load_window_resource(std::stri
     platform::Rect frame { visible.x + (visible.width - width) / 2, visible.y + (visible.height - height) / 2, width, height };
     auto window = std::make_shared<GtkShellWindow>(frame);
     gtk_window_add_accel_group(window->widget(), GtkMenus::accelerators());
-    auto web_view = std::make_shared<GtkShellWebView>(m_context);
+    auto main_view = m_main_view.lock();
+    auto web_view = main_view ? std::make_shared<GtkShellWebView>(main_view->widget()) : std::make_shared<GtkShellWebView>(m_context);
+    if (!main_view)
+        m_main_view = web_view;
     web_view->set_window(window.get());
     window->set_content(GTK_WIDGET(web_view->widget()));
     web_view->set_frame({ 0, 0, width, height });
-    m_windows.push_back(window);
     window->make_key_and_order_front();
     return platform::LoadedWindow { window, web_view };
 }

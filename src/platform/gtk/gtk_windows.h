@@ -5,7 +5,7 @@
 #include <webkit2/webkit2.h>
 
 #include <memory>
-#include <vector>
+
 
 namespace pontis::gtk {
 
@@ -13,17 +13,18 @@ class GtkShellWindow;
 class GtkShellWebView;
 
 // The window resource: a 1024 x 700 window, centred, whose content is a web
-// view of the shell's web context.
+// view of the shell's web context. The first view made is the main one;
+// later views (pop-ups) share its web process, so a pop-up's page is known
+// to the process whose page opened it. Whoever holds the loaded window owns
+// it: dropping it releases the window and its view.
 class GtkWindows final : public platform::Windows {
 public:
     explicit GtkWindows(WebKitWebContext* context) : m_context(context) { }
     std::optional<platform::LoadedWindow> load_window_resource(std::string const& name) override;
 
-    std::vector<std::shared_ptr<GtkShellWindow>> const& windows() const { return m_windows; }
-
 private:
     WebKitWebContext* m_context;
-    std::vector<std::shared_ptr<GtkShellWindow>> m_windows;
+    std::weak_ptr<GtkShellWebView> m_main_view;
 };
 
 }
