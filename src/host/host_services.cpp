@@ -61,8 +61,8 @@ void HostServices::client_gone(ClientId client)
     auto it = m_sessions.find(client);
     if (it == m_sessions.end())
         return;
-    log_format("A web process's connection ended; the host forgets what its pages made (connection %@)", std::to_string(client));
     m_sessions.erase(it);
+    log_format("A web process's connection ended; the host forgot what its pages made (connection %@)", std::to_string(client));
 }
 
 // A request is [service, operation, target, arguments...]; anything else,
