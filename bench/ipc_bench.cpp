@@ -38,7 +38,7 @@ int main()
     for (int b = 0; b < batches; ++b) {
         auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < batch; ++i)
-            client->request(MessageName::WindowCall, request);
+            client->request(MessageName::Call, request);
         per_call.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / batch);
     }
     std::sort(per_call.begin(), per_call.end());

@@ -7,6 +7,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 
 jobs="$(nproc)"
+echo "== layers"
+"$root/scripts/check-layers.sh"
 echo "== build"
 "$root/scripts/build.sh" "$root/build"
 echo "== unit tests"

@@ -9,7 +9,7 @@
 #include "platform/services.h"
 #include "platform/shell_preferences.h"
 #include "platform/web_view.h"
-#include "shell/deployment_settings.h"
+#include "commands/deployment_settings.h"
 
 namespace pontis::commands {
 
@@ -55,7 +55,7 @@ App::App(std::shared_ptr<platform::WebView> const& web_view, NotificationPoster:
     // 4. No drop yet; the notification list starts empty.
     m_dropped_files.reset();
     // 5. The deployment's credentials.
-    auto credentials = shell::service_credentials();
+    auto credentials = service_credentials();
     m_consumer_key = credentials.consumer_key;
     m_consumer_secret = credentials.consumer_secret;
     // 6. The plain preference key, without the page's prefix.

@@ -11,7 +11,7 @@ namespace pontis::commands {
 class Clipboard : public Command {
     PONTIS_SCRIPT_CLASS
 public:
-    explicit Clipboard(std::shared_ptr<shell::WindowController> const& controller) : Command(controller) { }
+    explicit Clipboard(std::shared_ptr<PageController> const& controller) : Command(controller) { }
 
     void copy(Text text);
     void copyTextAndHTML(Text text, Text html);

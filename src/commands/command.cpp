@@ -7,7 +7,7 @@
 #include "bridge/wrapper_holder.h"
 #include "platform/script_contexts.h"
 #include "platform/services.h"
-#include "shell/window_controller.h"
+#include "commands/page_controller.h"
 
 namespace pontis::commands {
 
@@ -55,12 +55,12 @@ JSClassRef block_class()
 
 }
 
-Command::Command(std::shared_ptr<shell::WindowController> const& controller)
+Command::Command(std::shared_ptr<PageController> const& controller)
 {
     initWithWindowController(controller);
 }
 
-void Command::initWithWindowController(std::shared_ptr<shell::WindowController> const& controller)
+void Command::initWithWindowController(std::shared_ptr<PageController> const& controller)
 {
     m_window_controller = controller;
     m_web_view = controller ? controller->webView() : nullptr;

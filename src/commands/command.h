@@ -17,8 +17,8 @@ namespace pontis::platform {
 class WebView;
 }
 
-namespace pontis::shell {
-class WindowController;
+namespace pontis::commands {
+class PageController;
 }
 
 namespace pontis::commands {
@@ -28,7 +28,7 @@ public:
     // The plain initialiser: no references.
     Command() = default;
     // initWithWindowController: the controller, and its web view as it is now.
-    explicit Command(std::shared_ptr<shell::WindowController> const& controller);
+    explicit Command(std::shared_ptr<PageController> const& controller);
     // initWithContext: retains the context's global context once.
     explicit Command(JSContextRef context);
     ~Command() override;
@@ -42,8 +42,8 @@ public:
 
     std::shared_ptr<platform::WebView> webView() const { return m_web_view.lock(); }
     void setWebView(std::shared_ptr<platform::WebView> const& web_view) { m_web_view = web_view; }
-    std::shared_ptr<shell::WindowController> windowController() const { return m_window_controller.lock(); }
-    void setWindowController(std::shared_ptr<shell::WindowController> const& controller) { m_window_controller = controller; }
+    std::shared_ptr<PageController> windowController() const { return m_window_controller.lock(); }
+    void setWindowController(std::shared_ptr<PageController> const& controller) { m_window_controller = controller; }
     JSGlobalContextRef jsContext() const { return m_js_context; }
 
     using Block = std::function<JSValueRef(JSContextRef, JSObjectRef self, std::size_t argc, JSValueRef const argv[])>;
@@ -59,13 +59,13 @@ public:
     static JSObjectRef constructor();
 
 protected:
-    void initWithWindowController(std::shared_ptr<shell::WindowController> const& controller);
+    void initWithWindowController(std::shared_ptr<PageController> const& controller);
 
 private:
     static JSObjectRef constructor_for(std::function<std::shared_ptr<Exported>()> make);
 
     std::weak_ptr<platform::WebView> m_web_view;
-    std::weak_ptr<shell::WindowController> m_window_controller;
+    std::weak_ptr<PageController> m_window_controller;
     JSGlobalContextRef m_js_context { nullptr };
 };
 

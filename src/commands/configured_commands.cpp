@@ -22,7 +22,7 @@ namespace pontis::commands {
 namespace {
 
 template<typename T>
-std::shared_ptr<Command> make(std::shared_ptr<shell::WindowController> const& controller)
+std::shared_ptr<Command> make(std::shared_ptr<PageController> const& controller)
 {
     return std::make_shared<T>(controller);
 }

@@ -8,15 +8,15 @@
 #include <string_view>
 #include <vector>
 
-namespace pontis::shell {
-class WindowController;
+namespace pontis::commands {
+class PageController;
 }
 
 namespace pontis::commands {
 
 class Command;
 
-using CommandFactory = std::function<std::shared_ptr<Command>(std::shared_ptr<shell::WindowController> const&)>;
+using CommandFactory = std::function<std::shared_ptr<Command>(std::shared_ptr<PageController> const&)>;
 
 // The factory of a configurable class, or null for a name no class has.
 CommandFactory configured_command_factory(std::string_view class_name);

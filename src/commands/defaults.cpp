@@ -50,7 +50,7 @@ bool is_url_character(unsigned char c)
 
 }
 
-Defaults::Defaults(std::shared_ptr<shell::WindowController> const& controller)
+Defaults::Defaults(std::shared_ptr<PageController> const& controller)
     : Command(controller)
     , m_store(platform::get_shared<platform::PreferencesStore>())
     , m_alive(std::make_shared<Defaults*>(this))

@@ -19,7 +19,7 @@ namespace pontis::commands {
 class Defaults : public Command {
     PONTIS_SCRIPT_CLASS
 public:
-    explicit Defaults(std::shared_ptr<shell::WindowController> const& controller);
+    explicit Defaults(std::shared_ptr<PageController> const& controller);
     ~Defaults() override;
 
     // get:ofType:

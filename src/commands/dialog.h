@@ -12,7 +12,7 @@ namespace pontis::commands {
 class Dialog : public Command {
     PONTIS_SCRIPT_CLASS
 public:
-    explicit Dialog(std::shared_ptr<shell::WindowController> const& controller) : Command(controller) { }
+    explicit Dialog(std::shared_ptr<PageController> const& controller) : Command(controller) { }
 
     void openDialog(bridge::ScriptValue options);
     void saveDialog(bridge::ScriptValue options);

@@ -120,7 +120,7 @@ std::int64_t count_to_keep(double count)
 
 }
 
-File::File(std::shared_ptr<shell::WindowController> const& controller)
+File::File(std::shared_ptr<PageController> const& controller)
     : Command(controller)
     , m_accepted_types { "string", "json", "image" }
 {

@@ -20,7 +20,7 @@ namespace pontis::commands {
 class File : public Command {
     PONTIS_SCRIPT_CLASS
 public:
-    explicit File(std::shared_ptr<shell::WindowController> const& controller);
+    explicit File(std::shared_ptr<PageController> const& controller);
 
     // writeFile:withData:andType:withCallback:
     void writeFileWithDataAndTypeWithCallback(Text path, bridge::ScriptValue data, Text type, bridge::ScriptValue callback);

@@ -11,7 +11,7 @@ namespace pontis::commands {
 class Fonts : public Command {
     PONTIS_SCRIPT_CLASS
 public:
-    explicit Fonts(std::shared_ptr<shell::WindowController> const& controller) : Command(controller) { }
+    explicit Fonts(std::shared_ptr<PageController> const& controller) : Command(controller) { }
 
     Value availableFonts();
     Value availableFontFamilies();

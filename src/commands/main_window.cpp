@@ -1,10 +1,10 @@
 #include "commands/main_window.h"
 
-#include "shell/window_controller.h"
+#include "commands/page_controller.h"
 
 namespace pontis::commands {
 
-std::shared_ptr<platform::Window> main_window_of(std::shared_ptr<shell::WindowController> const& controller)
+std::shared_ptr<platform::Window> main_window_of(std::shared_ptr<PageController> const& controller)
 {
     return controller ? controller->window() : nullptr;
 }

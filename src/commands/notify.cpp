@@ -17,7 +17,7 @@ bridge::ScriptClass const& Notify::exports()
     return table;
 }
 
-Notify::Notify(std::shared_ptr<shell::WindowController> const& controller)
+Notify::Notify(std::shared_ptr<PageController> const& controller)
     : Command(controller)
     , m_poster([weak = std::weak_ptr(controller)] { return main_window_of(weak.lock()); })
 {

@@ -16,7 +16,7 @@ namespace pontis::commands {
 class Notify : public Command {
     PONTIS_SCRIPT_CLASS
 public:
-    explicit Notify(std::shared_ptr<shell::WindowController> const& controller);
+    explicit Notify(std::shared_ptr<PageController> const& controller);
 
     void notify(Value options);
     void close(Text id);

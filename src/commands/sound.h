@@ -17,7 +17,7 @@ namespace pontis::commands {
 class Sound : public Command {
     PONTIS_SCRIPT_CLASS
 public:
-    explicit Sound(std::shared_ptr<shell::WindowController> const& controller) : Command(controller) { }
+    explicit Sound(std::shared_ptr<PageController> const& controller) : Command(controller) { }
 
     void playWithOnComplete(Text path, bridge::ScriptValue on_complete);
     void playSystemWithOnComplete(Text name, bridge::ScriptValue on_complete);

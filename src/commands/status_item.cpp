@@ -40,7 +40,7 @@ std::optional<std::string> image_path(Text const& name)
 
 }
 
-StatusItem::StatusItem(std::shared_ptr<shell::WindowController> const& controller) : Command(controller) { }
+StatusItem::StatusItem(std::shared_ptr<PageController> const& controller) : Command(controller) { }
 
 void StatusItem::createItem(bridge::ScriptValue options)
 {

@@ -23,7 +23,7 @@ class Menu;
 class StatusItem final : public Command {
     PONTIS_SCRIPT_CLASS
 public:
-    explicit StatusItem(std::shared_ptr<shell::WindowController> const& controller);
+    explicit StatusItem(std::shared_ptr<PageController> const& controller);
 
     // Page members.
     void createItem(bridge::ScriptValue options);

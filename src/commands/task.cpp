@@ -62,7 +62,7 @@ std::optional<std::vector<std::string>> script_strings(bridge::ScriptValue const
 
 }
 
-Task::Task(std::shared_ptr<shell::WindowController> const& controller) : Command(controller) { }
+Task::Task(std::shared_ptr<PageController> const& controller) : Command(controller) { }
 
 std::shared_ptr<Task> Task::createTaskWithCallback(Text path, bridge::ScriptValue callback)
 {

@@ -36,7 +36,7 @@ private:
 class Task : public Command {
     PONTIS_SCRIPT_CLASS
 public:
-    explicit Task(std::shared_ptr<shell::WindowController> const& controller);
+    explicit Task(std::shared_ptr<PageController> const& controller);
 
     // createTask:withCallback:
     std::shared_ptr<Task> createTaskWithCallback(Text path, bridge::ScriptValue callback);

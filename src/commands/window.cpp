@@ -7,7 +7,7 @@
 #include "platform/screen.h"
 #include "platform/services.h"
 #include "platform/web_view.h"
-#include "shell/window_controller.h"
+#include "commands/page_controller.h"
 
 #include <cstdint>
 
@@ -45,7 +45,7 @@ bridge::ScriptClass const& Window::exports()
     return table;
 }
 
-Window::Window(std::shared_ptr<shell::WindowController> const& controller, std::shared_ptr<platform::WebView> const& web_view)
+Window::Window(std::shared_ptr<PageController> const& controller, std::shared_ptr<platform::WebView> const& web_view)
 {
     // 1-2. The controller and the web view.
     m_window_controller = controller;

@@ -21,8 +21,8 @@ class Menu;
 class WebView;
 }
 
-namespace pontis::shell {
-class WindowController;
+namespace pontis::commands {
+class PageController;
 }
 
 namespace pontis::commands {
@@ -31,7 +31,7 @@ class Window final : public bridge::Exported {
     PONTIS_SCRIPT_CLASS
 public:
     // initWithWindowController:andWebview:
-    Window(std::shared_ptr<shell::WindowController> const& controller, std::shared_ptr<platform::WebView> const& web_view);
+    Window(std::shared_ptr<PageController> const& controller, std::shared_ptr<platform::WebView> const& web_view);
     ~Window() override;
 
     // Geometry and state.
@@ -75,9 +75,9 @@ public:
     void resizePopupHeight(Value width, Value height);
     void popupWillClose();
 
-    std::shared_ptr<shell::WindowController> windowController() const { return m_window_controller; }
+    std::shared_ptr<PageController> windowController() const { return m_window_controller; }
     std::shared_ptr<platform::WebView> webView() const { return m_web_view; }
-    std::shared_ptr<shell::WindowController> popup() const { return m_popup; }
+    std::shared_ptr<PageController> popup() const { return m_popup; }
     bool popupVisible() const { return m_popup_visible; }
 
     // Event dispatch on the page's `window`.
@@ -103,8 +103,8 @@ private:
     double m_x { 0 };
     double m_y { 0 };
     // Let go when the window closes.
-    std::shared_ptr<shell::WindowController> m_window_controller;
-    std::shared_ptr<shell::WindowController> m_popup;
+    std::shared_ptr<PageController> m_window_controller;
+    std::shared_ptr<PageController> m_popup;
     std::shared_ptr<platform::WebView> m_web_view;
     std::weak_ptr<platform::Window> m_observed_window;
     platform::Window::ObserverId m_observer { 0 };

@@ -9,7 +9,7 @@
 #include "platform/screen.h"
 #include "platform/services.h"
 #include "platform/web_view.h"
-#include "shell/window_controller.h"
+#include "commands/page_controller.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 #include "commands/window.h"
 #include "foundation/log.h"
 #include "platform/window.h"
-#include "shell/window_controller.h"
+#include "commands/page_controller.h"
 
 namespace pontis::commands {
 
@@ -25,7 +25,7 @@ void Window::open(Value options)
         return;
     }
     // 1-2.
-    auto popup = shell::WindowController::initWithURL(url.as_string());
+    auto popup = PageController::open(url.as_string());
     auto w = popup ? popup->window() : nullptr;
     if (!w) {
         log_format("Window.open: could not open a window for %@", url.as_string());
@@ -51,7 +51,7 @@ void Window::open(Value options)
     w->set_frame(requested, false);
     // 7. Told when it closes, whoever closes it.
     std::weak_ptr<Window*> alive = m_alive;
-    std::weak_ptr<shell::WindowController> weak_popup = popup;
+    std::weak_ptr<PageController> weak_popup = popup;
     w->add_observer([alive, weak_popup](platform::WindowNotice notice, platform::Window&) {
         auto self = alive.lock();
         if (!self || notice != platform::WindowNotice::WillClose)

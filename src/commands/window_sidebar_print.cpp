@@ -6,7 +6,7 @@
 #include "platform/services.h"
 #include "platform/view.h"
 #include "platform/web_view.h"
-#include "shell/window_controller.h"
+#include "commands/page_controller.h"
 
 namespace pontis::commands {
 

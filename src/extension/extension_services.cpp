@@ -10,10 +10,18 @@
 #include "platform/linux/libnotify_center.h"
 #include "platform/linux/standard_services.h"
 #include "platform/services.h"
-#include "remote/remote_desktop.h"
+#include "remote/proxy_objects.h"
+#include "remote/remote_application.h"
+#include "remote/remote_dock_tile.h"
+#include "remote/remote_idle_clock.h"
 #include "remote/remote_menus.h"
-#include "remote/remote_windows.h"
+#include "remote/remote_panels.h"
+#include "remote/remote_pasteboard.h"
+#include "remote/remote_screen.h"
+#include "remote/remote_status_bar.h"
 #include "remote/remote_window.h"
+#include "remote/remote_windows.h"
+#include "remote/remote_workspace.h"
 
 #include <glib-unix.h>
 
@@ -68,23 +76,22 @@ WebProcessServices install_services(StartupInfo const& info)
     // The client lives as long as the process; the watch keeps a plain pointer.
     g_unix_fd_add(services.host->fd(), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), on_host_readable, services.host.get());
 
-    remote::HostLink link(services.host);
-    services.main_window = std::make_shared<remote::RemoteWindow>(link);
-    services.workspace = std::make_shared<remote::RemoteWorkspace>(link);
-    platform::install<platform::Workspace>(services.workspace);
+    services.link = remote::HostLink(services.host);
+    auto const& link = services.link;
+    services.main_window = link.objects().main_window();
+    auto workspace = std::make_shared<remote::RemoteWorkspace>(link);
+    link.objects().set_workspace(workspace);
+    platform::install<platform::Workspace>(workspace);
     platform::install<platform::Screen>(std::make_shared<remote::RemoteScreen>(link));
     platform::install<platform::Application>(std::make_shared<remote::RemoteApplication>(link));
     platform::install<platform::IdleClock>(std::make_shared<remote::RemoteIdleClock>(link));
     services.menus = std::make_shared<remote::RemoteMenus>(link);
     platform::install<platform::Menus>(services.menus);
-    services.panels = std::make_shared<remote::RemotePanels>(link);
-    platform::install<platform::Panels>(services.panels);
+    platform::install<platform::Panels>(std::make_shared<remote::RemotePanels>(link));
     platform::install<platform::Pasteboard>(std::make_shared<remote::RemotePasteboard>(link));
-    services.status_bar = std::make_shared<remote::RemoteStatusBar>(link, services.menus);
-    platform::install<platform::StatusBar>(services.status_bar);
+    platform::install<platform::StatusBar>(std::make_shared<remote::RemoteStatusBar>(link));
     platform::install<platform::DockTile>(std::make_shared<remote::RemoteDockTile>(link));
-    services.windows = std::make_shared<remote::RemoteWindows>(link);
-    platform::install<platform::Windows>(services.windows);
+    platform::install<platform::Windows>(std::make_shared<remote::RemoteWindows>(link));
     return services;
 }
 

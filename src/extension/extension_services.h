@@ -4,17 +4,14 @@
 // the display's are proxies that ask the host over the socket.
 
 #include "ipc/client.h"
+#include "remote/host_link.h"
 
 #include <memory>
 #include <string>
 
 namespace pontis::remote {
 class RemoteWindow;
-class RemoteWorkspace;
 class RemoteMenus;
-class RemotePanels;
-class RemoteStatusBar;
-class RemoteWindows;
 }
 
 namespace pontis::extension {
@@ -28,12 +25,9 @@ struct StartupInfo {
 
 struct WebProcessServices {
     std::shared_ptr<ipc::Client> host;
+    remote::HostLink link;
     std::shared_ptr<remote::RemoteWindow> main_window;
-    std::shared_ptr<remote::RemoteWorkspace> workspace;
     std::shared_ptr<remote::RemoteMenus> menus;
-    std::shared_ptr<remote::RemotePanels> panels;
-    std::shared_ptr<remote::RemoteStatusBar> status_bar;
-    std::shared_ptr<remote::RemoteWindows> windows;
 };
 
 // Installs every service and connects to the host. Without the host, the

@@ -6,10 +6,11 @@
 #include "extension/extension_services.h"
 #include "extension/page_web_view.h"
 #include "foundation/log.h"
-#include "remote/remote_desktop.h"
+#include "remote/proxy_objects.h"
 #include "remote/remote_menus.h"
-#include "remote/remote_windows.h"
+#include "remote/remote_session.h"
 #include "remote/remote_window.h"
+#include "remote/remote_windows.h"
 #include "commands/app.h"
 #include "shell/namespace_installer.h"
 #include "shell/window_controller.h"
@@ -72,9 +73,8 @@ PageState& page_state(Extension& extension, WebKitWebPage* page)
         if (extension.services.main_window) {
             state.controller->setSidebarView(extension.services.main_window->sidebar());
             // The host's resize handler shows the sidebar by this flag.
-            remote::HostLink link(extension.services.host);
             state.controller->setTranslucentSidebarObserver(
-                [link](bool on) { link.window("sidebar.set_translucent", Dictionary { { "on", on } }); });
+                [session = remote::RemoteSession(extension.services.link)](bool on) mutable { session.set_translucent_sidebar(on); });
         }
         auto main_menu = extension.services.menus ? extension.services.menus->main_menu() : nullptr;
         state.installer = std::make_unique<shell::NamespaceInstaller>(main_menu);
@@ -99,7 +99,7 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
         return;
     // A page the commands opened (a pop-up): its own web view's client,
     // made by its window controller here, installs its namespace.
-    if (auto view = extension.services.windows ? extension.services.windows->view_for_page(webkit_web_page_get_id(page)) : nullptr) {
+    if (auto view = extension.services.host ? extension.services.link.objects().view_for_page(webkit_web_page_get_id(page)) : nullptr) {
         if (auto client = view->client())
             client->did_create_javascript_context(*view, context, { uri, webkit_frame_is_main_frame(frame) != 0 });
         return;
@@ -142,38 +142,11 @@ void hand_dropped_files(Extension& extension, Value const& files)
 
 void on_host_notice(Extension& extension, ipc::Message const& notice)
 {
-    switch (notice.name) {
-    case ipc::MessageName::WindowNotice: {
-        auto kind = static_cast<platform::WindowNotice>(notice.payload.member("notice").number().value_or(0));
-        if (auto window = notice.payload.member("window").number()) {
-            if (extension.services.windows)
-                extension.services.windows->deliver(static_cast<std::int64_t>(*window), kind);
-        } else if (extension.services.main_window) {
-            extension.services.main_window->deliver(kind);
-        }
-        break;
-    }
-    case ipc::MessageName::MenuItemClicked:
-        if (extension.services.menus)
-            extension.services.menus->item_chosen(static_cast<std::int64_t>(notice.payload.member("item").number().value_or(0)));
-        break;
-    case ipc::MessageName::MenuPopUpDone:
-        if (extension.services.menus)
-            extension.services.menus->pop_up_done(static_cast<std::int64_t>(notice.payload.member("popup").number().value_or(0)), notice.payload.member("item"));
-        break;
-    case ipc::MessageName::ServiceNotice:
-        if (notice.payload.member("service") == Value("workspace") && extension.services.workspace)
-            extension.services.workspace->deliver(notice.payload);
-        else if (notice.payload.member("service") == Value("panels") && extension.services.panels)
-            extension.services.panels->panel_ended(notice.payload);
-        else if (notice.payload.member("service") == Value("drop"))
-            hand_dropped_files(extension, notice.payload.member("files"));
-        else if (notice.payload.member("service") == Value("status") && extension.services.status_bar)
-            extension.services.status_bar->item_clicked(static_cast<std::int64_t>(notice.payload.member("item").number().value_or(0)));
-        break;
-    default:
-        break;
-    }
+    if (notice.name == ipc::MessageName::ServiceNotice && notice.payload.member("service") == Value("drop"))
+        hand_dropped_files(extension, notice.payload.member("files"));
+    else
+        extension.services.link.deliver(notice);
+
 }
 
 }

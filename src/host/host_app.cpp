@@ -2,7 +2,7 @@
 
 #include "foundation/log.h"
 #include "host/host_server.h"
-#include "remote/host_services.h"
+#include "host/host_services.h"
 #include "platform/gtk/gtk_application.h"
 #include "platform/gtk/gtk_panels.h"
 #include "platform/gtk/gtk_pasteboard.h"
@@ -158,7 +158,7 @@ void HostApp::start_up()
     m_delegate = std::make_unique<shell::AppDelegate>();
     m_delegate->applicationWillFinishLaunching();
     m_delegate->applicationDidFinishLaunching();
-    m_remote = std::make_unique<remote::RemoteServices>(m_server->server(), *m_delegate);
+    m_remote = std::make_unique<host::HostServices>(m_server->server(), *m_delegate);
     // Dropped files belong to the App command, which lives next to the page.
     gtk::GtkShellWebView::set_drop_observer([server = &m_server->server()](std::vector<std::string> const& files) {
         Array names;

@@ -22,13 +22,10 @@ namespace pontis::gtk {
 class GtkShellApplication;
 }
 
-namespace pontis::remote {
-class RemoteServices;
-}
-
 namespace pontis::host {
 
 class HostServer;
+class HostServices;
 
 class HostApp {
 public:
@@ -49,7 +46,7 @@ private:
     GtkApplication* m_application { nullptr };
     std::shared_ptr<gtk::GtkShellApplication> m_shell_application;
     std::unique_ptr<HostServer> m_server;
-    std::unique_ptr<remote::RemoteServices> m_remote;
+    std::unique_ptr<HostServices> m_remote;
     std::unique_ptr<shell::AppDelegate> m_delegate;
     WebKitWebContext* m_web_context { nullptr };
     bool m_started { false };

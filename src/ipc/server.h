@@ -32,6 +32,7 @@ public:
     // A client was accepted (watch its fd) or went away (stop watching).
     void set_client_added(ClientEvent handler) { m_on_added = std::move(handler); }
     void set_client_removed(ClientEvent handler) { m_on_removed = std::move(handler); }
+    ClientEvent const& client_removed() const { return m_on_removed; }
 
     // The listening socket is readable.
     void accept_pending();

@@ -7,9 +7,8 @@
 
 #include "platform/web_view.h"
 #include "platform/windows.h"
-#include "remote/remote_window.h"
+#include "remote/host_link.h"
 
-#include <map>
 #include <memory>
 
 namespace pontis::remote {
@@ -17,29 +16,31 @@ namespace pontis::remote {
 // A web view of the host other than the main one.
 class RemoteWebView final : public platform::WebView {
 public:
-    RemoteWebView(HostLink link, std::int64_t id, std::uint64_t page) : m_link(std::move(link)), m_id(id), m_page(page) { }
+    RemoteWebView(HostLink link, std::int64_t id, std::uint64_t page) : m_host(std::move(link), id), m_page(page) { }
+    std::int64_t id() const { return m_host.target(); }
     std::uint64_t page_id() const override { return m_page; }
     std::shared_ptr<platform::WebViewClient> client() const { return m_client.lock(); }
 
-    void evaluate_script(std::string const& script) override { call("evaluate", { { "script", script } }); }
-    void load_url(std::string const& url) override { call("load_url", { { "url", url } }); }
+    void evaluate_script(std::string const& script) override { m_host.call<&WebView::evaluate_script>(script); }
+    void load_url(std::string const& url) override { m_host.call<&WebView::load_url>(url); }
     void set_client(std::weak_ptr<platform::WebViewClient> client) override { m_client = std::move(client); }
-    void set_preferences(platform::WebPreferences const&) override;
-    void set_application_name_for_user_agent(std::string const& name) override { call("set_application_name", { { "name", name } }); }
-    void set_custom_user_agent(std::string const& agent) override { call("set_user_agent", { { "agent", agent } }); }
-    void set_draws_background(bool draws) override { call("set_draws_background", { { "draws", draws } }); }
+    void set_preferences(platform::WebPreferences const& preferences) override { m_host.call<&WebView::set_preferences>(preferences); }
+    void set_application_name_for_user_agent(std::string const& name) override
+    {
+        m_host.call<&WebView::set_application_name_for_user_agent>(name);
+    }
+    void set_custom_user_agent(std::string const& agent) override { m_host.call<&WebView::set_custom_user_agent>(agent); }
+    void set_draws_background(bool draws) override { m_host.call<&WebView::set_draws_background>(draws); }
     void set_should_close_with_window(bool) override { }
     void set_group_name(std::string const&) override { }
     void set_cookie_accept_policy(platform::CookieAcceptPolicy) override { }
-    void show_inspector() override { call("show_inspector"); }
+    void show_inspector() override { m_host.call<&WebView::show_inspector>(); }
     platform::Rect frame() const override { return m_frame; }
     void set_frame(platform::Rect frame) override { m_frame = frame; }
-    void set_alpha(double alpha) override { call("set_alpha", { { "alpha", alpha } }); }
+    void set_alpha(double alpha) override { m_host.call<&WebView::set_alpha>(alpha); }
 
 private:
-    void call(std::string const& op, Dictionary args = {}) const;
-    HostLink m_link;
-    std::int64_t m_id;
+    Proxy<platform::WebView> m_host;
     std::uint64_t m_page;
     std::weak_ptr<platform::WebViewClient> m_client;
     platform::Rect m_frame;
@@ -47,18 +48,14 @@ private:
 
 class RemoteWindows final : public platform::Windows {
 public:
-    explicit RemoteWindows(HostLink link) : m_link(std::move(link)) { }
-    std::optional<platform::LoadedWindow> load_window_resource(std::string const& name) override;
-
-    // A notice for one of these windows.
-    void deliver(std::int64_t window, platform::WindowNotice);
-    // The web view whose page the web process knows by `page`, if it is one of these.
-    std::shared_ptr<RemoteWebView> view_for_page(std::uint64_t page) const;
+    explicit RemoteWindows(HostLink link) : m_host(std::move(link)) { }
+    std::optional<platform::LoadedWindow> load_window_resource(std::string const& name) override
+    {
+        return m_host.call<&Windows::load_window_resource>(name);
+    }
 
 private:
-    HostLink m_link;
-    std::map<std::int64_t, std::weak_ptr<RemoteWindow>> m_windows;
-    std::map<std::uint64_t, std::weak_ptr<RemoteWebView>> m_views;
+    Proxy<platform::Windows> m_host;
 };
 
 }

@@ -85,6 +85,15 @@ WindowController::~WindowController()
         script_contexts().release(m_js_context);
 }
 
+namespace {
+
+// The commands open pop-ups through their own interface; they are made here.
+bool const opens_pop_ups = (commands::PageController::set_opener([](std::string const& url) -> std::shared_ptr<commands::PageController> {
+    return WindowController::initWithURL(url);
+}), true);
+
+}
+
 std::shared_ptr<WindowController> WindowController::initWithURL(std::string const& text)
 {
     auto controller = std::make_shared<WindowController>();

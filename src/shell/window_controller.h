@@ -6,6 +6,7 @@
 // table.
 
 #include "foundation/value.h"
+#include "commands/page_controller.h"
 #include "platform/web_view.h"
 
 #include <JavaScriptCore/JavaScript.h>
@@ -29,7 +30,7 @@ namespace pontis::shell {
 class DraggableView;
 class WebViewDelegate;
 
-class WindowController : public std::enable_shared_from_this<WindowController> {
+class WindowController : public commands::PageController, public std::enable_shared_from_this<WindowController> {
 public:
     // The window resource every shell window is made from.
     static constexpr char const* WindowResourceName = "MainWindow";
@@ -37,7 +38,7 @@ public:
 
     // initWithWindow: a controller with no window, web view or page yet.
     WindowController() = default;
-    virtual ~WindowController();
+    ~WindowController() override;
     WindowController(WindowController const&) = delete;
     WindowController& operator=(WindowController const&) = delete;
 
@@ -62,8 +63,8 @@ public:
     void windowWillClose();
 
     // Shows the window in front and makes it key.
-    void showWindow();
-    void close();
+    void showWindow() override;
+    void close() override;
     bool canBecomeKeyWindow() const { return true; }
     bool canBecomeMainWindow() const { return true; }
     // Applies the configuration's `window` member.
@@ -74,9 +75,9 @@ public:
     void registerPluginWithPluginName(std::shared_ptr<commands::Command> const&, std::string const& plugin_name);
     std::shared_ptr<commands::Command> getCommandInstance(std::string const& plugin_name);
 
-    std::shared_ptr<platform::WebView> webView() const { return m_web_view; }
+    std::shared_ptr<platform::WebView> webView() const override { return m_web_view; }
     void setWebView(std::shared_ptr<platform::WebView> web_view) { m_web_view = std::move(web_view); }
-    std::shared_ptr<platform::Window> window() const { return m_window; }
+    std::shared_ptr<platform::Window> window() const override { return m_window; }
     void setWindow(std::shared_ptr<platform::Window> window) { m_window = std::move(window); }
     std::string const& url() const { return m_url; }
     std::shared_ptr<WebViewDelegate> webViewDelegate() const { return m_web_view_delegate; }
@@ -86,14 +87,14 @@ public:
     Value const& settings() const { return m_settings; }
     Dictionary const& pluginsMap() const { return m_plugins_map; }
     std::map<std::string, std::shared_ptr<commands::Command>> const& pluginObjects() const { return m_plugin_objects; }
-    platform::WebPreferences const& webPreferences() const { return m_web_preferences; }
+    platform::WebPreferences const& webPreferences() const override { return m_web_preferences; }
 
-    std::shared_ptr<platform::VisualEffectView> sidebarView() const { return m_sidebar_view; }
+    std::shared_ptr<platform::VisualEffectView> sidebarView() const override { return m_sidebar_view; }
     void setSidebarView(std::shared_ptr<platform::VisualEffectView> view) { m_sidebar_view = std::move(view); }
     std::shared_ptr<DraggableView> draggableView() const { return m_draggable_view; }
     void setDraggableView(std::shared_ptr<DraggableView> view) { m_draggable_view = std::move(view); }
     bool translucentSidebar() const { return m_translucent_sidebar; }
-    void setTranslucentSidebar(bool on)
+    void setTranslucentSidebar(bool on) override
     {
         m_translucent_sidebar = on;
         if (m_translucent_sidebar_observer)

@@ -1,11 +1,18 @@
 /* A StatusNotifierWatcher for the end-to-end tests: owns the watcher's
- * name on the session bus and prints every item that registers. */
+ * name on the session bus, prints every item that registers and every
+ * registered item whose name leaves the bus. */
 #include <gio/gio.h>
 #include <stdio.h>
 
 static const char* xml = "<node><interface name='org.kde.StatusNotifierWatcher'>"
                          "<method name='RegisterStatusNotifierItem'><arg name='service' type='s' direction='in'/></method>"
                          "</interface></node>";
+
+static void on_vanished(GDBusConnection* connection, const gchar* name, gpointer data)
+{
+    printf("GONE %s\n", name);
+    fflush(stdout);
+}
 
 static void on_method(GDBusConnection* connection, const gchar* sender, const gchar* path, const gchar* interface, const gchar* method,
     GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data)
@@ -14,6 +21,9 @@ static void on_method(GDBusConnection* connection, const gchar* sender, const gc
     g_variant_get(parameters, "(&s)", &service);
     printf("REGISTERED %s\n", service);
     fflush(stdout);
+    /* Item names are never reused, so one watch per name is enough. */
+    if (service[0] != ':')
+        g_bus_watch_name_on_connection(connection, service, G_BUS_NAME_WATCHER_FLAGS_NONE, NULL, on_vanished, NULL, NULL);
     g_dbus_method_invocation_return_value(invocation, NULL);
 }
 

@@ -77,9 +77,9 @@ TEST_F(Ipc, RequestsWithTheTokenAreAnswered)
 {
     auto client = connect(host->server().token());
     ASSERT_TRUE(client);
-    Value answer = client->request(MessageName::WindowCall, Dictionary { { "op", "frame" }, { "x", 1.5 } });
+    Value answer = client->request(MessageName::Call, Dictionary { { "op", "frame" }, { "x", 1.5 } });
     EXPECT_EQ(answer.member("echo").member("x"), Value(1.5));
-    EXPECT_EQ(client->request(MessageName::WindowCall, Dictionary { { "op", "again" } }).member("echo").member("op"), Value("again"));
+    EXPECT_EQ(client->request(MessageName::Call, Dictionary { { "op", "again" } }).member("echo").member("op"), Value("again"));
 }
 
 TEST_F(Ipc, StrangersWithoutTheTokenAreRefused)
@@ -94,7 +94,7 @@ TEST_F(Ipc, StrangersWithoutTheTokenAreRefused)
     std::strcpy(address.sun_path, host->server().socket_path().c_str());
     ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     Connection raw(fd);
-    raw.send({ Kind::Request, MessageName::WindowCall, 1, Dictionary {} });
+    raw.send({ Kind::Request, MessageName::Call, 1, Dictionary {} });
     EXPECT_FALSE(raw.receive());
     EXPECT_TRUE(log->contains("Refused a connection without the host's token"));
 }
@@ -106,7 +106,7 @@ TEST_F(Ipc, NoticesDuringACallWaitForTheMainLoop)
     std::vector<double> seen;
     client->set_notice_handler([&](Message const& m) { seen.push_back(m.payload.member("n").number().value_or(-1)); });
     client->set_defer([this](std::function<void()> f) { main_queue->async(std::move(f)); });
-    Value answer = client->request(MessageName::WindowCall, Dictionary { { "op", "notify-first" } });
+    Value answer = client->request(MessageName::Call, Dictionary { { "op", "notify-first" } });
     EXPECT_EQ(answer.member("echo").member("op"), Value("notify-first"));
     EXPECT_TRUE(seen.empty());
     main_queue->drain();
@@ -118,8 +118,8 @@ TEST_F(Ipc, HostDeathEndsEveryCall)
     auto client = connect(host->server().token());
     ASSERT_TRUE(client);
     host.reset();
-    EXPECT_TRUE(client->request(MessageName::WindowCall, Dictionary {}).is_empty());
-    EXPECT_TRUE(client->request(MessageName::WindowCall, Dictionary {}).is_empty());
+    EXPECT_TRUE(client->request(MessageName::Call, Dictionary {}).is_empty());
+    EXPECT_TRUE(client->request(MessageName::Call, Dictionary {}).is_empty());
     EXPECT_FALSE(client->is_connected());
 }
 
@@ -133,13 +133,13 @@ TEST_F(Ipc, StrayRepliesAreDroppedById)
         host_end.send({ Kind::Reply, MessageName::Hello, hello->id, Dictionary { { "accepted", true } } });
         auto request = host_end.receive();
         // A late reply to an earlier call, then the real one.
-        host_end.send({ Kind::Reply, MessageName::WindowCall, request->id + 100, Dictionary { { "late", true } } });
-        host_end.send({ Kind::Reply, MessageName::WindowCall, request->id, Dictionary { { "real", true } } });
+        host_end.send({ Kind::Reply, MessageName::Call, request->id + 100, Dictionary { { "late", true } } });
+        host_end.send({ Kind::Reply, MessageName::Call, request->id, Dictionary { { "real", true } } });
     });
     std::string error;
     auto client = Client::adopt(fds[1], "token", &error);
     ASSERT_TRUE(client) << error;
-    EXPECT_EQ(client->request(MessageName::WindowCall, Dictionary {}), Value(Dictionary { { "real", true } }));
+    EXPECT_EQ(client->request(MessageName::Call, Dictionary {}), Value(Dictionary { { "real", true } }));
     fake_host.join();
 }
 
@@ -150,7 +150,7 @@ TEST(IpcMessages, EveryKindOfValueCrossesAndNothingStaysNothing)
     Value payload = Dictionary { { "result", Value {} }, { "null", Null {} }, { "yes", true }, { "no", false }, { "n", -2.5 },
         { "text", std::string("a\0b\xff", 4) }, { "list", Array { 1, "x", Array {} } }, { "when", Date { 1.5e12 } },
         { "nested", Dictionary { { "k", Dictionary {} } } } };
-    std::string frame = encode({ Kind::Reply, MessageName::ServiceCall, 0x0102030405060708ull, payload });
+    std::string frame = encode({ Kind::Reply, MessageName::Call, 0x0102030405060708ull, payload });
     auto back = decode(std::string_view(frame).substr(4));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->id, 0x0102030405060708ull);

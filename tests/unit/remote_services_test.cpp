@@ -8,9 +8,11 @@
 #include "platform/fake/fake_pasteboard.h"
 #include "platform/fake/fake_window.h"
 #include "platform/services.h"
-#include "remote/host_services.h"
-#include "remote/remote_desktop.h"
+#include "host/host_services.h"
+#include "remote/proxy_objects.h"
 #include "remote/remote_menus.h"
+#include "remote/remote_panels.h"
+#include "remote/remote_pasteboard.h"
 #include "remote/remote_window.h"
 #include "shell/app_delegate.h"
 #include "shell/window_controller.h"
@@ -45,25 +47,19 @@ protected:
         ASSERT_TRUE(server) << error;
         host = std::make_unique<test::HostThread>(std::move(server));
         host->server().set_client_added([this](ipc::Server::ClientId, int fd) { host->clients.push_back(fd); });
-        services = std::make_unique<remote::RemoteServices>(host->server(), delegate);
+        services = std::make_unique<host::HostServices>(host->server(), delegate);
         host->start();
 
         client = ipc::Client::connect(host->server().socket_path(), host->server().token(), &error);
         ASSERT_TRUE(client) << error;
         client->set_defer([this](std::function<void()> task) { main_queue->async(std::move(task)); });
-        remote::HostLink link(client);
-        remote_window = std::make_shared<remote::RemoteWindow>(link);
+        link = remote::HostLink(client);
+        remote_window = link.objects().main_window();
         remote_menus = std::make_shared<remote::RemoteMenus>(link);
         remote_panels = std::make_shared<remote::RemotePanels>(link);
         remote_pasteboard = std::make_shared<remote::RemotePasteboard>(link);
-        client->set_notice_handler([this](ipc::Message const& notice) {
-            if (notice.name == ipc::MessageName::WindowNotice)
-                remote_window->deliver(static_cast<platform::WindowNotice>(notice.payload.member("notice").number().value_or(0)));
-            else if (notice.name == ipc::MessageName::MenuItemClicked)
-                remote_menus->item_chosen(static_cast<std::int64_t>(notice.payload.member("item").number().value_or(0)));
-            else if (notice.payload.member("service") == Value("panels"))
-                remote_panels->panel_ended(notice.payload);
-        });
+        // The web process's own routing of the host's notices.
+        client->set_notice_handler([this](ipc::Message const& notice) { link.deliver(notice); });
     }
     void TearDown() override
     {
@@ -91,8 +87,9 @@ protected:
     std::shared_ptr<fake::FakePanels> panels;
     std::shared_ptr<fake::FakePasteboard> pasteboard;
     std::unique_ptr<test::HostThread> host;
-    std::unique_ptr<remote::RemoteServices> services;
+    std::unique_ptr<host::HostServices> services;
     std::shared_ptr<ipc::Client> client;
+    remote::HostLink link;
     std::shared_ptr<remote::RemoteWindow> remote_window;
     std::shared_ptr<remote::RemoteMenus> remote_menus;
     std::shared_ptr<remote::RemotePanels> remote_panels;

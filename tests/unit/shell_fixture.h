@@ -29,13 +29,13 @@ namespace pontis::test {
 class Gauge : public commands::Command {
     PONTIS_SCRIPT_CLASS
 public:
-    explicit Gauge(std::shared_ptr<shell::WindowController> const& controller) : Command(controller) { }
+    explicit Gauge(std::shared_ptr<commands::PageController> const& controller) : Command(controller) { }
     std::string badge() const { return "dock"; }
 };
 class Ticker : public commands::Command {
     PONTIS_SCRIPT_CLASS
 public:
-    explicit Ticker(std::shared_ptr<shell::WindowController> const& controller) : Command(controller) { }
+    explicit Ticker(std::shared_ptr<commands::PageController> const& controller) : Command(controller) { }
 };
 
 inline bridge::ScriptClass const& Gauge::exports()

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace pontis::shell {
+namespace pontis::commands {
 
 struct ServiceCredentials {
     std::string consumer_key;

@@ -1,11 +1,11 @@
-#include "shell/deployment_settings.h"
+#include "commands/deployment_settings.h"
 
 #include "platform/bundle.h"
 #include "platform/services.h"
 
 #include <cstdlib>
 
-namespace pontis::shell {
+namespace pontis::commands {
 
 namespace {
 

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Checks the layers of src/ from its #include lines: each folder may include
+# only the folders its row below allows. Bottom up:
+#
+#   foundation <- bridge, ipc <- platform (the interface) <- commands <- shell
+#   <- remote, host, extension
+#
+# The backends (platform/fake, linux, gtk) sit under the interface: they see
+# it and foundation, and only the two programs (host, extension) pick them.
+# The fake backend also drives a page through the bridge, as the engine does.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+declare -A allowed=(
+  [foundation]="foundation"
+  [bridge]="foundation bridge"
+  [ipc]="foundation ipc"
+  [platform]="foundation platform"
+  [platform/fake]="foundation bridge platform platform/fake"
+  [platform/linux]="foundation platform platform/linux"
+  [platform/gtk]="foundation platform platform/gtk"
+  [commands]="foundation bridge platform commands"
+  [shell]="foundation bridge platform commands shell"
+  [remote]="foundation ipc platform remote"
+  [host]="foundation ipc platform platform/gtk platform/linux commands shell remote host"
+  [extension]="foundation bridge ipc platform platform/gtk platform/linux commands shell remote extension"
+)
+
+violations=0
+cd "$root/src"
+while IFS= read -r -d '' file; do
+  from="$(dirname "$file")"
+  from="${from#./}"
+  if [ -z "${allowed[$from]+set}" ]; then
+    echo "check-layers: $file: the folder $from has no row in the table" >&2
+    violations=$((violations + 1))
+    continue
+  fi
+  while IFS=: read -r line target; do
+    to="$(dirname "$target")"
+    if [[ " ${allowed[$from]} " != *" $to "* ]]; then
+      echo "check-layers: src/${file#./}:$line: $from may not include $target" >&2
+      violations=$((violations + 1))
+    fi
+  done < <(awk '/^[ \t]*#[ \t]*include[ \t]*"[^"]*\/[^"]*"/ { split($0, part, "\""); print FNR ":" part[2] }' "$file")
+done < <(find . -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' -o -name '*.def' \) -print0)
+
+if [ "$violations" -gt 0 ]; then
+  echo "check-layers: $violations include(s) against the layers" >&2
+  exit 1
+fi
+echo "check-layers: every include follows the layers"

@@ -1,0 +1,38 @@
+#pragma once
+
+// What a command sees of the window controller whose page it serves: its
+// window, web view and sidebar. The shell's WindowController is one; the
+// commands reach it only through this, so they never include the shell.
+
+#include "platform/web_view.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace pontis::platform {
+class VisualEffectView;
+class Window;
+}
+
+namespace pontis::commands {
+
+class PageController {
+public:
+    virtual ~PageController() = default;
+    virtual std::shared_ptr<platform::WebView> webView() const = 0;
+    virtual std::shared_ptr<platform::Window> window() const = 0;
+    virtual std::shared_ptr<platform::VisualEffectView> sidebarView() const = 0;
+    virtual platform::WebPreferences const& webPreferences() const = 0;
+    virtual void setTranslucentSidebar(bool) = 0;
+    virtual void showWindow() = 0;
+    virtual void close() = 0;
+
+    // A window of its own for a page at `url` (a pop-up); the shell says how
+    // one is made.
+    using Opener = std::function<std::shared_ptr<PageController>(std::string const& url)>;
+    static void set_opener(Opener);
+    static std::shared_ptr<PageController> open(std::string const& url);
+};
+
+}

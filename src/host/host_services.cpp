@@ -1,0 +1,115 @@
+#include "host/host_services.h"
+
+#include "foundation/log.h"
+#include "platform/services.h"
+#include "platform/workspace.h"
+#include "shell/app_delegate.h"
+#include "shell/window_controller.h"
+
+namespace pontis::host {
+
+namespace {
+
+std::shared_ptr<platform::Window> main_window_of(shell::AppDelegate& delegate)
+{
+    auto controller = delegate.windowController();
+    return controller ? controller->window() : nullptr;
+}
+
+}
+
+HostServices::HostServices(ipc::Server& server, shell::AppDelegate& delegate)
+    : m_server(server), m_delegate(delegate), m_objects([&delegate] { return main_window_of(delegate); })
+{
+    serve_windows(*this);
+    serve_menus(*this);
+    serve_panels(*this);
+    serve_desktop(*this);
+    m_server.set_request_handler([this](ClientId id, ipc::Message const& message) { return handle(id, message); });
+    m_previous_removed = m_server.client_removed();
+    m_server.set_client_removed([this](ClientId id, int fd) {
+        if (m_previous_removed)
+            m_previous_removed(id, fd);
+        client_gone(id);
+    });
+    observe_main_window();
+    observe_workspace();
+}
+
+HostServices::~HostServices()
+{
+    m_server.set_request_handler(nullptr);
+    m_server.set_client_removed(m_previous_removed);
+    m_sessions.clear();
+    m_objects.forget_all();
+    if (auto window = main_window_of(m_delegate); window && m_window_observer)
+        window->remove_observer(m_window_observer);
+    if (auto* workspace = platform::get<platform::Workspace>(); workspace && m_workspace_observer)
+        workspace->remove_observer(m_workspace_observer);
+}
+
+ClientSession& HostServices::session(ClientId client)
+{
+    auto& slot = m_sessions[client];
+    if (!slot)
+        slot = std::make_unique<ClientSession>(*this, client);
+    return *slot;
+}
+
+void HostServices::client_gone(ClientId client)
+{
+    auto it = m_sessions.find(client);
+    if (it == m_sessions.end())
+        return;
+    m_sessions.erase(it);
+    log_format("A web process's connection ended; the host forgot what its pages made (connection %@)", std::to_string(client));
+}
+
+// A request is [service, operation, target, arguments...]; anything else,
+// or arguments that do not fit, gets an error reply.
+Value HostServices::handle(ClientId client, ipc::Message const& message)
+{
+    auto const* request = message.payload.is_array() ? &message.payload.as_array() : nullptr;
+    std::string error;
+    std::string what = "?";
+    std::int64_t target = 0;
+    remote::NoObjects none;
+    if (message.name != ipc::MessageName::Call || !request || request->size() < 3 || !(*request)[0].is_string() || !(*request)[1].is_string()
+        || !remote::Wire<std::int64_t>::take((*request)[2], target, none)) {
+        error = "not a request";
+    } else {
+        what = (*request)[0].as_string() + "." + (*request)[1].as_string();
+        auto service = m_services.find((*request)[0].as_string());
+        if (service == m_services.end())
+            error = "no such service";
+        else if (Value result = service->second->answer(session(client), target, (*request)[1].as_string(), *request, error); error.empty())
+            return Dictionary { { "result", std::move(result) } };
+    }
+    log_format("Refused host request %@: %@", what, error);
+    return Dictionary { { "error", what + ": " + error } };
+}
+
+void HostServices::observe_main_window()
+{
+    auto window = main_window_of(m_delegate);
+    if (!window)
+        return;
+    m_window_observer = window->add_observer([this](platform::WindowNotice notice, platform::Window&) {
+        m_server.broadcast(ipc::MessageName::WindowNotice, Dictionary { { "window", 0.0 }, { "notice", static_cast<int>(notice) } });
+    });
+}
+
+void HostServices::observe_workspace()
+{
+    auto* workspace = platform::get<platform::Workspace>();
+    if (!workspace)
+        return;
+    m_workspace_observer = workspace->add_observer([this](platform::WorkspaceNotice notice, std::optional<platform::RunningApplication> const& app) {
+        remote::NoObjects none;
+        m_server.broadcast(ipc::MessageName::ServiceNotice,
+            Dictionary { { "service", "workspace" }, { "notice", static_cast<int>(notice) },
+                { "application", remote::Wire<std::optional<platform::RunningApplication>>::put(app, none) } });
+    });
+}
+
+}

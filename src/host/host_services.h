@@ -1,0 +1,109 @@
+#pragma once
+
+// Answers web processes' requests for the display's services from the
+// host's own objects, and relays window and system notices to them. Each
+// service is one operation table (remote/operation_tables.h) and a way to
+// find the object a request names; every answer is immediate: the host never
+// waits on a web process.
+
+#include "host/host_objects.h"
+#include "remote/operation_tables.h"
+
+#include <map>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+
+namespace pontis::shell {
+class AppDelegate;
+}
+
+namespace pontis::host {
+
+class ClientSession;
+
+class HostServices {
+public:
+    HostServices(ipc::Server&, shell::AppDelegate&);
+    ~HostServices();
+
+    // The object of interface I a request of `session` names by `target`, or null.
+    template<typename I>
+    using Find = std::function<I*(ClientSession&, std::int64_t target)>;
+    template<typename I>
+    void serve(Find<I>);
+
+    ipc::Server& server() { return m_server; }
+    shell::AppDelegate& delegate() { return m_delegate; }
+    HostObjects& objects() { return m_objects; }
+    // The connection ended: everything its web process made goes.
+    void client_gone(ClientId);
+
+private:
+    class Service {
+    public:
+        virtual ~Service() = default;
+        virtual Value answer(ClientSession&, std::int64_t target, std::string_view op, Array const& request, std::string& error) = 0;
+    };
+    template<typename I>
+    class ServiceOf;
+
+    Value handle(ClientId, ipc::Message const&);
+    ClientSession& session(ClientId);
+    void observe_main_window();
+    void observe_workspace();
+
+    ipc::Server& m_server;
+    shell::AppDelegate& m_delegate;
+    HostObjects m_objects;
+    std::unordered_map<std::string_view, std::unique_ptr<Service>> m_services;
+    std::map<ClientId, std::unique_ptr<ClientSession>> m_sessions;
+    ipc::Server::ClientEvent m_previous_removed;
+    std::uint64_t m_window_observer { 0 };
+    std::uint64_t m_workspace_observer { 0 };
+};
+
+template<typename I>
+class HostServices::ServiceOf final : public Service {
+public:
+    explicit ServiceOf(Find<I> find) : m_find(std::move(find)) { }
+    Value answer(ClientSession& session, std::int64_t target, std::string_view op, Array const& request, std::string& error) override;
+
+private:
+    Find<I> m_find;
+    remote::Dispatch<I> m_dispatch;
+};
+
+template<typename I>
+void HostServices::serve(Find<I> find)
+{
+    m_services[remote::OperationsOf<I>::table.service] = std::make_unique<ServiceOf<I>>(std::move(find));
+}
+
+// The services, one file each: windows and their web views, menus and the
+// status bar, panels and the pasteboard, desktop services.
+void serve_windows(HostServices&);
+void serve_menus(HostServices&);
+void serve_panels(HostServices&);
+void serve_desktop(HostServices&);
+
+}
+
+#include "host/client_session.h"
+
+template<typename I>
+pontis::Value pontis::host::HostServices::ServiceOf<I>::answer(
+    ClientSession& session, std::int64_t target, std::string_view op, Array const& request, std::string& error)
+{
+    auto answer = m_dispatch.find(op);
+    if (!answer) {
+        error = "no such operation";
+        return {};
+    }
+    I* object = m_find(session, target);
+    if (!object) {
+        error = "no such object";
+        return {};
+    }
+    return answer(*object, request, 3, session.objects(), error);
+}

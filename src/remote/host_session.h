@@ -1,0 +1,20 @@
+#pragma once
+
+// What a web process asks of the host beyond the platform interfaces: the
+// host keeps one session per connection.
+
+#include <cstdint>
+
+namespace pontis::remote {
+
+class HostSession {
+public:
+    virtual ~HostSession() = default;
+    // The page let go of the status item the host knows by `id`: the host
+    // removes it from the panel.
+    virtual void release_status_item(std::int64_t id) = 0;
+    // The host's resize handler shows the sidebar by this flag.
+    virtual void set_translucent_sidebar(bool) = 0;
+};
+
+}

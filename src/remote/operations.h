@@ -1,0 +1,146 @@
+#pragma once
+
+// Operation tables: one line per host operation of a platform interface,
+//
+//     template<> struct OperationsOf<platform::DockTile> {
+//         static constexpr auto table = operations("dock",
+//             op<&platform::DockTile::badge_label>("badge_label"),
+//             op<&platform::DockTile::set_badge_label>("set_badge_label"));
+//     };
+//
+// Both ends are generated from the same line: the web process's proxy calls
+// `Proxy<DockTile>::call<&DockTile::set_badge_label>(label)` (naming a member
+// that is not in the table does not compile), and the host's Dispatch reads
+// the arguments by the member's C++ types and calls it on its own object.
+// An operation may also be a function `R f(Interface&, A...)`.
+
+#include "remote/wire.h"
+
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+
+namespace pontis::remote {
+
+template<auto F>
+struct Op {
+    std::string_view name;
+};
+
+template<auto F>
+constexpr Op<F> op(std::string_view name)
+{
+    return { name };
+}
+
+template<typename... Ops>
+struct Operations {
+    std::string_view service;
+    std::tuple<Ops...> ops;
+};
+
+template<typename... Ops>
+constexpr Operations<Ops...> operations(std::string_view service, Ops... ops)
+{
+    return { service, { ops... } };
+}
+
+// Each proxied interface's table, found by the interface type.
+template<typename I>
+struct OperationsOf;
+
+namespace detail {
+
+template<typename F>
+struct OpSignature;
+template<typename C, typename R, typename... A>
+struct OpSignature<R (C::*)(A...)> {
+    using Result = R;
+    using Args = std::tuple<std::decay_t<A>...>;
+};
+template<typename C, typename R, typename... A>
+struct OpSignature<R (C::*)(A...) const> : OpSignature<R (C::*)(A...)> { };
+template<typename C, typename R, typename... A>
+struct OpSignature<R (*)(C&, A...)> : OpSignature<R (C::*)(A...)> { };
+
+template<auto F, typename I, typename... A>
+decltype(auto) invoke(I& target, A&&... args)
+{
+    if constexpr (std::is_member_function_pointer_v<decltype(F)>)
+        return (target.*F)(std::forward<A>(args)...);
+    else
+        return F(target, std::forward<A>(args)...);
+}
+
+template<typename Tuple, std::size_t... I>
+bool take_arguments(Array const& from, std::size_t first, Tuple& values, Objects& objects, std::size_t& refused, std::index_sequence<I...>)
+{
+    bool ok = true;
+    // Stops at the first refused argument and says which it was.
+    ((ok = ok && (Wire<std::tuple_element_t<I, Tuple>>::take(from[first + I], std::get<I>(values), objects) || (refused = I, false))), ...);
+    return ok;
+}
+
+}
+
+template<typename I, auto F>
+constexpr std::string_view op_name()
+{
+    return std::get<Op<F>>(OperationsOf<I>::table.ops).name;
+}
+
+// The host's side of one interface's table: operation name -> generated answer.
+template<typename I>
+class Dispatch {
+public:
+    // Answers with the result; on a request that does not fit, fills `error`.
+    using Answer = Value (*)(I&, Array const& request, std::size_t first, Objects&, std::string& error);
+
+    Dispatch()
+    {
+        std::apply([this](auto... ops) { (add(ops), ...); }, OperationsOf<I>::table.ops);
+    }
+    Answer find(std::string_view name) const
+    {
+        auto it = m_answers.find(name);
+        return it == m_answers.end() ? nullptr : it->second;
+    }
+    std::size_t size() const { return m_answers.size(); }
+
+private:
+    template<auto F>
+    void add(Op<F> op)
+    {
+        m_answers.emplace(op.name, &answer<F>);
+    }
+
+    template<auto F>
+    static Value answer(I& target, Array const& request, std::size_t first, Objects& objects, std::string& error)
+    {
+        using Sig = detail::OpSignature<decltype(F)>;
+        using Args = typename Sig::Args;
+        constexpr std::size_t arity = std::tuple_size_v<Args>;
+        if (request.size() != first + arity) {
+            error = "takes " + std::to_string(arity) + " arguments, not " + std::to_string(request.size() - first);
+            return {};
+        }
+        Args values;
+        std::size_t refused = 0;
+        if (!detail::take_arguments(request, first, values, objects, refused, std::make_index_sequence<arity> {})) {
+            error = "argument " + std::to_string(refused + 1) + " does not fit its type";
+            return {};
+        }
+        auto call = [&target](auto&&... args) -> decltype(auto) { return detail::invoke<F>(target, std::forward<decltype(args)>(args)...); };
+        if constexpr (std::is_void_v<typename Sig::Result>) {
+            std::apply(call, std::move(values));
+            return {};
+        } else {
+            return Wire<std::decay_t<typename Sig::Result>>::put(std::apply(call, std::move(values)), objects);
+        }
+    }
+
+    std::unordered_map<std::string_view, Answer> m_answers;
+};
+
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+// The web process's requests of the host that no platform interface holds.
+
+#include "remote/host_link.h"
+#include "remote/operation_tables.h"
+
+namespace pontis::remote {
+
+class RemoteSession final : public HostSession {
+public:
+    explicit RemoteSession(HostLink link) : m_host(std::move(link)) { }
+    void release_status_item(std::int64_t id) override { m_host.call<&HostSession::release_status_item>(id); }
+    void set_translucent_sidebar(bool on) override { m_host.call<&HostSession::set_translucent_sidebar>(on); }
+
+private:
+    Proxy<HostSession> m_host;
+};
+
+}

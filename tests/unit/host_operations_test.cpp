@@ -1,0 +1,454 @@
+// Every operation of every proxied interface, across a real socket: the web
+// process's proxy on this thread, the host's answers (src/host) on a host
+// thread in front of fake platform services. One row per operation; a row
+// missing for an operation of the tables fails the test.
+
+#include "host/host_services.h"
+#include "ipc/client.h"
+#include "platform/fake/fake_application.h"
+#include "platform/fake/fake_dock_tile.h"
+#include "platform/fake/fake_menus.h"
+#include "platform/fake/fake_panels.h"
+#include "platform/fake/fake_pasteboard.h"
+#include "platform/fake/fake_screen.h"
+#include "platform/fake/fake_status_bar.h"
+#include "platform/fake/fake_window.h"
+#include "platform/fake/fake_workspace.h"
+#include "platform/services.h"
+#include "remote/proxy_objects.h"
+#include "remote/remote_application.h"
+#include "remote/remote_dock_tile.h"
+#include "remote/remote_idle_clock.h"
+#include "remote/remote_menus.h"
+#include "remote/remote_panels.h"
+#include "remote/remote_pasteboard.h"
+#include "remote/remote_screen.h"
+#include "remote/remote_session.h"
+#include "remote/remote_status_bar.h"
+#include "remote/remote_window.h"
+#include "remote/remote_windows.h"
+#include "remote/remote_workspace.h"
+#include "shell/app_delegate.h"
+#include "shell/window_controller.h"
+#include "support/fake_environment.h"
+#include "support/host_thread.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <thread>
+
+#include <set>
+
+using namespace pontis;
+using platform::Rect;
+
+namespace {
+
+class HostOperations : public test::FakeEnvironment {
+protected:
+    void SetUp() override
+    {
+        FakeEnvironment::SetUp();
+        window = std::make_shared<fake::FakeWindow>(nullptr, Rect { 100, 200, 800, 600 }, platform::StyleMaskResizable | platform::StyleMaskClosable);
+        window->make_key_and_order_front();
+        controller = std::make_shared<shell::WindowController>();
+        controller->setWindow(window);
+        sidebar = std::make_shared<fake::FakeVisualEffectView>();
+        controller->setSidebarView(sidebar);
+        delegate.setWindowController(controller);
+        platform::install<platform::Menus>(menus);
+        platform::install<platform::Panels>(panels);
+        platform::install<platform::Pasteboard>(pasteboard);
+        platform::install<platform::Screen>(screen);
+        platform::install<platform::Application>(application);
+        platform::install<platform::IdleClock>(idle);
+        platform::install<platform::Workspace>(workspace);
+        platform::install<platform::StatusBar>(status_bar);
+        platform::install<platform::DockTile>(dock);
+        platform::install<platform::Windows>(windows);
+
+        std::string error;
+        auto server = ipc::Server::listen(&error);
+        ASSERT_TRUE(server) << error;
+        host = std::make_unique<test::HostThread>(std::move(server));
+        host->server().set_client_added([this](ipc::Server::ClientId, int fd) { host->clients.push_back(fd); });
+        services = std::make_unique<host::HostServices>(host->server(), delegate);
+        host->start();
+        client = connect(link);
+    }
+    void TearDown() override
+    {
+        client.reset();
+        link = {};
+        host->stop();
+        services.reset();
+        host.reset();
+        FakeEnvironment::TearDown();
+    }
+    std::shared_ptr<ipc::Client> connect(remote::HostLink& to)
+    {
+        std::string error;
+        std::shared_ptr<ipc::Client> made = ipc::Client::connect(host->server().socket_path(), host->server().token(), &error);
+        EXPECT_TRUE(made) << error;
+        made->set_defer([this](std::function<void()> task) { main_queue->async(std::move(task)); });
+        to = remote::HostLink(made);
+        made->set_notice_handler([&to](ipc::Message const& notice) { to.deliver(notice); });
+        return made;
+    }
+    // Waits for notices to arrive and hands them out, as the main loop does.
+    void receive_notices()
+    {
+        main_queue->drain();
+        pollfd p { client->fd(), POLLIN, 0 };
+        while (::poll(&p, 1, 100) > 0) {
+            client->pump();
+            main_queue->drain();
+        }
+    }
+    // A request as a web process could send it, answered by the host.
+    Value raw(Array request) { return client->request(ipc::MessageName::Call, std::move(request)); }
+
+    shell::AppDelegate delegate;
+    std::shared_ptr<fake::FakeWindow> window;
+    std::shared_ptr<shell::WindowController> controller;
+    std::shared_ptr<fake::FakeVisualEffectView> sidebar;
+    std::shared_ptr<fake::FakeMenus> menus = std::make_shared<fake::FakeMenus>();
+    std::shared_ptr<fake::FakePanels> panels = std::make_shared<fake::FakePanels>();
+    std::shared_ptr<fake::FakePasteboard> pasteboard = std::make_shared<fake::FakePasteboard>();
+    std::shared_ptr<fake::FakeScreen> screen = std::make_shared<fake::FakeScreen>();
+    std::shared_ptr<fake::FakeApplication> application = std::make_shared<fake::FakeApplication>();
+    std::shared_ptr<fake::FakeIdleClock> idle = std::make_shared<fake::FakeIdleClock>();
+    std::shared_ptr<fake::FakeWorkspace> workspace = std::make_shared<fake::FakeWorkspace>();
+    std::shared_ptr<fake::FakeStatusBar> status_bar = std::make_shared<fake::FakeStatusBar>();
+    std::shared_ptr<fake::FakeDockTile> dock = std::make_shared<fake::FakeDockTile>();
+    std::shared_ptr<fake::FakeWindows> windows = std::make_shared<fake::FakeWindows>();
+    std::unique_ptr<test::HostThread> host;
+    std::unique_ptr<host::HostServices> services;
+    std::shared_ptr<ipc::Client> client;
+    remote::HostLink link;
+};
+
+std::size_t logged(fake::CaptureLog const& log, std::string const& part)
+{
+    auto lines = log.lines();
+    return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [&](auto const& line) { return line.find(part) != std::string::npos; }));
+}
+
+template<typename I>
+void add_names(std::set<std::string>& names)
+{
+    auto const& table = remote::OperationsOf<I>::table;
+    std::apply([&](auto... op) { (names.insert(std::string(table.service) + "." + std::string(op.name)), ...); }, table.ops);
+}
+
+std::set<std::string> every_operation()
+{
+    std::set<std::string> names;
+    add_names<platform::Window>(names);
+    add_names<platform::VisualEffectView>(names);
+    add_names<platform::Windows>(names);
+    add_names<platform::WebView>(names);
+    add_names<platform::Menus>(names);
+    add_names<platform::Menu>(names);
+    add_names<platform::MenuItem>(names);
+    add_names<platform::StatusBar>(names);
+    add_names<platform::StatusItem>(names);
+    add_names<platform::DockTile>(names);
+    add_names<platform::Panels>(names);
+    add_names<platform::Pasteboard>(names);
+    add_names<platform::Screen>(names);
+    add_names<platform::Application>(names);
+    add_names<platform::IdleClock>(names);
+    add_names<platform::Workspace>(names);
+    add_names<remote::HostSession>(names);
+    return names;
+}
+
+}
+
+TEST_F(HostOperations, EveryOperationRoundTrips)
+{
+    remote::RemoteWindow& w = *link.objects().main_window();
+    remote::RemoteMenus remote_menus(link);
+    remote::RemotePanels remote_panels(link);
+    remote::RemotePasteboard board(link);
+    remote::RemoteScreen remote_screen(link);
+    remote::RemoteApplication app(link);
+    remote::RemoteIdleClock clock(link);
+    remote::RemoteWorkspace remote_workspace(link);
+    remote::RemoteStatusBar bar(link);
+    remote::RemoteDockTile tile(link);
+    remote::RemoteWindows remote_windows(link);
+    remote::RemoteSession session(link);
+    auto side = w.sidebar();
+    ASSERT_TRUE(side);
+    auto main = remote_menus.main_menu();
+    auto item = remote_menus.create_item("Demo", "d");
+    auto submenu = remote_menus.create_menu("Sub");
+    auto status = bar.status_item_with_variable_length();
+    auto loaded = remote_windows.load_window_resource("Popup");
+    ASSERT_TRUE(main && item && submenu && status && loaded);
+    auto view = std::dynamic_pointer_cast<fake::FakeWebView>(windows->last_window()->web_view());
+    int clicks = 0;
+    int responses = 0;
+
+    struct Row {
+        char const* operation;
+        std::function<void()> check;
+    };
+    std::vector<Row> const rows = {
+        { "window.frame", [&] { EXPECT_EQ(w.frame(), (Rect { 100, 200, 800, 600 })); } },
+        { "window.set_frame", [&] { w.set_frame({ 10, 20, 640, 480 }, false); EXPECT_EQ(window->frame(), (Rect { 10, 20, 640, 480 })); } },
+        { "window.min_size", [&] { window->set_min_size({ 30, 40 }); EXPECT_EQ(w.min_size(), (platform::Size { 30, 40 })); } },
+        { "window.set_min_size", [&] { w.set_min_size({ 50, 60 }); EXPECT_EQ(window->min_size(), (platform::Size { 50, 60 })); } },
+        { "window.max_size", [&] { window->set_max_size({ 900, 800 }); EXPECT_EQ(w.max_size(), (platform::Size { 900, 800 })); } },
+        { "window.set_max_size", [&] { w.set_max_size({ 1000, 900 }); EXPECT_EQ(window->max_size(), (platform::Size { 1000, 900 })); } },
+        { "window.center", [&] { w.center(); EXPECT_NE(window->frame().origin(), (platform::Point { 10, 20 })); } },
+        { "window.style_mask", [&] { EXPECT_EQ(w.style_mask(), window->style_mask()); } },
+        { "window.set_style_mask", [&] { w.set_style_mask(platform::StyleMaskTitled); EXPECT_EQ(window->style_mask(), platform::StyleMaskTitled); } },
+        { "window.is_button_enabled", [&] { EXPECT_TRUE(w.is_button_enabled(platform::WindowButton::Zoom)); } },
+        { "window.set_button_enabled",
+            [&] { w.set_button_enabled(platform::WindowButton::Zoom, false); EXPECT_FALSE(window->is_button_enabled(platform::WindowButton::Zoom)); } },
+        { "window.title", [&] { window->set_title("Host"); EXPECT_EQ(w.title(), "Host"); } },
+        { "window.set_title", [&] { w.set_title("Title \"quoted\""); EXPECT_EQ(window->title(), "Title \"quoted\""); } },
+        { "window.is_visible", [&] { EXPECT_TRUE(w.is_visible()); } },
+        { "window.is_key", [&] { EXPECT_EQ(w.is_key(), window->is_key()); } },
+        { "window.is_miniaturized", [&] { EXPECT_FALSE(w.is_miniaturized()); } },
+        { "window.order_out", [&] { w.order_out(); EXPECT_FALSE(window->is_visible()); } },
+        { "window.make_key_and_order_front", [&] { w.make_key_and_order_front(); EXPECT_TRUE(window->is_visible()); } },
+        { "window.make_key", [&] { w.make_key(); EXPECT_TRUE(window->is_key()); } },
+        { "window.miniaturize", [&] { w.miniaturize(); EXPECT_TRUE(window->is_miniaturized()); } },
+        { "window.toggle_full_screen", [&] { w.make_key_and_order_front(); w.toggle_full_screen(); EXPECT_TRUE(window->style_mask() & platform::StyleMaskFullScreen); } },
+        { "window.close", [&] { loaded->window->close(); EXPECT_FALSE(windows->last_window()->is_visible()); } },
+        { "sidebar.frame", [&] { sidebar->set_frame({ 0, 0, 200, 600 }); EXPECT_EQ(side->frame(), (Rect { 0, 0, 200, 600 })); } },
+        { "sidebar.set_frame", [&] { side->set_frame({ 0, 0, 250, 600 }); EXPECT_EQ(sidebar->frame(), (Rect { 0, 0, 250, 600 })); } },
+        { "sidebar.is_hidden", [&] { EXPECT_FALSE(side->is_hidden()); } },
+        { "sidebar.set_hidden", [&] { side->set_hidden(true); EXPECT_TRUE(sidebar->is_hidden()); } },
+        { "sidebar.material", [&] { EXPECT_EQ(side->material(), platform::VisualEffectView::Material::Light); } },
+        { "sidebar.set_material", [&] { side->set_material(platform::VisualEffectView::Material::Dark); EXPECT_EQ(sidebar->material(), platform::VisualEffectView::Material::Dark); } },
+        { "windows.load_window_resource", [&] { EXPECT_EQ(windows->loads, 1); EXPECT_EQ(loaded->web_view->page_id(), view->page_id()); } },
+        { "webview.evaluate_script", [&] { loaded->web_view->evaluate_script("1+1"); EXPECT_FALSE(view->evaluated_scripts().empty()); } },
+        { "webview.load_url", [&] { loaded->web_view->load_url("file:///x.html"); EXPECT_EQ(view->loaded_urls().back(), "file:///x.html"); } },
+        { "webview.set_preferences", [&] { platform::WebPreferences p; p.webgl_enabled = true; loaded->web_view->set_preferences(p); EXPECT_TRUE(view->preferences.webgl_enabled); } },
+        { "webview.set_application_name_for_user_agent", [&] { loaded->web_view->set_application_name_for_user_agent("App/1"); EXPECT_EQ(view->application_name, "App/1"); } },
+        { "webview.set_custom_user_agent", [&] { loaded->web_view->set_custom_user_agent("Agent"); EXPECT_EQ(view->custom_user_agent, "Agent"); } },
+        { "webview.set_draws_background", [&] { loaded->web_view->set_draws_background(false); EXPECT_FALSE(view->draws_background); } },
+        { "webview.show_inspector", [&] { loaded->web_view->show_inspector(); EXPECT_EQ(view->inspector_shown, 1); } },
+        { "webview.set_alpha", [&] { loaded->web_view->set_alpha(0.5); EXPECT_EQ(view->alpha, 0.5); } },
+        { "menus.main_menu", [&] { EXPECT_EQ(main, remote_menus.main_menu()); } },
+        { "menus.create_item", [&] { EXPECT_EQ(item->title(), "Demo"); EXPECT_EQ(item->key_equivalent(), "d"); } },
+        { "menus.create_menu", [&] { EXPECT_EQ(submenu->title(), "Sub"); } },
+        { "menus.create_separator", [&] { EXPECT_TRUE(remote_menus.create_separator()->is_separator()); } },
+        { "menu.insert_item", [&] { EXPECT_TRUE(main->insert_item(item, main->item_count())); } },
+        { "menu.item_count", [&] { EXPECT_EQ(main->item_count(), menus->main_menu()->item_count()); } },
+        { "menu.item_at", [&] { EXPECT_EQ(main->item_at(main->item_count() - 1), item); } },
+        { "menu.items", [&] { EXPECT_EQ(main->items().back(), item); } },
+        { "menu.item_with_title", [&] { EXPECT_EQ(main->item_with_title("Demo"), item); } },
+        { "menu.title", [&] { EXPECT_EQ(submenu->title(), "Sub"); } },
+        { "menu.set_title", [&] { submenu->set_title("Renamed"); EXPECT_EQ(submenu->title(), "Renamed"); } },
+        { "menu.autoenables_items", [&] { EXPECT_EQ(submenu->autoenables_items(), true); } },
+        { "menu.set_autoenables_items", [&] { submenu->set_autoenables_items(false); EXPECT_FALSE(submenu->autoenables_items()); } },
+        { "menu.size", [&] { EXPECT_EQ(main->size(), menus->main_menu()->size()); } },
+        { "item.set_submenu", [&] { EXPECT_TRUE(item->set_submenu(submenu)); } },
+        { "item.submenu", [&] { EXPECT_EQ(item->submenu(), submenu); } },
+        { "menu.supermenu", [&] { EXPECT_EQ(submenu->supermenu(), main); } },
+        { "item.menu", [&] { EXPECT_EQ(item->menu(), main); } },
+        { "item.title", [&] { EXPECT_EQ(item->title(), "Demo"); } },
+        { "item.set_title", [&] { item->set_title("Demo 2"); EXPECT_EQ(item->title(), "Demo 2"); } },
+        { "item.key_equivalent", [&] { EXPECT_EQ(item->key_equivalent(), "d"); } },
+        { "item.set_key_equivalent", [&] { item->set_key_equivalent("e"); EXPECT_EQ(item->key_equivalent(), "e"); } },
+        { "item.key_equivalent_modifier_mask", [&] { EXPECT_EQ(item->key_equivalent_modifier_mask(), menus->main_menu()->item_with_title("Demo 2")->key_equivalent_modifier_mask()); } },
+        { "item.set_key_equivalent_modifier_mask", [&] { item->set_key_equivalent_modifier_mask(platform::ModifierShift); EXPECT_EQ(item->key_equivalent_modifier_mask(), platform::ModifierShift); } },
+        { "item.is_enabled", [&] { EXPECT_TRUE(item->is_enabled()); } },
+        { "item.set_enabled", [&] { item->set_enabled(false); EXPECT_FALSE(item->is_enabled()); item->set_enabled(true); } },
+        { "item.state", [&] { EXPECT_EQ(item->state(), platform::ItemStateOff); } },
+        { "item.set_state", [&] { item->set_state(platform::ItemStateOn); EXPECT_EQ(item->state(), platform::ItemStateOn); } },
+        { "item.set_action",
+            [&] {
+                ASSERT_TRUE(item->set_submenu(nullptr));
+                item->set_action([&] { ++clicks; });
+                item->set_action([&] { clicks += 10; });
+                EXPECT_TRUE(std::dynamic_pointer_cast<fake::FakeMenuItem>(menus->main_menu()->item_with_title("Demo 2"))->click());
+                receive_notices();
+                EXPECT_EQ(clicks, 10);
+            } },
+        { "menu.remove_item", [&] { auto count = main->item_count(); main->remove_item(item); EXPECT_EQ(main->item_count(), count - 1); } },
+        { "menus.pop_up",
+            [&] {
+                std::shared_ptr<platform::MenuItem> chosen;
+                ASSERT_TRUE(submenu->insert_item(item, 0));
+                remote_menus.pop_up(submenu, { 5, 6 }, nullptr, [&](auto const& it) { chosen = it; });
+                ASSERT_EQ(menus->pop_ups().size(), 1u);
+                EXPECT_EQ(menus->pop_ups().front().window, window);
+                menus->answer_pop_up(menus->pop_ups().front().menu->item_at(0));
+                receive_notices();
+                EXPECT_EQ(chosen, item);
+            } },
+        { "status_bar.status_item_with_variable_length", [&] { EXPECT_EQ(status_bar->items().size(), 1u); } },
+        { "status_item.set_title", [&] { status->set_title("Up", 12); EXPECT_EQ(status_bar->items().front()->font_size(), 12); } },
+        { "status_item.title", [&] { EXPECT_EQ(status->title(), std::optional<std::string>("Up")); } },
+        { "status_item.set_image", [&] { EXPECT_FALSE(status->set_image("/no/such/image.png")); } },
+        { "status_item.set_alternate_image", [&] { EXPECT_FALSE(status->set_alternate_image("/no/such/image.png")); } },
+        { "status_item.set_menu", [&] { status->set_menu(submenu); EXPECT_TRUE(status_bar->items().front()->menu()); } },
+        { "status_item.set_action",
+            [&] {
+                clicks = 0;
+                status->set_action([&] { ++clicks; });
+                status->set_menu(nullptr);
+                EXPECT_TRUE(status_bar->items().front()->click());
+                receive_notices();
+                EXPECT_EQ(clicks, 1);
+            } },
+        { "status_item.set_highlight_mode", [&] { status->set_highlight_mode(true); EXPECT_TRUE(status_bar->items().front()->highlight_mode()); } },
+        { "session.release_status_item", [&] { status.reset(); EXPECT_TRUE(status_bar->items().empty()); } },
+        { "dock.set_badge_label", [&] { tile.set_badge_label("3"); EXPECT_EQ(dock->badge_label(), std::optional<std::string>("3")); } },
+        { "dock.badge_label", [&] { EXPECT_EQ(tile.badge_label(), std::optional<std::string>("3")); tile.set_badge_label(std::nullopt); EXPECT_FALSE(tile.badge_label()); } },
+        { "panels.begin_open_panel",
+            [&] {
+                std::vector<std::string> paths;
+                remote_panels.begin_open_panel({ true, false, true }, [&](int, std::vector<std::string> p) { paths = std::move(p); ++responses; });
+                panels->answer_open_panel(platform::ResponseOK, { "/tmp/a", "/tmp/b" });
+                receive_notices();
+                EXPECT_EQ(paths, (std::vector<std::string> { "/tmp/a", "/tmp/b" }));
+            } },
+        { "panels.begin_save_panel",
+            [&] {
+                platform::SavePanelResult result;
+                platform::SavePanelOptions options;
+                options.allowed_file_types = std::vector<std::string> { "txt" };
+                remote_panels.begin_save_panel(options, nullptr, [&](int, platform::SavePanelResult r) { result = std::move(r); ++responses; });
+                EXPECT_EQ(panels->save_panels.front().options.allowed_file_types, options.allowed_file_types);
+                EXPECT_EQ(panels->save_panels.front().sheet_window, window);
+                panels->answer_save_panel(platform::ResponseOK, { "/tmp", "/tmp/x.txt", "x.txt" });
+                receive_notices();
+                EXPECT_EQ(result.file_path, "/tmp/x.txt");
+            } },
+        { "panels.begin_alert",
+            [&] {
+                int response = 0;
+                remote_panels.begin_alert({ "Sure?", "", { "Yes", "No" }, platform::AlertOptions::Style::Warning }, nullptr, [&](int r) { response = r; });
+                EXPECT_EQ(panels->alerts.front().options.buttons.size(), 2u);
+                panels->answer_alert(platform::AlertSecondButton);
+                receive_notices();
+                EXPECT_EQ(response, platform::AlertSecondButton);
+            } },
+        { "panels.run_modal_alert", [&] { EXPECT_EQ(remote_panels.run_modal_alert({ "Now" }), platform::AlertFirstButton); EXPECT_EQ(panels->modal_alerts.back().message, "Now"); } },
+        { "pasteboard.clear_contents", [&] { pasteboard->set_string("x", platform::Pasteboard::Type::PlainText); board.clear_contents(); EXPECT_FALSE(pasteboard->read_string()); } },
+        { "pasteboard.set_string", [&] { board.set_string("<b>x</b>", platform::Pasteboard::Type::Html); EXPECT_EQ(pasteboard->string_for_type(platform::Pasteboard::Type::Html), std::optional<std::string>("<b>x</b>")); } },
+        { "pasteboard.string_for_type", [&] { EXPECT_EQ(board.string_for_type(platform::Pasteboard::Type::Html), std::optional<std::string>("<b>x</b>")); } },
+        { "pasteboard.read_string", [&] { board.set_string("x", platform::Pasteboard::Type::PlainText); EXPECT_EQ(board.read_string(), std::optional<std::string>("x")); } },
+        { "pasteboard.read_image", [&] { pasteboard->put_image({ 1, 1, { 1, 2, 0, 255 } }); EXPECT_EQ(board.read_image()->rgba, (std::vector<std::uint8_t> { 1, 2, 0, 255 })); } },
+        { "screen.main_visible_frame", [&] { EXPECT_EQ(remote_screen.main_visible_frame(), screen->main_visible_frame()); } },
+        { "screen.main_frame", [&] { EXPECT_EQ(remote_screen.main_frame(), screen->main_frame()); } },
+        { "screen.mouse_location", [&] { EXPECT_EQ(remote_screen.mouse_location(), screen->mouse); } },
+        { "application.terminate", [&] { app.terminate(); EXPECT_EQ(application->terminated, 1); } },
+        { "application.activate_ignoring_other_apps", [&] { app.activate_ignoring_other_apps(); EXPECT_EQ(application->activated, 1); } },
+        { "application.hide", [&] { app.hide(); EXPECT_TRUE(application->hidden); } },
+        { "application.unhide", [&] { app.unhide(); EXPECT_FALSE(application->hidden); } },
+        { "application.beep", [&] { app.beep(); EXPECT_EQ(application->beeps, 1); } },
+        { "application.request_user_attention", [&] { app.request_user_attention(platform::AttentionRequest::Informational); EXPECT_EQ(application->attention_requests, (std::vector { platform::AttentionRequest::Informational })); } },
+        { "idle.seconds_since_last_input", [&] { idle->seconds = 42.5; EXPECT_EQ(clock.seconds_since_last_input(), 42.5); } },
+        { "workspace.open_url", [&] { EXPECT_TRUE(remote_workspace.open_url("https://example.org/", false)); EXPECT_EQ(workspace->opened.back().url, "https://example.org/"); } },
+        { "workspace.launch_application", [&] { remote_workspace.launch_application("Calculator"); EXPECT_EQ(workspace->launched.back(), "Calculator"); } },
+        { "session.set_translucent_sidebar", [&] { session.set_translucent_sidebar(true); EXPECT_TRUE(controller->translucentSidebar()); } },
+    };
+    std::set<std::string> covered;
+    for (auto const& row : rows) {
+        SCOPED_TRACE(row.operation);
+        covered.insert(row.operation);
+        row.check();
+    }
+    EXPECT_EQ(covered, every_operation());
+    EXPECT_EQ(responses, 2);
+}
+
+// Requests a corrupted web process could send: each gets an error reply and
+// a log line, nothing reaches the backend, and the host keeps serving.
+TEST_F(HostOperations, RequestsThatDoNotFitAreRefusedWhereTheyAreRead)
+{
+    struct Case {
+        char const* what;
+        Array request;
+    };
+    std::vector<Case> const cases = {
+        { "button far out of range", { "window", "set_button_enabled", 0.0, 1000000.0, false } },
+        { "button just past the last", { "window", "set_button_enabled", 0.0, 3.0, false } },
+        { "negative button", { "window", "is_button_enabled", 0.0, -1.0 } },
+        { "fractional button", { "window", "set_button_enabled", 0.0, 1.5, false } },
+        { "text for a flag", { "window", "set_button_enabled", 0.0, 2.0, "no" } },
+        { "missing argument", { "window", "set_button_enabled", 0.0, 2.0 } },
+        { "extra argument", { "window", "center", 0.0, 1.0 } },
+        { "not a finite frame", { "window", "set_frame", 0.0, Array { 0.0, 0.0, std::nan(""), 10.0 }, false } },
+        { "short frame", { "window", "set_frame", 0.0, Array { 0.0, 0.0, 10.0 }, false } },
+        { "mask beyond 32 bits", { "window", "set_style_mask", 0.0, 4294967296.0 } },
+        { "negative index", { "menu", "item_at", 1.0, -1.0 } },
+        { "unknown window", { "window", "set_title", 99.0, "x" } },
+        { "unknown menu item", { "item", "set_title", 12345.0, "x" } },
+        { "unknown operation", { "window", "explode", 0.0 } },
+        { "unknown service", { "reactor", "frame", 0.0 } },
+        { "target that is not a number", { "window", "frame", "main" } },
+        { "no operation", { "window" } },
+        { "attention kind not listed", { "application", "request_user_attention", 0.0, 5.0 } },
+        { "material not listed", { "sidebar", "set_material", 0.0, 0.0 } },
+    };
+    auto title = window->title();
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        log->clear();
+        Value reply = raw(c.request);
+        EXPECT_TRUE(reply.member("error").is_string());
+        EXPECT_TRUE(reply.member("result").is_empty());
+        EXPECT_EQ(logged(*log, "Refused host request"), 1u);
+    }
+    EXPECT_TRUE(window->is_button_enabled(platform::WindowButton::Zoom));
+    EXPECT_EQ(window->frame(), (Rect { 100, 200, 800, 600 }));
+    EXPECT_EQ(window->title(), title);
+    EXPECT_TRUE(application->attention_requests.empty());
+    // A payload that is not a request at all.
+    EXPECT_TRUE(client->request(ipc::MessageName::Call, Dictionary { { "op", "frame" } }).member("error").is_string());
+    // The host still answers.
+    EXPECT_EQ(link.objects().main_window()->frame(), (Rect { 100, 200, 800, 600 }));
+}
+
+// When a web process's connection ends, what its pages made leaves the
+// host: a reloaded page finds no items, status items or badge of the old one.
+TEST_F(HostOperations, WhatAConnectionMadeGoesWithIt)
+{
+    auto before = menus->main_menu()->item_count();
+    auto host_item = menus->create_item("Host's own", "");
+    menus->main_menu()->add_item(host_item);
+    {
+        remote::HostLink other;
+        auto connection = connect(other);
+        remote::RemoteMenus remote_menus(other);
+        auto main = remote_menus.main_menu();
+        auto item = remote_menus.create_item("Page item", "p");
+        auto submenu = remote_menus.create_menu("Page menu");
+        ASSERT_TRUE(main->add_item(item));
+        ASSERT_TRUE(item->set_submenu(submenu));
+        submenu->add_item(remote_menus.create_item("Inner", ""));
+        item->set_action([] { });
+        auto status = remote::RemoteStatusBar(other).status_item_with_variable_length();
+        remote::RemoteDockTile(other).set_badge_label("7");
+        ASSERT_TRUE(remote::RemoteWindows(other).load_window_resource("Popup"));
+        ASSERT_EQ(status_bar->items().size(), 1u);
+        ASSERT_EQ(menus->main_menu()->item_count(), before + 2);
+        auto popup = windows->last_window();
+        ASSERT_TRUE(popup->is_visible());
+        // The process dies with its proxies still alive: nothing is released in order.
+        ::shutdown(connection->fd(), SHUT_RDWR);
+        for (int i = 0; i < 400 && logged(*log, "connection ended") == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(menus->main_menu()->item_count(), before + 1);
+        EXPECT_EQ(menus->main_menu()->item_with_title("Page item"), nullptr);
+        EXPECT_EQ(menus->main_menu()->item_with_title("Host's own"), host_item);
+        EXPECT_TRUE(status_bar->items().empty());
+        EXPECT_FALSE(dock->badge_label());
+        EXPECT_FALSE(popup->is_visible());
+        EXPECT_EQ(logged(*log, "connection ended"), 1u);
+    }
+    // Another process is served as before.
+    EXPECT_EQ(link.objects().main_window()->title(), window->title());
+}
