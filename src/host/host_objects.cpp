@@ -178,6 +178,16 @@ void HostObjects::forget_windows(ClientId client)
     }
 }
 
+void HostObjects::release_window(std::int64_t id)
+{
+    auto it = m_windows.find(id);
+    if (it == m_windows.end())
+        return;
+    auto made = std::move(it->second);
+    m_windows.erase(it);
+    made.window->remove_observer(made.observer);
+}
+
 void HostObjects::forget_all()
 {
     for (auto& [id, made] : m_windows)

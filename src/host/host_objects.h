@@ -58,6 +58,8 @@ public:
 
     void forget(ClientId);
     void forget_all();
+    // A closed pop-up goes with its view, so its page stops running.
+    void release_window(std::int64_t id);
 
 private:
     void forget_items(ClientId);

@@ -2,6 +2,7 @@
 // sidebar, and the windows and web views made for pages (pop-ups).
 
 #include "host/host_services.h"
+#include "platform/main_queue.h"
 #include "platform/services.h"
 #include "shell/app_delegate.h"
 #include "shell/web_view_delegate.h"
@@ -30,8 +31,13 @@ public:
         loaded->web_view->set_client(answers);
         auto id = objects.add_window({ m_session.client(), loaded->window, loaded->web_view, 0, answers });
         auto& server = m_session.services().server();
-        auto observer = loaded->window->add_observer([&server, client = m_session.client(), id](platform::WindowNotice notice, platform::Window&) {
+        auto observer = loaded->window->add_observer([&server, &objects, client = m_session.client(), id](platform::WindowNotice notice, platform::Window&) {
             server.notify(client, ipc::MessageName::WindowNotice, Dictionary { { "window", static_cast<double>(id) }, { "notice", static_cast<int>(notice) } });
+            // Released once the close has been told, outside the window's own notice.
+            if (notice == platform::WindowNotice::WillClose) {
+                if (auto* queue = platform::get<platform::MainQueue>())
+                    queue->async([&objects, id] { objects.release_window(id); });
+            }
         });
         const_cast<HostObjects::MadeWindow*>(objects.made_window(m_session.client(), id))->observer = observer;
         return loaded;
