@@ -44,8 +44,10 @@ protected:
         socket_path = server->socket_path();
         token = server->token();
         host = std::make_unique<test::HostThread>(std::move(server));
-        host->server().set_client_added([this](Server::ClientId, int fd) { host->clients.push_back(fd); });
-        host->server().set_client_removed([this](Server::ClientId, int fd) { std::erase(host->clients, fd); });
+        // The loop may still end strangers while the fixture lets go of it.
+        auto* loop = host.get();
+        host->server().set_client_added([loop](Server::ClientId, int fd) { loop->clients.push_back(fd); });
+        host->server().set_client_removed([loop](Server::ClientId, int fd) { std::erase(loop->clients, fd); });
         host->server().set_request_handler([](Server::ClientId, Message const& m) -> Value { return Dictionary { { "echo", m.payload } }; });
         host->start();
     }
