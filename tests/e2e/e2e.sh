@@ -39,7 +39,15 @@ source "$case_file"
 
 start_display
 isolate_user
+# A sanitized host (see CMakeLists.txt) writes its processes' reports here.
+export PONTIS_SANITIZER_REPORTS="$work/sanitizer"
+mkdir -p "$PONTIS_SANITIZER_REPORTS"
 run_case
+for report in "$PONTIS_SANITIZER_REPORTS"/*; do
+    [ -f "$report" ] || continue
+    fail "sanitizer report $(basename "$report"):"
+    head -n 40 "$report" | sed 's/^/    /'
+done
 
 if [ "$failures" -gt 0 ]; then
     say "$failures failure(s)"
