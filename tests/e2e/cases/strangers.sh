@@ -34,13 +34,18 @@ run_case() {
         fail "modes: folder $(stat -c '%a %u' "$folder"), socket $(stat -c '%a %u' "$socket")"
     fi
 
-    local out
-    if out="$("$PONTIS_STRANGERS" "$socket" attack 4 3000)"; then
+    local out rss_before rss_after
+    rss_before="$(ps -o rss= -p "$host_pid" | tr -d ' ')"
+    if out="$("$PONTIS_STRANGERS" "$socket" attack 5 3200)"; then
         say "ok: strangers ($out)"
     else
         fail "strangers: $out"
     fi
     host_alive || { fail "the host ended under the strangers"; return; }
+    # Strangers' frames are refused before they are read: nothing of theirs piles up.
+    rss_after="$(ps -o rss= -p "$host_pid" | tr -d ' ')"
+    say "host RSS ${rss_before} KiB before, ${rss_after} KiB after"
+    [ $((rss_after - rss_before)) -lt 65536 ] || fail "the host grew by $((rss_after - rss_before)) KiB under the strangers"
 
     # A crowd holds every stranger's place while the page's web process is
     # killed: the new one must still get in.
