@@ -3,31 +3,24 @@
 # and again before it can load is reloaded with growing pauses, then no more:
 # the window stays, the log says why, and the host quits cleanly.
 
-# The host's web processes (not its network process).
-web_processes_of() {
-    local pid up
-    for pid in $(pgrep -f WebKitWebProcess); do
-        up="$pid"
-        while [ -n "$up" ] && [ "$up" -gt 1 ]; do
-            [ "$up" = "$1" ] && { echo "$pid"; break; }
-            up="$(ps -o ppid= -p "$up" 2>/dev/null | tr -d ' ')"
-        done
-    done
-}
-
 run_case() {
     # The page holds its load for seconds: every kill comes before it finishes.
     start_host "$here/crash_bundle"
     wait_line 'E2E crash-page LOADING' 30 || return
     local stop_line='times in a row before the page loaded; it is not reloaded again'
-    # Every web process of the host dies as soon as it shows, until the host gives up.
-    local deadline=$(($(now_ms) + 30000)) pid
+    # Each page's web process is killed once the page shows it is loading:
+    # not earlier, since the engine's UI process aborts when a web process
+    # dies before it has reported its pid.
+    local deadline=$(($(now_ms) + 60000)) pid next=1
     until log_has "$stop_line" || [ "$(now_ms)" -ge "$deadline" ] || ! host_alive; do
-        for pid in $(web_processes_of "$host_pid"); do kill -KILL "$pid" 2>/dev/null; done
-        sleep 0.02
+        if [ "$(grep -c 'E2E crash-page LOADING' "$host_log")" -ge "$next" ]; then
+            for pid in $(host_web_processes); do kill -KILL "$pid" 2>/dev/null; done
+            next=$((next + 1))
+        fi
+        sleep 0.05
     done
     if ! log_has "$stop_line"; then
-        fail "no line /$stop_line/ within 30s"
+        fail "no line /$stop_line/ within 60s"
         return
     fi
     say "ok: $(grep -oE 'The web process ended \(crashed\) [0-9]+ times in a row before.*' "$host_log" | head -n 1)"

@@ -2,19 +2,6 @@
 # Sourced by e2e.sh: defines run_case. The engine's network process is
 # killed: the page keeps working and still loads a resource of its bundle.
 
-# The host's network process.
-network_process_of() {
-    local pid up
-    for pid in $(pgrep -f WebKitNetworkProcess); do
-        up="$pid"
-        while [ -n "$up" ] && [ "$up" -gt 1 ]; do
-            [ "$up" = "$1" ] && { echo "$pid"; return 0; }
-            up="$(ps -o ppid= -p "$up" 2>/dev/null | tr -d ' ')"
-        done
-    done
-    return 1
-}
-
 # Asks the page for a bundle resource and waits for its report.
 probe() {
     local n="$1"
@@ -30,7 +17,7 @@ run_case() {
         || { fail "no window titled 'Pontis E2E guard'"; return; }
     probe 1 || return
     local network
-    network="$(network_process_of "$host_pid")"
+    network="$(host_network_process)"
     if [ -z "$network" ]; then
         fail "no network process of the host"
         return
@@ -43,7 +30,7 @@ run_case() {
     host_alive || fail "the host ended after its network process was killed"
     check_reports net-probe-1 net-probe-2 net-probe-3
     local again
-    again="$(network_process_of "$host_pid")"
+    again="$(host_network_process)"
     [ -n "$again" ] && [ "$again" != "$network" ] && say "ok: a new network process ($again) serves the page"
     stop_host
 }

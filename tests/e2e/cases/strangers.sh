@@ -3,20 +3,6 @@
 # get no answer, and the page goes on: its web process, killed while a crowd
 # of strangers holds the socket, comes back and connects with the token.
 
-# The host's web process (the page's, not the network process).
-web_process_of() {
-    local pid
-    for pid in $(pgrep -f WebKitWebProcess); do
-        # The engine may start it under a sandbox helper: walk up to the host.
-        local up="$pid"
-        while [ -n "$up" ] && [ "$up" -gt 1 ]; do
-            [ "$up" = "$1" ] && { echo "$pid"; return 0; }
-            up="$(ps -o ppid= -p "$up" 2>/dev/null | tr -d ' ')"
-        done
-    done
-    return 1
-}
-
 run_case() {
     start_host "$bundle"
     wait_line 'E2E page READY' 30 || return
@@ -53,7 +39,7 @@ run_case() {
     local crowd=$!
     sleep 1
     local web
-    web="$(web_process_of "$host_pid")"
+    web="$(host_web_processes | head -n 1)"
     if [ -z "$web" ]; then
         fail "no web process of the host"
     else
