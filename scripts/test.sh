@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the unit tests in a
 # normal build and again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then the end-to-end tests of the real app under Xvfb.
+# then the end-to-end tests of the real app under Xvfb, in both builds.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
@@ -15,7 +15,8 @@ echo "== unit tests"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs" -LE e2e
 
 echo "== sanitizer build and unit tests"
-"$root/scripts/build.sh" "$root/build-asan" -DPONTIS_SANITIZE=ON -DPONTIS_DESKTOP=OFF -DPONTIS_BENCH=OFF
+# The desktop programs too: the end-to-end cases run against them below.
+"$root/scripts/build.sh" "$root/build-asan" -DPONTIS_SANITIZE=ON -DPONTIS_DESKTOP=ON -DPONTIS_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" -LE e2e
 
@@ -23,4 +24,9 @@ if ctest --test-dir "$root/build" -N -L e2e | grep -q "Total Tests: [1-9]"; then
   echo "== end-to-end tests"
   # Each case has its own X server, bus and user, so cases run side by side.
   ctest --test-dir "$root/build" --output-on-failure -j 4 -L e2e
+  echo "== end-to-end tests under the sanitizers"
+  # Each case starts the host through build-asan/tests/e2e/pontis-sanitized,
+  # which preloads the sanitizer runtime for it and its web processes; any
+  # sanitizer report fails the case.
+  ctest --test-dir "$root/build-asan" --output-on-failure -j 4 -L e2e
 fi

@@ -5,6 +5,7 @@
 #include "extension/bench_probe.h"
 #include "extension/extension_services.h"
 #include "extension/page_web_view.h"
+#include "extension/request_guard.h"
 #include "foundation/log.h"
 #include "remote/proxy_objects.h"
 #include "remote/remote_menus.h"
@@ -122,6 +123,7 @@ void on_console_message(WebKitWebPage*, WebKitConsoleMessage* message, gpointer)
 
 void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer data)
 {
+    guard_requests(page);
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     g_signal_connect(page, "console-message-sent", G_CALLBACK(on_console_message), data);
     G_GNUC_END_IGNORE_DEPRECATIONS

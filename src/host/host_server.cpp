@@ -17,6 +17,13 @@ gboolean on_listen_readable(gint, GIOCondition, gpointer data)
     return G_SOURCE_CONTINUE;
 }
 
+gboolean on_wake_up(gpointer data)
+{
+    auto* host = static_cast<HostServer*>(data);
+    host->wake_up_fired();
+    return G_SOURCE_REMOVE;
+}
+
 gboolean on_client_readable(gint, GIOCondition, gpointer data)
 {
     auto* watch = static_cast<Watch*>(data);
@@ -39,17 +46,48 @@ std::unique_ptr<HostServer> HostServer::start(std::string* error)
             on_client_readable, watch, [](gpointer w) { delete static_cast<Watch*>(w); });
     });
     host->m_server->set_client_removed([raw](ipc::Server::ClientId id, int) {
-        // The watch removes itself by answering G_SOURCE_REMOVE.
-        raw->m_client_watches.erase(id);
+        // A client can end outside its own watch (a stranger's time runs
+        // out); its descriptor number may come back at once for another.
+        auto watch = raw->m_client_watches.find(id);
+        if (watch == raw->m_client_watches.end())
+            return;
+        g_source_remove(watch->second);
+        raw->m_client_watches.erase(watch);
     });
-    host->m_listen_watch = g_unix_fd_add(host->m_server->listen_fd(), G_IO_IN, on_listen_readable, host->m_server.get());
+    host->m_server->set_listening_changed([raw](bool watch) { raw->watch_listening(watch); });
+    host->m_server->set_wake_up_requested([raw](std::chrono::milliseconds delay) {
+        if (raw->m_wake_up)
+            g_source_remove(raw->m_wake_up);
+        raw->m_wake_up = g_timeout_add(static_cast<guint>(delay.count()) + 1, on_wake_up, raw);
+    });
+    host->watch_listening(true);
     return host;
+}
+
+void HostServer::watch_listening(bool watch)
+{
+    // Removing the watch while accepting is paused keeps a readable
+    // listening socket from waking the loop over and over.
+    if (watch && !m_listen_watch)
+        m_listen_watch = g_unix_fd_add(m_server->listen_fd(), G_IO_IN, on_listen_readable, m_server.get());
+    if (!watch && m_listen_watch) {
+        g_source_remove(m_listen_watch);
+        m_listen_watch = 0;
+    }
+}
+
+void HostServer::wake_up_fired()
+{
+    m_wake_up = 0;
+    m_server->wake_up();
 }
 
 HostServer::~HostServer()
 {
     if (m_listen_watch)
         g_source_remove(m_listen_watch);
+    if (m_wake_up)
+        g_source_remove(m_wake_up);
     for (auto const& [id, watch] : m_client_watches)
         g_source_remove(watch);
 }

@@ -14,11 +14,14 @@ public:
     static std::unique_ptr<HostServer> start(std::string* error);
     ~HostServer();
     ipc::Server& server() { return *m_server; }
+    void wake_up_fired();
 
 private:
     HostServer() = default;
+    void watch_listening(bool);
     std::unique_ptr<ipc::Server> m_server;
     unsigned m_listen_watch { 0 };
+    unsigned m_wake_up { 0 };
     std::map<int, unsigned> m_client_watches;
 };
 

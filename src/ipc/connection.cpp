@@ -69,7 +69,7 @@ std::optional<Message> Connection::take_buffered()
     std::uint32_t size = 0;
     for (int i = 0; i < 4; ++i)
         size |= static_cast<std::uint32_t>(static_cast<unsigned char>(m_buffer[i])) << (8 * i);
-    if (size > max_message_size) {
+    if (size > m_frame_limit) {
         close();
         return std::nullopt;
     }

@@ -20,6 +20,9 @@ public:
     int fd() const { return m_fd; }
     bool is_open() const { return m_fd >= 0; }
     void close();
+    // A frame announcing more bytes than this closes the connection before
+    // they are read.
+    void set_frame_limit(std::size_t bytes) { m_frame_limit = bytes; }
 
     // Writes the whole message; false when the peer is gone.
     bool send(Message const&);
@@ -36,6 +39,7 @@ private:
     std::optional<Message> take_buffered();
 
     int m_fd;
+    std::size_t m_frame_limit { max_message_size };
     std::string m_buffer;
 };
 

@@ -2,6 +2,7 @@
 
 #include "foundation/log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace pontis::ipc {
 
@@ -43,7 +45,7 @@ bool constant_time_equal(std::string const& a, std::string const& b)
     return difference == 0;
 }
 
-std::unique_ptr<Server> Server::listen(std::string* error)
+std::unique_ptr<Server> Server::listen(std::string* error, StrangerLimits limits)
 {
     auto fail = [&](std::string why) -> std::unique_ptr<Server> {
         if (error)
@@ -53,6 +55,7 @@ std::unique_ptr<Server> Server::listen(std::string* error)
     char const* runtime = std::getenv("XDG_RUNTIME_DIR");
     std::string base = runtime && *runtime ? runtime : std::filesystem::temp_directory_path().string();
     std::unique_ptr<Server> server(new Server);
+    server->m_limits = limits;
     server->m_directory = base + "/pontis-" + random_hex(8);
     if (::mkdir(server->m_directory.c_str(), 0700) != 0)
         return fail("cannot make " + server->m_directory);
@@ -88,15 +91,31 @@ Server::~Server()
 
 void Server::accept_pending()
 {
-    for (;;) {
-        int fd = ::accept4(m_listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
+    while (m_accepting) {
+        if (strangers() >= m_limits.at_once) {
+            // The backlog holds whoever comes next until a stranger leaves.
+            pause_accepting();
             return;
+        }
+        int fd = ::accept4(m_listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                // The connection stays in the backlog and the socket stays
+                // readable: watching it now would only spin.
+                note_refusal(format("Cannot accept a connection (%@); trying again shortly", { std::strerror(errno) }));
+                m_retry_accept_at = Clock::now() + m_limits.retry_accept_after;
+                pause_accepting();
+                schedule_wake_up(*m_retry_accept_at);
+            }
+            return;
+        }
         // Only this user's processes may even present a token.
         ucred credentials {};
         socklen_t length = sizeof credentials;
         if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || credentials.uid != ::getuid()) {
-            log_line("Refused a connection from another user");
+            note_refusal("Refused a connection from another user");
             ::close(fd);
             continue;
         }
@@ -106,7 +125,11 @@ void Server::accept_pending()
 
 Server::ClientId Server::adopt(int fd)
 {
-    m_peers[fd] = Peer { std::make_unique<Connection>(fd), false };
+    auto connection = std::make_unique<Connection>(fd);
+    connection->set_frame_limit(m_limits.first_frame_bytes);
+    auto deadline = Clock::now() + m_limits.token_within;
+    m_peers[fd] = Peer { std::move(connection), false, deadline };
+    schedule_wake_up(deadline);
     if (m_on_added)
         m_on_added(fd, fd);
     return fd;
@@ -128,7 +151,10 @@ bool Server::client_readable(ClientId id)
     if (peer == m_peers.end())
         return false;
     if (!peer->second.connection->is_open()) {
-        remove(id);
+        if (peer->second.authenticated)
+            remove(id);
+        else
+            refuse(id);
         return false;
     }
     return true;
@@ -136,24 +162,40 @@ bool Server::client_readable(ClientId id)
 
 void Server::handle(ClientId id, Peer& peer, Message const& message)
 {
+    if (!peer.authenticated) {
+        // The first request must present this run's token; anything else ends the connection.
+        bool ok = message.kind == Kind::Request && message.name == MessageName::Hello
+            && constant_time_equal(message.payload.member("token").string_or(), m_token);
+        if (!ok) {
+            refuse(id);
+            return;
+        }
+        peer.authenticated = true;
+        peer.connection->set_frame_limit(max_message_size);
+        peer.connection->send({ Kind::Reply, MessageName::Hello, message.id, Dictionary { { "accepted", true } } });
+        resume_accepting_if_room();
+        return;
+    }
     if (message.kind != Kind::Request) {
         remove(id);
         return;
     }
-    if (!peer.authenticated) {
-        // The first request must present this run's token; anything else ends the connection.
-        bool ok = message.name == MessageName::Hello && constant_time_equal(message.payload.member("token").string_or(), m_token);
-        if (!ok) {
-            log_line("Refused a connection without the host's token");
-            remove(id);
-            return;
-        }
-        peer.authenticated = true;
-        peer.connection->send({ Kind::Reply, MessageName::Hello, message.id, Dictionary { { "accepted", true } } });
-        return;
-    }
     Value answer = m_on_request ? m_on_request(id, message) : Value {};
     peer.connection->send({ Kind::Reply, message.name, message.id, std::move(answer) });
+}
+
+void Server::refuse(ClientId id)
+{
+    note_refusal("Refused a connection without the host's token");
+    remove(id);
+}
+
+void Server::note_refusal(std::string const& line)
+{
+    auto now = Clock::now();
+    m_refusals.refuse(line, now);
+    if (auto summary_at = m_refusals.flush(now))
+        schedule_wake_up(*summary_at);
 }
 
 void Server::remove(ClientId id)
@@ -165,6 +207,64 @@ void Server::remove(ClientId id)
     m_peers.erase(it);
     if (m_on_removed)
         m_on_removed(id, fd);
+    resume_accepting_if_room();
+}
+
+void Server::pause_accepting()
+{
+    if (!m_accepting)
+        return;
+    m_accepting = false;
+    if (m_on_listening)
+        m_on_listening(false);
+}
+
+void Server::resume_accepting_if_room()
+{
+    if (m_accepting || m_retry_accept_at || strangers() >= m_limits.at_once)
+        return;
+    m_accepting = true;
+    if (m_on_listening)
+        m_on_listening(true);
+}
+
+void Server::schedule_wake_up(Clock::time_point when)
+{
+    if (m_wake_up_at && *m_wake_up_at <= when)
+        return;
+    m_wake_up_at = when;
+    if (m_on_wake_up)
+        m_on_wake_up(std::chrono::ceil<std::chrono::milliseconds>(std::max(when - Clock::now(), Clock::duration::zero())));
+}
+
+void Server::wake_up()
+{
+    auto now = Clock::now();
+    m_wake_up_at.reset();
+    std::vector<ClientId> late;
+    for (auto const& [id, peer] : m_peers) {
+        if (!peer.authenticated && peer.token_deadline <= now)
+            late.push_back(id);
+    }
+    for (ClientId id : late)
+        refuse(id);
+    if (m_retry_accept_at && *m_retry_accept_at <= now) {
+        m_retry_accept_at.reset();
+        resume_accepting_if_room();
+    }
+    std::optional<Clock::time_point> next = m_refusals.flush(now);
+    auto sooner = [&](Clock::time_point t) {
+        if (!next || t < *next)
+            next = t;
+    };
+    for (auto const& [id, peer] : m_peers) {
+        if (!peer.authenticated)
+            sooner(peer.token_deadline);
+    }
+    if (m_retry_accept_at)
+        sooner(*m_retry_accept_at);
+    if (next)
+        schedule_wake_up(*next);
 }
 
 bool Server::notify(ClientId id, MessageName name, Value payload)
@@ -181,6 +281,14 @@ void Server::broadcast(MessageName name, Value const& payload)
         if (peer.authenticated)
             peer.connection->send({ Kind::Notice, name, 0, payload });
     }
+}
+
+std::size_t Server::strangers() const
+{
+    std::size_t count = 0;
+    for (auto const& [id, peer] : m_peers)
+        count += peer.authenticated ? 0 : 1;
+    return count;
 }
 
 std::size_t Server::authenticated_clients() const

@@ -4,24 +4,43 @@
 // runtime directory (mode 0700, random names), a per-run token every client
 // must present first, and the user's own uid checked on the peer. Requests
 // are answered at once by the handler; the host never waits on a client.
+//
+// Anyone of this user can connect, so a connection that has not shown the
+// token (a stranger) costs little: its first frame must be small and come
+// soon, only a few strangers are let in at once, a full descriptor table
+// pauses accepting instead of spinning, and refusals are logged at a
+// bounded rate. Strangers are never answered.
 
 #include "ipc/connection.h"
+#include "ipc/refusal_log.h"
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace pontis::ipc {
+
+// What a stranger is allowed before it shows the token.
+struct StrangerLimits {
+    std::size_t at_once { 16 };
+    std::chrono::milliseconds token_within { 2000 };
+    std::uint32_t first_frame_bytes { 1024 };
+    // How long accepting pauses when the process has no descriptor left.
+    std::chrono::milliseconds retry_accept_after { 250 };
+};
 
 class Server {
 public:
     using ClientId = int;
     using RequestHandler = std::function<Value(ClientId, Message const&)>;
     using ClientEvent = std::function<void(ClientId, int fd)>;
+    using Clock = std::chrono::steady_clock;
 
     // Nothing when the socket cannot be made; `error` says why.
-    static std::unique_ptr<Server> listen(std::string* error);
+    static std::unique_ptr<Server> listen(std::string* error, StrangerLimits = {});
     ~Server();
 
     std::string const& socket_path() const { return m_socket_path; }
@@ -33,6 +52,17 @@ public:
     void set_client_added(ClientEvent handler) { m_on_added = std::move(handler); }
     void set_client_removed(ClientEvent handler) { m_on_removed = std::move(handler); }
     ClientEvent const& client_removed() const { return m_on_removed; }
+    // Whether the listening socket should be watched: false while too many
+    // strangers wait or no descriptor is left, true again afterwards.
+    void set_listening_changed(std::function<void(bool watch)> handler) { m_on_listening = std::move(handler); }
+    // The loop should call wake_up() after this delay; a later request
+    // replaces an earlier one.
+    void set_wake_up_requested(std::function<void(std::chrono::milliseconds)> handler) { m_on_wake_up = std::move(handler); }
+
+    bool is_accepting() const { return m_accepting; }
+    // Ends strangers whose time is up, accepts again after a pause, and
+    // writes the count of refusals the log left out.
+    void wake_up();
 
     // The listening socket is readable.
     void accept_pending();
@@ -42,6 +72,7 @@ public:
     bool notify(ClientId, MessageName, Value payload);
     void broadcast(MessageName, Value const& payload);
     std::size_t authenticated_clients() const;
+    std::size_t strangers() const;
 
     // Adds an already connected socket as a client (tests).
     ClientId adopt(int fd);
@@ -51,9 +82,23 @@ private:
     struct Peer {
         std::unique_ptr<Connection> connection;
         bool authenticated { false };
+        Clock::time_point token_deadline {};
     };
     void remove(ClientId);
+    void refuse(ClientId);
+    void note_refusal(std::string const& line);
     void handle(ClientId, Peer&, Message const&);
+    void pause_accepting();
+    void resume_accepting_if_room();
+    void schedule_wake_up(Clock::time_point);
+
+    StrangerLimits m_limits;
+    RefusalLog m_refusals;
+    bool m_accepting { true };
+    std::optional<Clock::time_point> m_retry_accept_at;
+    std::optional<Clock::time_point> m_wake_up_at;
+    std::function<void(bool)> m_on_listening;
+    std::function<void(std::chrono::milliseconds)> m_on_wake_up;
 
     std::string m_directory;
     std::string m_socket_path;

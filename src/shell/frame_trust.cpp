@@ -45,6 +45,23 @@ bool is_listed_origin(std::string const& url, Value const& settings)
 
 }
 
+bool is_loadable_url(std::string const& url, std::string const& resource_path)
+{
+    if (url_scheme(url) != "file")
+        return true;
+    auto path = file_path_from_url(url);
+    return path && is_inside(*path, resource_path);
+}
+
+bool has_opaque_origin(JSContextRef context)
+{
+    // Read before any script of the document runs, so the page cannot fake it.
+    JSStringRef script = JSStringCreateWithUTF8CString("typeof self === 'object' && self.origin === 'null'");
+    JSValueRef result = JSEvaluateScript(context, script, nullptr, nullptr, 0, nullptr);
+    JSStringRelease(script);
+    return result && JSValueToBoolean(context, result);
+}
+
 bool is_trusted_frame_url(std::string const& url, std::string const& resource_path, Value const& settings)
 {
     if (auto path = file_path_from_url(url))

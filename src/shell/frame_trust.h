@@ -7,10 +7,21 @@
 
 #include "foundation/value.h"
 
+#include <JavaScriptCore/JavaScript.h>
 #include <string>
 
 namespace pontis::shell {
 
 bool is_trusted_frame_url(std::string const& url, std::string const& resource_path, Value const& settings);
+
+// Whether a load may happen at all in a web process of the app: file: URLs
+// only inside the resource folder, with "..", its escaped forms and links
+// resolved, so nothing outside can be framed by (and reach) a trusted
+// document of the same file: origin. Other schemes are left to the engine.
+bool is_loadable_url(std::string const& url, std::string const& resource_path);
+
+// A document of an opaque origin (a frame sandboxed without
+// allow-same-origin) gets no native services, whatever its URL.
+bool has_opaque_origin(JSContextRef);
 
 }

@@ -66,6 +66,10 @@ bool NamespaceInstaller::install_namespace(
         log_format("Pontis namespace not installed for a frame of origin %@", origin_for_log(frame_url));
         return false;
     }
+    if (has_opaque_origin(context)) {
+        log_line("Pontis namespace not installed for a sandboxed frame");
+        return false;
+    }
     bridge::CallScope scope(context);
     // 1. The controller holds the newest context.
     if (controller)

@@ -39,7 +39,19 @@ source "$case_file"
 
 start_display
 isolate_user
+# A sanitized host (see CMakeLists.txt) writes its processes' reports here.
+export PONTIS_SANITIZER_REPORTS="$work/sanitizer"
+mkdir -p "$PONTIS_SANITIZER_REPORTS"
 run_case
+if [ -n "$(ls -A "$PONTIS_SANITIZER_REPORTS")" ]; then
+    # A dying web process may still be writing its report.
+    sleep 3
+    for report in "$PONTIS_SANITIZER_REPORTS"/*; do
+        fail "sanitizer report $(basename "$report"):"
+        head -n 60 "$report" | sed 's/^/    /'
+        [ -n "${PONTIS_E2E_ARTIFACTS:-}" ] && cp "$report" "$PONTIS_E2E_ARTIFACTS/$case_name.$(basename "$report")" 2>/dev/null
+    done
+fi
 
 if [ "$failures" -gt 0 ]; then
     say "$failures failure(s)"

@@ -129,3 +129,25 @@ window_info() { xwininfo -id "$1" 2>/dev/null; }
 window_field() { window_info "$1" | sed -n "s/^ *$2: *//p" | head -n 1; }
 
 screen_height() { xwininfo -root | sed -n 's/^ *Height: *//p'; }
+
+# Whether process $1 descends from process $2, read from /proc without forks,
+# so loops stay quick on a machine with many web processes.
+descends_from() {
+    local up="$1" ppid
+    while [ -n "$up" ] && [ "$up" -gt 1 ]; do
+        [ "$up" = "$2" ] && return 0
+        read -r _ _ _ ppid _ <"/proc/$up/stat" 2>/dev/null || return 1
+        up="$ppid"
+    done
+    return 1
+}
+
+# The engine's processes of the host under test, one pid a line.
+host_web_processes() {
+    local pid
+    for pid in $(pgrep -f WebKitWebProcess); do descends_from "$pid" "$host_pid" && echo "$pid"; done
+}
+host_network_process() {
+    local pid
+    for pid in $(pgrep -f WebKitNetworkProcess); do descends_from "$pid" "$host_pid" && echo "$pid"; done | head -n 1
+}

@@ -18,7 +18,10 @@ using ipc::Server;
 
 class HostThread {
 public:
-    explicit HostThread(std::unique_ptr<Server> server) : m_server(std::move(server)) { }
+    explicit HostThread(std::unique_ptr<Server> server) : m_server(std::move(server))
+    {
+        m_server->set_listening_changed([this](bool watch) { m_watch_listening = watch; });
+    }
     ~HostThread() { stop(); }
     Server& server() { return *m_server; }
     void start()
@@ -36,8 +39,10 @@ private:
     void loop()
     {
         while (!m_stop) {
+            // Strangers' deadlines and accepting again after a pause.
+            m_server->wake_up();
             std::vector<pollfd> fds;
-            if (m_server->listen_fd() >= 0)
+            if (m_watch_listening && m_server->listen_fd() >= 0)
                 fds.push_back({ m_server->listen_fd(), POLLIN, 0 });
             for (int fd : clients)
                 fds.push_back({ fd, POLLIN, 0 });
@@ -60,6 +65,7 @@ private:
     std::unique_ptr<Server> m_server;
     std::thread m_thread;
     std::atomic<bool> m_stop { false };
+    bool m_watch_listening { true };
 };
 
 

@@ -47,6 +47,20 @@ platform::Point ScreenSpace::point_to_page(int root_x, int root_y)
     return { static_cast<double>(root_x - primary.x), static_cast<double>(primary.y + primary.height - root_y) };
 }
 
+std::vector<platform::Rect> ScreenSpace::monitors()
+{
+    std::vector<platform::Rect> out;
+    GdkDisplay* display = gdk_display_get_default();
+    int count = display ? gdk_display_get_n_monitors(display) : 0;
+    for (int i = 0; i < count; ++i) {
+        GdkRectangle geometry;
+        gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &geometry);
+        if (geometry.width > 0 && geometry.height > 0)
+            out.push_back(to_page(geometry));
+    }
+    return out;
+}
+
 std::optional<platform::Rect> GtkScreen::main_visible_frame() const
 {
     auto* monitor = primary_monitor();

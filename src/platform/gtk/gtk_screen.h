@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 // The display's geometry in page coordinates: points, origin at the
 // bottom-left of the primary monitor, y upward.
 
@@ -16,6 +18,8 @@ struct ScreenSpace {
     static platform::Rect to_page(GdkRectangle const& root);
     static GdkRectangle to_root(platform::Rect const& page);
     static platform::Point point_to_page(int root_x, int root_y);
+    // Every monitor's rectangle in page coordinates.
+    static std::vector<platform::Rect> monitors();
 };
 
 class GtkScreen final : public platform::Screen {

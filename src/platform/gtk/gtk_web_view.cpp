@@ -4,6 +4,7 @@
 #include "platform/gtk/gtk_window.h"
 
 #include <map>
+#include <string>
 
 namespace pontis::gtk {
 
@@ -28,6 +29,7 @@ void GtkShellWebView::connect_signals()
     g_signal_connect(m_view, "decide-policy", G_CALLBACK(on_decide_policy), this);
     g_signal_connect(m_view, "create", G_CALLBACK(on_create), this);
     g_signal_connect(m_view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+    g_signal_connect(m_view, "load-failed", G_CALLBACK(on_load_failed_signal), this);
     g_signal_connect(m_view, "drag-data-received", G_CALLBACK(on_drag_data_received), this);
 }
 
@@ -67,6 +69,8 @@ void GtkShellWebView::on_drag_data_received(GtkWidget*, GdkDragContext*, gint, g
 
 GtkShellWebView::~GtkShellWebView()
 {
+    if (m_reload_source)
+        g_source_remove(m_reload_source);
     g_signal_handlers_disconnect_by_data(m_view, this);
     g_object_unref(m_view);
 }
@@ -171,8 +175,13 @@ int GtkShellWebView::tag_for_action(WebKitContextMenuAction action)
 void GtkShellWebView::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
 {
     auto* self = static_cast<GtkShellWebView*>(data);
+    if (event == WEBKIT_LOAD_STARTED)
+        self->m_load_failed = false;
     if (event != WEBKIT_LOAD_FINISHED)
         return;
+    // Only the page itself, loaded in full, ends a run of crashes.
+    if (!self->m_load_failed && !self->m_reloads_stopped)
+        self->m_crash_reloads.page_loaded();
     if (auto client = self->client())
         client->did_finish_load(*self, { webkit_web_view_get_uri(view) ? webkit_web_view_get_uri(view) : "", true });
 }
@@ -275,10 +284,57 @@ GtkWidget* GtkShellWebView::on_create(WebKitWebView*, WebKitNavigationAction* ac
     return nullptr;
 }
 
-void GtkShellWebView::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer)
+void GtkShellWebView::on_load_failed_signal(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data)
 {
-    log_format("The web process ended (%@); reloading the page", reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "out of memory");
-    webkit_web_view_reload(view);
+    static_cast<GtkShellWebView*>(data)->m_load_failed = true;
+}
+
+namespace {
+
+constexpr char const* stopped_page = R"HTML(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>The page stopped</title></head>
+<body style="font: 15px sans-serif; margin: 3em; color: #333">
+<h1 style="font-size: 20px">This page keeps crashing</h1>
+<p>Its web process ended several times in a row before the page could load, so it is not reloaded again.</p>
+<p>Quit the app and start it again to retry.</p>
+</body></html>)HTML";
+
+}
+
+void GtkShellWebView::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data)
+{
+    auto* self = static_cast<GtkShellWebView*>(data);
+    char const* why = reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "out of memory" : "ended by the shell";
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || self->m_reloads_stopped)
+        return;
+    auto step = self->m_crash_reloads.crashed(platform::CrashReloads::Clock::now());
+    if (self->m_reload_source) {
+        g_source_remove(self->m_reload_source);
+        self->m_reload_source = 0;
+    }
+    if (!step.reload) {
+        log_format("The web process ended (%@) %@ times in a row before the page loaded; it is not reloaded again", why,
+            std::to_string(step.in_a_row));
+        self->m_reloads_stopped = true;
+        webkit_web_view_load_html(view, stopped_page, nullptr);
+        return;
+    }
+    if (step.after.count() == 0) {
+        log_format("The web process ended (%@); reloading the page", why);
+        webkit_web_view_reload(view);
+        return;
+    }
+    log_format("The web process ended (%@) %@ times in a row; reloading the page in %@ ms", why, std::to_string(step.in_a_row),
+        std::to_string(step.after.count()));
+    self->m_reload_source = g_timeout_add(static_cast<guint>(step.after.count()), on_reload_due, self);
+}
+
+gboolean GtkShellWebView::on_reload_due(gpointer data)
+{
+    auto* self = static_cast<GtkShellWebView*>(data);
+    self->m_reload_source = 0;
+    webkit_web_view_reload(self->m_view);
+    return G_SOURCE_REMOVE;
 }
 
 }

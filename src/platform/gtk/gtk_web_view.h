@@ -4,6 +4,7 @@
 // signals. Script given to evaluate runs in the web process after the host
 // returns to its loop; the host never waits for it.
 
+#include "platform/crash_reloads.h"
 #include "platform/web_view.h"
 
 #include <webkit2/webkit2.h>
@@ -63,10 +64,17 @@ private:
     static void on_drag_data_received(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData*, guint, guint, gpointer);
     std::shared_ptr<platform::WebViewClient> client() const { return m_client.lock(); }
 
+    static void on_load_failed_signal(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer);
+    static gboolean on_reload_due(gpointer);
+
     WebKitWebView* m_view;
     GtkShellWindow* m_window { nullptr };
     std::weak_ptr<platform::WebViewClient> m_client;
     platform::Rect m_frame;
+    platform::CrashReloads m_crash_reloads;
+    bool m_load_failed { false };
+    bool m_reloads_stopped { false };
+    guint m_reload_source { 0 };
 };
 
 }

@@ -1,5 +1,7 @@
 #include "platform/gtk/gtk_window.h"
 
+#include "platform/frame_limits.h"
+
 #include "foundation/json.h"
 #include "foundation/log.h"
 #include "platform/bundle.h"
@@ -371,6 +373,8 @@ bool GtkShellWindow::window_manager_supports(char const* hint) const
 
 void GtkShellWindow::apply_frame(Rect frame, bool from_system)
 {
+    if (!from_system)
+        frame = platform::fit_to_screens(frame, m_frame, ScreenSpace::monitors());
     Rect old = m_frame;
     m_frame = frame;
     if (!from_system) {
@@ -391,6 +395,9 @@ void GtkShellWindow::apply_frame(Rect frame, bool from_system)
 
 void GtkShellWindow::set_frame(Rect frame, bool animate)
 {
+    // Larger than the screens, the X window is cut to 16 bits and the web
+    // process runs out of memory drawing it.
+    frame = platform::fit_to_screens(frame, m_frame, ScreenSpace::monitors());
     if (m_animation_source) {
         g_source_remove(m_animation_source);
         m_animation_source = 0;
@@ -623,10 +630,11 @@ void GtkShellWindow::set_frame_autosave_name(std::string const& name)
         auto const& f = saved.as_array();
         Rect frame { f[0].number().value_or(m_frame.x), f[1].number().value_or(m_frame.y), f[2].number().value_or(m_frame.width),
             f[3].number().value_or(m_frame.height) };
-        if (frame.width >= 50 && frame.height >= 50) {
+        if (platform::fits_screens(frame, ScreenSpace::monitors())) {
             apply_frame(frame, false);
             return;
         }
+        log_line("The saved window frame does not fit the screens; the window keeps its configured frame");
     }
     save_frame();
 }
