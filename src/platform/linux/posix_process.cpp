@@ -102,6 +102,7 @@ private:
     int m_output { -1 };
     // One buffer that grows as the output comes; the kernel writes into it.
     std::string m_captured;
+    std::size_t m_captured_used { 0 };
     int m_status { 0 };
 };
 
@@ -199,18 +200,18 @@ bool PosixProcess::launch(std::string& error)
 
 ssize_t PosixProcess::read_chunk()
 {
-    // Straight into the buffer's free room; the buffer grows geometrically
-    // and the reads grow with it, so small outputs stay small.
-    std::size_t const used = m_captured.size();
-    std::size_t const chunk = std::clamp<std::size_t>(used, 1 << 16, 1 << 20);
-    if (m_captured.capacity() - used < chunk)
-        m_captured.reserve(std::max(m_captured.capacity() * 2, used + chunk));
-    m_captured.resize(used + chunk);
+    // Straight into the buffer's free room. The room is made (and zeroed)
+    // once per growth, which is geometric, so every byte is touched once
+    // however small the reads; small outputs stay small.
+    constexpr std::size_t least_room = 1 << 16;
+    if (m_captured.size() - m_captured_used < least_room)
+        m_captured.resize(std::max(m_captured.size() + m_captured.size() / 2, m_captured_used + least_room));
     ssize_t got;
     do
-        got = ::read(m_output, m_captured.data() + used, chunk);
+        got = ::read(m_output, m_captured.data() + m_captured_used, m_captured.size() - m_captured_used);
     while (got < 0 && errno == EINTR);
-    m_captured.resize(used + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+    if (got > 0)
+        m_captured_used += static_cast<std::size_t>(got);
     return got;
 }
 
@@ -238,6 +239,7 @@ void PosixProcess::close_output()
     if (m_output >= 0)
         ::close(m_output);
     m_output = -1;
+    m_captured.resize(m_captured_used);
 }
 
 bool PosixProcess::has_ended()
