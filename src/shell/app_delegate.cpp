@@ -162,12 +162,7 @@ void AppDelegate::fixDefaultsIfNeeded()
 
 std::optional<std::string> AppDelegate::decodeLinkText(std::string const& link, LinkSchemes const& schemes)
 {
-    std::string text = schemes.strip(link);
-    for (auto& c : text) {
-        if (c == '+')
-            c = ' ';
-    }
-    return percent_decode_utf8(text);
+    return schemes.decode(link);
 }
 
 void AppDelegate::getUrlWithReplyEvent(std::string const& link)

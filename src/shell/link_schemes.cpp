@@ -1,5 +1,6 @@
 #include "shell/link_schemes.h"
 
+#include "foundation/url.h"
 #include "platform/bundle.h"
 #include "platform/services.h"
 
@@ -74,6 +75,13 @@ std::string LinkSchemes::strip(std::string_view link) const
     for (auto const& name : m_names)
         remove_all(text, name + ":");
     return text;
+}
+
+std::optional<std::string> LinkSchemes::decode(std::string_view link) const
+{
+    std::string text = strip(link);
+    std::replace(text.begin(), text.end(), '+', ' ');
+    return percent_decode_utf8(text);
 }
 
 }

@@ -28,6 +28,10 @@ public:
     // of one of the schemes' prefixes ("lorvex:"), wherever it stands.
     std::string strip(std::string_view link) const;
 
+    // The text a link carries: stripped, "+" a space, the escapes decoded;
+    // nothing when they are not UTF-8.
+    std::optional<std::string> decode(std::string_view link) const;
+
     std::vector<std::string> const& names() const { return m_names; }
 
 private:
