@@ -35,6 +35,10 @@ ProcessFollower::ProcessFollower()
     event.events = EPOLLIN;
     event.data.u64 = wake_tag;
     ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_wake, &event);
+    // Made here, with the service, rather than at the first program: a
+    // thread inherits its maker's scheduling, and programs are started from
+    // background workers of the lowest priority.
+    m_thread = std::thread([this] { run(); });
 }
 
 ProcessFollower::~ProcessFollower()
@@ -57,10 +61,8 @@ ProcessFollower::~ProcessFollower()
 bool ProcessFollower::follow(std::shared_ptr<FollowedProgram> program)
 {
     std::lock_guard lock(m_mutex);
-    if (m_epoll < 0 || m_wake < 0 || m_stopping)
+    if (!m_thread.joinable() || m_stopping)
         return false;
-    if (!m_thread.joinable())
-        m_thread = std::thread([this] { run(); });
     std::uint64_t id = m_next_id++;
     Entry entry { program, false };
     if (int output = program->output_descriptor(); output >= 0) {
