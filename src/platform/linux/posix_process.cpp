@@ -200,12 +200,18 @@ bool PosixProcess::launch(std::string& error)
 
 ssize_t PosixProcess::read_chunk()
 {
-    // Straight into the buffer's free room. The room is made (and zeroed)
-    // once per growth, which is geometric, so every byte is touched once
-    // however small the reads; small outputs stay small.
+    // Straight into the buffer's free room. The capacity grows by half
+    // each time (untouched capacity costs no memory), and the room that is
+    // zeroed ahead of the reads stays within 64 KiB and 1 MiB, so every
+    // byte is zeroed once however small the reads and the memory in use is
+    // the output and at most 1 MiB more.
     constexpr std::size_t least_room = 1 << 16;
-    if (m_captured.size() - m_captured_used < least_room)
-        m_captured.resize(std::max(m_captured.size() + m_captured.size() / 2, m_captured_used + least_room));
+    if (m_captured.size() - m_captured_used < least_room) {
+        std::size_t const room = std::clamp<std::size_t>(m_captured_used, least_room, 1 << 20);
+        if (m_captured.capacity() - m_captured_used < room)
+            m_captured.reserve(std::max(m_captured.capacity() + m_captured.capacity() / 2, m_captured_used + room));
+        m_captured.resize(m_captured_used + room);
+    }
     ssize_t got;
     do
         got = ::read(m_output, m_captured.data() + m_captured_used, m_captured.size() - m_captured_used);
