@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -268,8 +269,45 @@ bool name_unnamed(int fd, std::string const& aside)
     std::string const self = "/proc/self/fd/" + std::to_string(fd);
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, aside.c_str(), AT_SYMLINK_FOLLOW) == 0)
         return true;
+    if (errno == EEXIST)
+        return false;
     // Without /proc; this form needs a privilege most users lack.
     return ::linkat(fd, "", AT_FDCWD, aside.c_str(), AT_EMPTY_PATH) == 0;
+}
+
+// A name that an unnamed file of the target had for an instant, left by a
+// process killed before its rename: its inode changed (the link) a while
+// ago. A name younger than that may belong to a write under way.
+bool is_left_behind(std::string const& aside)
+{
+    constexpr time_t settled_seconds = 2;
+    struct stat info;
+    timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return ::lstat(aside.c_str(), &info) == 0 && S_ISREG(info.st_mode) && now.tv_sec - info.st_ctim.tv_sec > settled_seconds;
+}
+
+// Links the unnamed file beside the target under the target's one link
+// name, which a write killed before its rename may have left behind: that
+// one is removed here, so at most one such name per target ever exists and
+// the next write of the target clears it. A name in use by a write under
+// way makes way for a name of its own.
+std::string link_beside(int fd, std::string const& path)
+{
+    fs::path const target(path);
+    std::string const fixed = (target.parent_path() / ("." + target.filename().string() + ".pontis-new")).string();
+    if (name_unnamed(fd, fixed))
+        return fixed;
+    if (errno == EEXIST && is_left_behind(fixed) && ::unlink(fixed.c_str()) == 0 && name_unnamed(fd, fixed))
+        return fixed;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::string aside = aside_path_for(path);
+        if (name_unnamed(fd, aside))
+            return aside;
+        if (errno != EEXIST)
+            break;
+    }
+    return {};
 }
 
 std::string folder_of(std::string const& path)
@@ -286,7 +324,9 @@ bool write_atomically(std::string const& path, std::string_view bytes)
         return false;
     // The data goes into a file without a name, so a process killed while
     // writing leaves nothing behind; only once it is whole and on disk does
-    // it get a name beside the target, for the instant until the rename.
+    // it get a name beside the target, for the instant until the rename (a
+    // kill in that instant leaves the name, which the target's next write
+    // removes).
     bool unnamed = true;
     std::string aside;
     Descriptor fd(create_unnamed(folder_of(path), 0666));
@@ -302,14 +342,7 @@ bool write_atomically(std::string const& path, std::string_view bytes)
     // On disk before the rename, so a crash leaves the old file or the new.
     bool written = write_all(fd.get(), bytes) && ::fsync(fd.get()) == 0;
     if (written && unnamed) {
-        for (int attempt = 0; attempt < 16; ++attempt) {
-            aside = aside_path_for(path);
-            if (name_unnamed(fd.get(), aside))
-                break;
-            aside.clear();
-            if (errno != EEXIST)
-                break;
-        }
+        aside = link_beside(fd.get(), path);
         written = !aside.empty();
     }
     written = fd.close() && written;

@@ -158,6 +158,20 @@ TEST_F(FileCommand, RewritingKeepsPermissions)
     EXPECT_EQ(contents("p"), "new");
 }
 
+TEST_F(FileCommand, WritesLeaveNoNameBehindAndMakeWayForAWriteUnderWay)
+{
+    for (int i = 0; i < 3; ++i)
+        eval("File.write(dir + '/w.txt', 'round " + std::to_string(i) + "', 'string', cb)");
+    EXPECT_EQ(names(), (std::vector<std::string> { "w.txt" }));
+    // The one link name of a write that is under way in another process:
+    // it is neither taken nor removed, and this write still lands whole.
+    dir.write(".w.txt.pontis-new", "someone else's");
+    eval("File.write(dir + '/w.txt', 'mine', 'string', cb)");
+    EXPECT_EQ(contents("w.txt"), "mine");
+    EXPECT_EQ(contents(".w.txt.pontis-new"), "someone else's");
+    EXPECT_EQ(names(), (std::vector<std::string> { ".w.txt.pontis-new", "w.txt" }));
+}
+
 TEST_F(FileCommand, ExistsAndCreateDirectory)
 {
     dir.write("plain", "x");

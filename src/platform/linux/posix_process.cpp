@@ -1,8 +1,8 @@
 #include "platform/linux/posix_process.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -200,8 +200,8 @@ bool PosixProcess::launch(std::string& error)
 
 ssize_t PosixProcess::read_chunk()
 {
-    // Straight into the buffer's free room. The capacity grows by half
-    // each time (untouched capacity costs no memory), and the room that is
+    // Straight into the buffer's free room. The capacity grows
+    // geometrically (untouched capacity costs no memory), and the room that is
     // zeroed ahead of the reads stays within 64 KiB and 1 MiB, so every
     // byte is zeroed once however small the reads and the memory in use is
     // the output and at most 1 MiB more.

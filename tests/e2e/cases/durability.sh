@@ -4,9 +4,11 @@
 # Kills the whole shell (host and every process under it) with SIGKILL at
 # random moments while its page writes preferences and files, restarts it,
 # and checks after every kill that each write the page saw complete is
-# there, that the store opens and passes SQLite's integrity check, that no
-# file is half written (also for a reader beside the writer) and that no
-# temporary file is left behind.
+# there, that the store opens and passes SQLite's integrity check and that no
+# file is half written (also for a reader beside the writer). A kill between
+# a write's link and its rename may leave that write's one hidden name
+# beside its file; the file's next write removes it, so there is never more
+# than one per file and none once every file has been written again.
 #   PONTIS_DURABILITY_KILLS (default 50), PONTIS_DURABILITY_SEED
 
 # The process and everything started under it, deepest first.
@@ -102,7 +104,11 @@ run_case() {
             fi
         done
         torn=$((torn + file_torn))
-        [ "$cycle" -eq "$kills" ] && break
+        if [ "$cycle" -eq "$kills" ]; then
+            # Every file written twice more, then a clean end: no name is left.
+            wait_line "E2E ack $((counter + 16))\$" 60
+            break
+        fi
 
         # Let it write for a random while, then kill everything at once.
         sleep "0.$(printf '%03d' $((RANDOM % 1000)))"
@@ -115,15 +121,20 @@ run_case() {
             [ "$n" -gt "${acked_pref[$slot]}" ] && acked_pref[$slot]="$n"
             [ "$n" -gt "${acked_gen[$slot]}" ] && acked_gen[$slot]="$n"
         done < <(grep -oE 'E2E ack [0-9]+' "$host_log" | awk '{print $3}')
-        local left store check
-        left="$(find "$data" -name '.*.pontis-*' | wc -l)"
-        leftovers=$((leftovers + left))
-        [ "$left" -eq 0 ] || fail "cycle $cycle: $left temporary files left beside the targets"
+        local left others store check
+        left="$(find "$data" -name '.*.pontis-new' | wc -l)"
+        others="$(find "$data" -name '.*.pontis-*' ! -name '.*.pontis-new' | wc -l)"
+        [ "$left" -gt "$leftovers" ] && leftovers="$left"
+        [ "$left" -le 8 ] || fail "cycle $cycle: $left hidden names beside 8 files"
+        [ "$others" -eq 0 ] || fail "cycle $cycle: $others temporary files of another kind beside the files"
         store="$(find "$XDG_CONFIG_HOME" -type f -name '*durability*' ! -name '*-wal' ! -name '*-shm' ! -name '*-journal' | head -n 1)"
         check="$(integrity_of "$store")"
         if [ "$check" = ok ]; then intact=$((intact + 1)); else fail "cycle $cycle: integrity_check of '$store': $check"; fi
     done
     stop_host
+    local remaining
+    remaining="$(find "$data" -name '.*.pontis-*' | wc -l)"
+    [ "$remaining" -eq 0 ] || fail "$remaining temporary names remain after every file was written again"
     kill -TERM "$reader_pid" 2>/dev/null
     wait "$reader_pid"
     local reads=0 torn_reads=0
@@ -132,5 +143,5 @@ run_case() {
     [ "$torn" -eq 0 ] || fail "$torn files found half written after a kill"
     [ "$acks" -gt 0 ] || fail "no write was acknowledged in $kills runs"
     [ "$cycle" -eq "$kills" ] || fail "only $cycle of $kills kills ran"
-    say "seed $seed: kills $cycle, acknowledged writes $acks, lost $lost, torn files $torn, temporaries left $leftovers, integrity ok $intact/$cycle, reads beside the writer $reads, torn reads $torn_reads"
+    say "seed $seed: kills $cycle, acknowledged writes $acks, lost $lost, torn files $torn, hidden names after a kill at most $leftovers (none at the end: $remaining), integrity ok $intact/$cycle, reads beside the writer $reads, torn reads $torn_reads"
 }
