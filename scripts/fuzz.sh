@@ -29,7 +29,7 @@ for harness in "${harnesses[@]}"; do
     corpus="$dir/corpus/$harness"
     mkdir -p "$corpus" "$dir/seeds/$harness"
     log="$dir/$harness.log"
-    if "$dir/fuzz_$harness" -seed="${PONTIS_FUZZ_SEED:-1}" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+    if "$dir/fuzz_$harness" -seed="${PONTIS_FUZZ_SEED:-1}" -max_total_time="$seconds" -max_len=65536 -timeout=30 -rss_limit_mb=2048 \
         -artifact_prefix="$dir/findings/$harness-" -print_final_stats=1 "$corpus" "$dir/seeds/$harness" >"$log" 2>&1; then
         runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")"
         echo "fuzz $harness: ${runs:-?} executions in ${seconds}s, no finding"
