@@ -2,10 +2,14 @@
 // output against `cat` through a pipe, on the same 1 GiB file. One run
 // prints every figure.
 //
-//   pontis_files_bench [folder]   (default: the system's temporary folder)
+//   pontis_files_bench [folder [read|task]]   (default: the system's
+//   temporary folder; "read": only the File.read figure; "task": only the
+//   Task output figure, of 1 GiB or the MiB given next)
 
 #include "bridge/convert.h"
+#include "commands/file.h"
 #include "commands/file_hash.h"
+#include "foundation/utf.h"
 #include "commands/task.h"
 #include "platform/fake/capture_log.h"
 #include "platform/fake/fake_main_queue.h"
@@ -22,6 +26,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace pontis;
@@ -133,12 +138,110 @@ double capture_with_task(std::string const& file, double& length)
     return best;
 }
 
+// Pontis.File.read of a 100 MiB text file into the page, against reading
+// the same bytes alone; the UTF-8 check is timed apart.
+void bench_file_read(fs::path const& folder)
+{
+    constexpr std::size_t size = std::size_t(100) << 20;
+    fs::path const text_file = folder / "pontis-bench-100mib.txt";
+    {
+        std::string line = "The quick brown fox jumps over the lazy dog, caf\xC3\xA9 \xE2\x9C\x93\n";
+        std::string text;
+        text.reserve(size + line.size());
+        while (text.size() < size)
+            text += line;
+        text.resize(size);
+        std::ofstream(text_file, std::ios::binary) << text;
+    }
+    run_shell("cat '" + text_file.string() + "' > /dev/null");
+    auto main_queue = std::make_shared<fake::FakeMainQueue>();
+    platform::install<platform::MainQueue>(main_queue);
+    install_log_sink(std::make_shared<fake::CaptureLog>());
+    auto view = std::make_shared<fake::FakeWebView>();
+    auto controller = std::make_shared<shell::WindowController>();
+    controller->setWebView(view);
+    auto file = std::make_shared<commands::File>(controller);
+    auto& page = view->main_frame();
+    page.set_global("File", bridge::wrap_object(page.context(), file));
+    page.set_global("path", bridge::make_string(page.context(), text_file.string()));
+    double length = 0;
+    double const into_page = seconds([&] { length = page.eval("File.read(path, 'string').length").as_number(); });
+    std::string bytes;
+    double const plain = seconds([&] { bytes = run_shell("cat '" + text_file.string() + "'"); });
+    bool valid = false;
+    double const check = seconds([&] { valid = is_valid_utf8(bytes); });
+    report("100 MiB File.read into the page", into_page, plain, size, 0.2);
+    std::printf("  page string length %.0f; the UTF-8 check alone %.0f ms (%s)\n", length, check * 1000, valid ? "valid" : "invalid");
+    page.eval("File = undefined");
+    file.reset();
+    platform::uninstall_all();
+    fs::remove(text_file);
+}
+
+std::size_t peak_rss_kib()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stoul(line.substr(6));
+    return 0;
+}
+
+// Standard output (1 GiB unless told) through Task into a page string, once: the peak
+// memory it adds against the output's size, and the longest the main thread
+// was taken by one main-queue task (the page freezes that long).
+void bench_task_output(std::size_t bytes)
+{
+    auto main_queue = std::make_shared<fake::FakeMainQueue>();
+    platform::install<platform::MainQueue>(main_queue);
+    platform::install<platform::BackgroundQueue>(std::make_shared<linux_platform::ThreadPool>(2));
+    platform::install<platform::Processes>(std::make_shared<linux_platform::PosixProcesses>());
+    install_log_sink(std::make_shared<fake::CaptureLog>());
+    auto view = std::make_shared<fake::FakeWebView>();
+    auto controller = std::make_shared<shell::WindowController>();
+    controller->setWebView(view);
+    auto task = std::make_shared<commands::Task>(controller);
+    auto& page = view->main_frame();
+    page.set_global("Task", bridge::wrap_object(page.context(), task));
+    { std::ofstream("/proc/self/clear_refs") << "5"; }
+    std::size_t const before = peak_rss_kib();
+    auto start = std::chrono::steady_clock::now();
+    page.eval("var length = -1; Task.create('/usr/bin/head', function (r) { length = r.stdOut.length; });"
+              " Task.arguments = ['-c', '" + std::to_string(bytes) + "', '/dev/zero']; Task.pipeOutput = true; Task.launch();");
+    double longest = 0;
+    while (page.eval("length").as_number() < 0) {
+        auto t0 = std::chrono::steady_clock::now();
+        std::size_t ran = main_queue->drain();
+        double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (ran)
+            longest = std::max(longest, took);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double added = static_cast<double>(peak_rss_kib() - before) / (1 << 20);
+    double output = static_cast<double>(bytes) / gib;
+    std::printf("%.2f GiB stdout through Task to a page string: %.1f s in all, peak memory +%.2f GiB (%.1fx the output), longest main-thread task %.2f s\n",
+        output, total, added, added / output, longest);
+    task.reset();
+    page.eval("Task = undefined");
+    platform::uninstall_all();
+}
+
 }
 
 int main(int argc, char** argv)
 {
     fs::path const folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
     fs::path const file = folder / "pontis-bench-1gib.bin";
+    if (argc > 2 && std::string(argv[2]) == "read") {
+        bench_file_read(folder);
+        return 0;
+    }
+    if (argc > 2 && std::string(argv[2]) == "task") {
+        bench_task_output(argc > 3 ? std::stoul(argv[3]) << 20 : gib);
+        return 0;
+    }
     std::printf("making %s ...\n", file.c_str());
     make_file(file, gib);
     // Warm the page cache so every contender reads from memory.
@@ -160,6 +263,7 @@ int main(int argc, char** argv)
     report("256 MiB stdout, Task to page string", task, cat, capture_size, 0.5);
     std::printf("  (page string length %.0f; random bytes are not UTF-8, so it differs from the byte count)\n", length);
 
+    bench_file_read(folder);
     fs::remove(file);
     return 0;
 }

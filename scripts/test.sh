@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the unit tests in a
 # normal build and again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then the end-to-end tests of the real app under Xvfb, in both builds.
+# a short seeded run of every fuzzing harness, then the end-to-end tests of
+# the real app under Xvfb, in both builds.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
@@ -19,6 +20,9 @@ echo "== sanitizer build and unit tests"
 "$root/scripts/build.sh" "$root/build-asan" -DPONTIS_SANITIZE=ON -DPONTIS_DESKTOP=ON -DPONTIS_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" -LE e2e
+
+echo "== fuzzing: each harness of tests/fuzz for a few seeded seconds"
+"$root/scripts/fuzz.sh" "${PONTIS_FUZZ_SECONDS:-5}"
 
 if ctest --test-dir "$root/build" -N -L e2e | grep -q "Total Tests: [1-9]"; then
   echo "== end-to-end tests"

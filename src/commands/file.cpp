@@ -133,11 +133,13 @@ bool File::accepts(Text const& type) const
 
 void File::writeFileWithDataAndTypeWithCallback(Text path, bridge::ScriptValue data, Text type, bridge::ScriptValue callback)
 {
-    // 1. The type name goes to the log; an unknown type ends the call here.
-    log_format("%@", type.has_value() ? *type : "(null)");
-    if (!accepts(type))
+    // The log names the type, one of the command's own words, and never
+    // anything else the page passed; an unknown type ends the call here.
+    if (!accepts(type)) {
+        log_format("%@", "(unknown type)");
         return;
-    // 2. Convert and write whole, atomically.
+    }
+    log_format("%@", *type);
     std::string const target = path_text(path);
     if (*type == "string") {
         if (auto text = script_string(data))
@@ -151,24 +153,24 @@ void File::writeFileWithDataAndTypeWithCallback(Text path, bridge::ScriptValue d
         auto bytes = dataFromBase64String(*text);
         files::write_atomically(target, { reinterpret_cast<char const*>(bytes.data()), bytes.size() });
     }
-    // 3. The callback hears that the write was attempted, whatever came of it.
+    // The callback hears that the write was attempted, whatever came of it.
     bridge::Callback(callback, *this).call();
 }
 
 Value File::readFileOfType(Text path, Text type)
 {
-    // 1. Unknown types and missing paths give nothing, without a word.
+    // Unknown types and missing paths give nothing, without a word.
     if (!accepts(type) || !path.has_value() || !files::exists(*path))
         return {};
-    // 2. Read whole and convert.
     auto bytes = files::read_all(*path);
-    bool const text = bytes && is_valid_utf8(*bytes);
     if (*type == "string") {
-        log_format("String: %@", text ? std::string_view(*bytes) : std::string_view("(null)"));
+        // The log says how much was read, never what.
+        bool const text = bytes && is_valid_utf8(*bytes);
+        log_format("String: %@", text ? std::to_string(bytes->size()) + " bytes" : std::string("(null)"));
         return text ? Value(std::move(*bytes)) : Value {};
     }
     if (*type == "json")
-        return text ? JSONObject(*bytes) : Value {};
+        return bytes && is_valid_utf8(*bytes) ? JSONObject(*bytes) : Value {};
     return bytes ? Value(hex_of(*bytes)) : Value {};
 }
 
@@ -259,7 +261,7 @@ std::string File::clipboardImagePath()
 
 double File::imageFromClipboardSize()
 {
-    // 1. The clipboard's image, as PNG bytes.
+    // The clipboard's image, as PNG bytes.
     auto* pasteboard = platform::get<platform::Pasteboard>();
     if (!pasteboard)
         return 0;
@@ -269,7 +271,7 @@ double File::imageFromClipboardSize()
     auto png = encode_png(*image);
     if (!png)
         return 0;
-    // 2. Written in place; folders on the way are not made.
+    // Written in place; folders on the way are not made.
     std::string const path = clipboardImagePath();
     if (!path.empty())
         files::write_in_place(path, *png);

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,11 @@ public:
     Descriptor& operator=(Descriptor const&) = delete;
     int get() const { return m_fd; }
     bool valid() const { return m_fd >= 0; }
+    void reset(int fd)
+    {
+        close();
+        m_fd = fd;
+    }
     bool close()
     {
         if (m_fd < 0)
@@ -219,28 +225,115 @@ std::optional<std::string> read_all(std::string const& path)
     struct stat info;
     if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || S_ISDIR(info.st_mode))
         return std::nullopt;
+    // The kernel writes into the string itself; a regular file's size is
+    // the first guess, and files that grow or report no size still read
+    // whole.
     std::string bytes;
-    if (S_ISREG(info.st_mode))
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[1 << 16];
+    std::size_t used = 0;
+    std::size_t room = S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) + 1 : 1 << 16;
     for (;;) {
-        ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (bytes.size() - used < 1)
+            bytes.resize(std::max(used + room, bytes.size() * 2));
+        ssize_t got = ::read(fd.get(), bytes.data() + used, bytes.size() - used);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             return std::nullopt;
-        if (got == 0)
+        if (got == 0) {
+            bytes.resize(used);
             return bytes;
-        bytes.append(buffer, static_cast<std::size_t>(got));
+        }
+        used += static_cast<std::size_t>(got);
     }
+}
+
+namespace {
+
+// An unnamed file in `folder` (O_TMPFILE), or -1 where the file system has
+// none; it gets a name only when it is whole.
+int create_unnamed(std::string const& folder, mode_t mode)
+{
+#ifdef O_TMPFILE
+    return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+#else
+    (void)folder;
+    (void)mode;
+    errno = EOPNOTSUPP;
+    return -1;
+#endif
+}
+
+// Gives the unnamed file `fd` the name `aside`.
+bool name_unnamed(int fd, std::string const& aside)
+{
+    std::string const self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, aside.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    // Without /proc; this form needs a privilege most users lack.
+    return ::linkat(fd, "", AT_FDCWD, aside.c_str(), AT_EMPTY_PATH) == 0;
+}
+
+// A name that an unnamed file of the target had for an instant, left by a
+// process killed before its rename: its inode changed (the link) a while
+// ago. A name younger than that may belong to a write under way.
+bool is_left_behind(std::string const& aside)
+{
+    constexpr time_t settled_seconds = 2;
+    struct stat info;
+    timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return ::lstat(aside.c_str(), &info) == 0 && S_ISREG(info.st_mode) && now.tv_sec - info.st_ctim.tv_sec > settled_seconds;
+}
+
+// Links the unnamed file beside the target under the target's one link
+// name, which a write killed before its rename may have left behind: that
+// one is removed here, so at most one such name per target ever exists and
+// the next write of the target clears it. A name in use by a write under
+// way makes way for a name of its own.
+std::string link_beside(int fd, std::string const& path)
+{
+    fs::path const target(path);
+    std::string const fixed = (target.parent_path() / ("." + target.filename().string() + ".pontis-new")).string();
+    if (name_unnamed(fd, fixed))
+        return fixed;
+    if (errno == EEXIST && is_left_behind(fixed) && ::unlink(fixed.c_str()) == 0 && name_unnamed(fd, fixed))
+        return fixed;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::string aside = aside_path_for(path);
+        if (name_unnamed(fd, aside))
+            return aside;
+        if (errno != EEXIST)
+            break;
+    }
+    return {};
+}
+
+std::string folder_of(std::string const& path)
+{
+    auto folder = fs::path(path).parent_path().string();
+    return folder.empty() ? std::string(".") : folder;
+}
+
 }
 
 bool write_atomically(std::string const& path, std::string_view bytes)
 {
     if (!is_usable_path(path))
         return false;
+    // The data goes into a file without a name, so a process killed while
+    // writing leaves nothing behind; only once it is whole and on disk does
+    // it get a name beside the target, for the instant until the rename (a
+    // kill in that instant leaves the name, which the target's next write
+    // removes).
+    bool unnamed = true;
     std::string aside;
-    Descriptor fd(create_aside(path, aside, 0666));
+    Descriptor fd(create_unnamed(folder_of(path), 0666));
+    if (!fd.valid()) {
+        unnamed = false;
+        fd.reset(create_aside(path, aside, 0666));
+    }
     if (!fd.valid())
         return false;
     struct stat existing;
@@ -248,10 +341,15 @@ bool write_atomically(std::string const& path, std::string_view bytes)
         ::fchmod(fd.get(), existing.st_mode & 07777);
     // On disk before the rename, so a crash leaves the old file or the new.
     bool written = write_all(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+    if (written && unnamed) {
+        aside = link_beside(fd.get(), path);
+        written = !aside.empty();
+    }
     written = fd.close() && written;
     if (written && ::rename(aside.c_str(), path.c_str()) == 0)
         return true;
-    ::unlink(aside.c_str());
+    if (!aside.empty())
+        ::unlink(aside.c_str());
     return false;
 }
 

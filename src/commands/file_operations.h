@@ -20,8 +20,9 @@ bool is_directory(std::string const& path);
 std::optional<std::string> read_all(std::string const& path);
 
 // Writes a file aside in its folder and puts it in place, so readers see
-// the old file or the new one, never a part. An existing file keeps its
-// permissions.
+// the old file or the new one, never a part. The file is written unnamed
+// (O_TMPFILE) where the file system allows, so an interrupted write leaves
+// no file behind. An existing file keeps its permissions.
 bool write_atomically(std::string const& path, std::string_view bytes);
 // Writes the file in place.
 bool write_in_place(std::string const& path, std::string_view bytes);

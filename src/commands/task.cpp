@@ -66,7 +66,7 @@ Task::Task(std::shared_ptr<PageController> const& controller) : Command(controll
 
 std::shared_ptr<Task> Task::createTaskWithCallback(Text path, bridge::ScriptValue callback)
 {
-    // 1. A new program replaces the old one, which is no longer followed.
+    // A new program replaces the old one, which is no longer followed.
     auto self = std::static_pointer_cast<Task>(shared_from_this());
     auto* processes = platform::get<platform::Processes>();
     if (!processes) {
@@ -76,10 +76,10 @@ std::shared_ptr<Task> Task::createTaskWithCallback(Text path, bridge::ScriptValu
     }
     m_run = std::make_shared<Run>();
     m_run->process = processes->make_process();
-    // 2. The callback, kept for the end of the run.
+    // The callback, kept for the end of the run.
     if (!callback.is_undefined() && !callback.is_null())
         m_callback = bridge::Callback(callback, *this);
-    // 3. The program, and a fresh process's settings: no environment of its
+    // The program, and a fresh process's settings: no environment of its
     // own, output not captured.
     m_run->process->set_launch_path(path.has_value() ? *path : std::string());
     m_environment = {};
@@ -136,10 +136,10 @@ void Task::setCallback(bridge::ScriptValue callback)
 
 void Task::launch()
 {
-    // 1. One start per prepared program.
+    // One start per prepared program.
     if (!m_run || m_run->launched || m_run->running)
         return;
-    // 2. Starting counts as running from here, so a second launch() before
+    // Starting counts as running from here, so a second launch() before
     // the worker gets to it does nothing.
     m_run->running = true;
     std::weak_ptr<Task> self = std::static_pointer_cast<Task>(shared_from_this());
@@ -152,7 +152,7 @@ void Task::launch()
 
 void Task::start(std::weak_ptr<Task> task, std::shared_ptr<Run> run, bool wait)
 {
-    // 1. Start the program; a failure leaves it prepared for another try.
+    // A failed start leaves the program prepared for another try.
     std::string error;
     if (!run->process->launch(error)) {
         log_format("Problem Running Task: %@", error);
@@ -160,55 +160,47 @@ void Task::start(std::weak_ptr<Task> task, std::shared_ptr<Run> run, bool wait)
         return;
     }
     run->launched = true;
-    // 2. Wait here, or let another worker follow a program not waited for.
-    if (wait) {
-        run->process->wait_until_exit();
-        taskDidTerminate(task, run);
+    // The end is followed by the process service, never by this worker, so
+    // a program that runs for ever holds no thread; a program not waited
+    // for stops counting as running here.
+    if (!wait)
         run->running = false;
-        return;
-    }
-    run->running = false;
-    auto follow = [task, run] {
-        run->process->wait_until_exit();
-        taskDidTerminate(task, run);
-    };
-    if (auto background = platform::get_shared<platform::BackgroundQueue>())
-        background->async(std::move(follow));
-    else
-        follow();
+    run->process->when_ended([task, run, wait] { taskDidTerminate(task, run, wait); });
 }
 
-void Task::taskDidTerminate(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const& run)
+void Task::taskDidTerminate(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const& run, bool waited)
 {
-    // 1. The record, built on the thread that saw the end.
-    Dictionary record;
-    record.set("status", run->process->termination_status());
+    // The record, built on the thread that saw the end; the output moves
+    // into it and on to the main thread without a copy.
+    auto record = std::make_shared<Dictionary>();
+    record->set("status", run->process->termination_status());
     if (run->process->captures_output())
-        record.set("stdOut", run->process->take_captured_output());
+        record->set("stdOut", run->process->take_captured_output());
     else
-        record.set("stdOut", std::make_shared<TaskChannel>(STDOUT_FILENO));
-    record.set("stdIn", std::make_shared<TaskChannel>(STDIN_FILENO));
-    record.set("stdErr", std::make_shared<TaskChannel>(STDERR_FILENO));
-    // 2. The callback and the reset on the main thread; this thread waits.
-    Value const result = std::move(record);
-    auto finish = [&] {
+        record->set("stdOut", std::make_shared<TaskChannel>(STDOUT_FILENO));
+    record->set("stdIn", std::make_shared<TaskChannel>(STDIN_FILENO));
+    record->set("stdErr", std::make_shared<TaskChannel>(STDERR_FILENO));
+    auto finish = [task, run, record, waited] {
         if (auto owner = task.lock())
-            owner->finishRun(run, result);
+            owner->finishRun(run, std::move(*record));
+        if (waited)
+            run->running = false;
     };
-    auto main_queue = platform::get_shared<platform::MainQueue>();
-    if (main_queue)
-        main_queue->sync(finish);
+    if (auto main_queue = platform::get_shared<platform::MainQueue>())
+        main_queue->async(std::move(finish));
     else
         finish();
 }
 
-void Task::finishRun(std::shared_ptr<Run> const& run, Value const& record)
+void Task::finishRun(std::shared_ptr<Run> const& run, Dictionary record)
 {
     // A program dropped by a later create() ends unheard.
     if (run != m_run)
         return;
     bridge::Callback callback = m_callback;
-    callback.call({ record });
+    Array arguments;
+    arguments.emplace_back(std::move(record));
+    callback.call(arguments);
     reset();
 }
 

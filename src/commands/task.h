@@ -2,8 +2,9 @@
 
 // Pontis.Task: one external program at a time. The page names the program
 // and a callback, sets arguments, a working folder and output capture, and
-// launches; the program starts on a background worker and, when it ends,
-// the callback receives its status and output on the main thread.
+// launches; the program starts on a background worker, the process service
+// follows it to its end, and the callback receives its status and output
+// on the main thread.
 
 #include "bridge/callback.h"
 #include "bridge/export_table.h"
@@ -66,8 +67,8 @@ private:
     };
 
     static void start(std::weak_ptr<Task> task, std::shared_ptr<Run> run, bool wait);
-    static void taskDidTerminate(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const& run);
-    void finishRun(std::shared_ptr<Run> const& run, Value const& record);
+    static void taskDidTerminate(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const& run, bool waited);
+    void finishRun(std::shared_ptr<Run> const& run, Dictionary record);
     void reset();
 
     std::shared_ptr<Run> m_run;

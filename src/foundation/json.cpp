@@ -143,6 +143,11 @@ Value JSONObject(std::string_view text)
             return {};
         }
         return from_json(json);
+    } catch (Json::parse_error const& e) {
+        // The parser's own message quotes the text it read, which may be
+        // anything a file holds; the place alone goes to the log.
+        log_format("NSString JSONObject error: %@", "syntax error at byte " + std::to_string(e.byte));
+        return {};
     } catch (std::exception const& e) {
         log_format("NSString JSONObject error: %@", e.what());
         return {};

@@ -1,6 +1,7 @@
 #include "foundation/utf.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace pontis {
 
@@ -105,12 +106,46 @@ std::string utf16_to_utf8(std::u16string_view s)
 
 bool is_valid_utf8(std::string_view s)
 {
-    for (std::size_t i = 0; i < s.size();) {
-        auto start = i;
-        if (decode_utf8(s, i) == replacement) {
-            // A real U+FFFD is three bytes EF BF BD.
-            if (!(i - start == 3 && static_cast<unsigned char>(s[start]) == 0xEF))
+    // Well-formed UTF-8 as Unicode's table of byte sequences defines it; a
+    // run of ASCII is skipped eight bytes at a time, which makes text
+    // files cheap to check.
+    auto const* p = reinterpret_cast<unsigned char const*>(s.data());
+    auto const* const end = p + s.size();
+    while (p < end) {
+        if (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            if (!(word & 0x8080808080808080ull)) {
+                p += 8;
+                continue;
+            }
+        }
+        unsigned char const lead = *p;
+        if (lead < 0x80) {
+            ++p;
+            continue;
+        }
+        auto continuation = [&](std::ptrdiff_t at, unsigned char low = 0x80, unsigned char high = 0xBF) {
+            return end - p > at && p[at] >= low && p[at] <= high;
+        };
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            if (!continuation(1))
                 return false;
+            p += 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            unsigned char const low = lead == 0xE0 ? 0xA0 : 0x80;
+            unsigned char const high = lead == 0xED ? 0x9F : 0xBF;
+            if (!continuation(1, low, high) || !continuation(2))
+                return false;
+            p += 3;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            unsigned char const low = lead == 0xF0 ? 0x90 : 0x80;
+            unsigned char const high = lead == 0xF4 ? 0x8F : 0xBF;
+            if (!continuation(1, low, high) || !continuation(2) || !continuation(3))
+                return false;
+            p += 4;
+        } else {
+            return false;
         }
     }
     return true;

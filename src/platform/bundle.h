@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pontis::platform {
 
@@ -15,6 +16,8 @@ public:
     virtual std::string identifier() const = 0;
     virtual std::string name() const = 0;
     virtual std::string version() const = 0;
+    // The URL schemes the information file declares ("urlSchemes").
+    virtual std::vector<std::string> url_schemes() const = 0;
     // A value of the information file, if it has one.
     virtual std::optional<std::string> info_value(std::string const& key) const = 0;
     // The full path of a file named `name` in `directory` (relative to the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,15 +20,19 @@ public:
     virtual std::optional<std::vector<std::string>> arguments() const = 0;
     virtual void set_current_directory_path(std::string path) = 0;
     // Standard output into a pipe that is drained while the program runs, so
-    // any amount of output arrives whole. Only before the start; answers
+    // any amount of output arrives whole, in one buffer. Only before the start; answers
     // whether the setting took.
     virtual bool set_captures_output(bool) = 0;
     virtual bool captures_output() const = 0;
 
     // Starts the program; on failure answers false with the reason.
     virtual bool launch(std::string& error) = 0;
-    // Returns once the program has ended and its captured output is read.
-    // Called once per started program, on any one thread.
+    // Calls `ended` once the program has ended and its captured output is
+    // read, on a thread that follows every running program (none is held
+    // per program). Called at most once per started program.
+    virtual void when_ended(std::function<void()> ended) = 0;
+    // Returns once the program has ended and its captured output is read;
+    // instead of when_ended, on any one thread.
     virtual void wait_until_exit() = 0;
     // Asks a started program that has not been waited for to the end to
     // terminate (the termination signal).

@@ -24,12 +24,6 @@ namespace {
 
 constexpr double SidebarWidth = 160;
 
-void remove_all(std::string& text, std::string_view what)
-{
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at))
-        text.erase(at, what.size());
-}
-
 // The user-notification centre's questions, answered by the delegate.
 class NotificationAnswer final : public platform::UserNotificationCenterDelegate {
 public:
@@ -51,21 +45,20 @@ AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching()
 {
-    // 1. The main window: loading it prepares the web view and starts the page.
+    // The main window: loading it prepares the web view and starts the page.
     m_window_controller = WindowController::initWithURL(MainPage);
-    // 2.
     fixDefaultsIfNeeded();
-    // 3. This delegate answers for user notifications.
+    // This delegate answers for user notifications.
     if (auto* centre = platform::get<platform::UserNotificationCenter>())
         centre->set_delegate(m_notification_answer);
-    // 4. Four notices of the main window go to its controller.
+    // Four notices of the main window go to its controller.
     observeMainWindow();
-    // 5. Links of the shell's schemes.
+    // Links of the bundle's schemes.
     if (auto* application = platform::get<platform::Application>())
         application->set_url_handler([this](std::string const& link) { getUrlWithReplyEvent(link); });
-    // 6-7. The sidebar behind the web view.
+    // The sidebar behind the web view.
     addSidebarView();
-    // 8. The drag strip on top.
+    // The drag strip on top.
     addDraggableView();
     // Chosen context-menu entries travel along the responder chain to here.
     std::weak_ptr<AppDelegate*> alive = m_alive;
@@ -110,9 +103,9 @@ void AppDelegate::addSidebarView()
     auto window = m_window_controller ? m_window_controller->window() : nullptr;
     if (!window)
         return;
-    // 6. Its height is the window's.
+    // Its height is the window's.
     double height = window->frame().height;
-    // 7. Light, blending with what lies behind the window, hidden.
+    // Light, blending with what lies behind the window, hidden.
     auto sidebar = window->add_visual_effect_view_below({ 0, 0, SidebarWidth, height }, platform::VisualEffectView::HeightSizable,
         platform::VisualEffectView::BlendingMode::BehindWindow, platform::VisualEffectView::Material::Light, true);
     m_window_controller->setTranslucentSidebar(false);
@@ -152,51 +145,48 @@ void AppDelegate::fixDefaultsIfNeeded()
     auto* preferences = platform::get<platform::ShellPreferences>();
     if (!preferences)
         return;
-    // 1-2. Where the per-user preferences file lives.
+    // Where the per-user preferences file lives.
     std::string path = preferences->file_path();
     if (path.empty())
         return;
-    // 3. An existing file is left alone.
+    // An existing file is left alone.
     std::error_code ec;
     if (std::filesystem::exists(path, ec))
         return;
-    // 4. An empty file, then the store starts afresh from it.
+    // An empty file, then the store starts afresh from it.
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     { std::ofstream create(path, std::ios::binary); }
     preferences->reset();
     preferences->synchronize();
 }
 
-std::optional<std::string> AppDelegate::decodeLinkText(std::string const& link)
+std::optional<std::string> AppDelegate::decodeLinkText(std::string const& link, LinkSchemes const& schemes)
 {
-    std::string text = link;
-    // 2. Every occurrence, not only at the start.
-    remove_all(text, "lorvex:");
-    remove_all(text, "lorvexdev:");
-    remove_all(text, "lorvexbrisel:");
-    // 3.
-    for (auto& c : text) {
-        if (c == '+')
-            c = ' ';
-    }
-    // 4.
-    return percent_decode_utf8(text);
+    return schemes.decode(link);
 }
 
 void AppDelegate::getUrlWithReplyEvent(std::string const& link)
 {
-    auto text = decodeLinkText(link);
+    // Only the bundle's own schemes reach the page; the refusal names the
+    // scheme alone, as the rest of a link may carry a secret.
+    auto schemes = LinkSchemes::of_bundle();
+    if (!schemes.accepts(link)) {
+        auto scheme = LinkSchemes::scheme_of(link.substr(0, 64));
+        log_format("Link refused: %@ is not a scheme of this application", scheme ? "\"" + *scheme + ":\"" : std::string("a link without a scheme"));
+        return;
+    }
+    auto text = decodeLinkText(link, schemes);
     if (!text) {
         log_line("Link ignored: its escapes are not UTF-8 text");
         return;
     }
-    // 5. A JSON object is a command for the window.
+    // A JSON object is a command for the window.
     Value parsed = parse_json_collection(*text);
     if (!parsed.is_empty()) {
         handleLinkCommand(parsed);
         return;
     }
-    // 6. Anything else is a sign-in callback, passed as one string literal.
+    // Anything else is a sign-in callback, passed as one string literal.
     auto view = m_window_controller ? m_window_controller->webView() : nullptr;
     if (view)
         view->evaluate_script("app.auth.callbackOAuth(" + javascript_string_literal(*text) + ")");
@@ -204,7 +194,7 @@ void AppDelegate::getUrlWithReplyEvent(std::string const& link)
 
 void AppDelegate::handleLinkCommand(Value const& command)
 {
-    // 7. Arrays and unknown actions change nothing.
+    // Arrays and unknown actions change nothing.
     Value action = command.member("action");
     if (!m_window_controller || !action.is_string())
         return;
@@ -221,12 +211,12 @@ void AppDelegate::handleLinkCommand(Value const& command)
 
 void AppDelegate::contextMenuItemClicked(Value const& entry)
 {
-    // 1-2. The entry as the page gave it, as compact JSON.
+    // The entry as the page gave it, as compact JSON.
     auto json = write_json(entry, false);
     auto view = m_window_controller ? m_window_controller->webView() : nullptr;
     if (!json || !view)
         return;
-    // 3. One single-quoted literal that holds exactly the JSON text.
+    // One single-quoted literal that holds exactly the JSON text.
     view->evaluate_script("app.native.clickedContextMenu(" + javascript_string_literal(*json) + ")");
 }
 

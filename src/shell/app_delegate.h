@@ -1,10 +1,11 @@
 #pragma once
 
 // The application delegate: the launch sequence, reopening, the preferences
-// file repair, links of the shell's URL schemes and chosen context-menu
+// file repair, links of the bundle's URL schemes and chosen context-menu
 // entries.
 
 #include "foundation/value.h"
+#include "shell/link_schemes.h"
 
 #include <memory>
 #include <optional>
@@ -43,9 +44,10 @@ public:
     void setWindowController(std::shared_ptr<WindowController> controller) { m_window_controller = std::move(controller); }
     std::shared_ptr<DraggableView> draggableView() const { return m_draggable_view; }
 
-    // The text a link carries once its scheme prefixes are gone, "+" is a
-    // space and its escapes are decoded; nothing when they are not UTF-8.
-    static std::optional<std::string> decodeLinkText(std::string const& link);
+    // The text a link carries once the prefixes of `schemes` are gone, "+"
+    // is a space and its escapes are decoded; nothing when they are not
+    // UTF-8.
+    static std::optional<std::string> decodeLinkText(std::string const& link, LinkSchemes const& schemes);
 
 private:
     void observeMainWindow();

@@ -58,13 +58,13 @@ protected:
     std::shared_ptr<commands::File> file;
 };
 
-TEST_F(FileCommand, StringFilesRoundTripAndLogTheirText)
+TEST_F(FileCommand, StringFilesRoundTripAndLogTheirSizeNeverTheirText)
 {
     eval("File.write(dir + '/a.txt', 'héllo ✓', 'string', cb)");
     EXPECT_EQ(eval("calls"), Value(1));
     EXPECT_EQ(contents("a.txt"), "héllo ✓");
     EXPECT_EQ(eval("File.read(dir + '/a.txt', 'string')"), Value("héllo ✓"));
-    EXPECT_EQ(log->lines(), (std::vector<std::string> { "string", "String: héllo ✓" }));
+    EXPECT_EQ(log->lines(), (std::vector<std::string> { "string", "String: 10 bytes" }));
     // ToString of what the page passed.
     eval("File.write(dir + '/n.txt', 12.5, 'string', cb); File.write(dir + '/u.txt', undefined, 'string', cb)");
     EXPECT_EQ(contents("n.txt"), "12.5");
@@ -95,6 +95,7 @@ TEST_F(FileCommand, JsonFilesTakeObjectsOnly)
     EXPECT_EQ(eval("File.read(dir + '/not.json', 'json') === undefined"), Value(true));
     ASSERT_EQ(log->lines().size(), 1u);
     EXPECT_EQ(log->lines()[0].rfind("NSString JSONObject error: ", 0), 0u);
+    EXPECT_EQ(log->lines()[0].find("oops"), std::string::npos) << "the file's text reached the log";
     dir.write("list.json", "[1, 2]");
     EXPECT_EQ(eval("File.read(dir + '/list.json', 'json')"), Value(Array { 1, 2 }));
 }
@@ -117,7 +118,7 @@ TEST_F(FileCommand, UnknownTypesDoNothingAndMissingPathsReadAsNothing)
     eval("File.write(dir + '/t', 'x', 'text', cb); File.write(dir + '/t', 'x', 'String', cb); File.write(dir + '/t', 'x', undefined, cb)");
     EXPECT_EQ(eval("calls"), Value(0));
     EXPECT_FALSE(fs::exists(dir / "t"));
-    EXPECT_EQ(log->lines(), (std::vector<std::string> { "text", "String", "(null)" }));
+    EXPECT_EQ(log->lines(), (std::vector<std::string> { "(unknown type)", "(unknown type)", "(unknown type)" }));
     dir.write("k", "x");
     log->clear();
     EXPECT_EQ(eval("[File.read(dir + '/k', 'text'), File.read(dir + '/missing', 'string'), File.read(dir + '/missing', 'json'),"
@@ -155,6 +156,20 @@ TEST_F(FileCommand, RewritingKeepsPermissions)
     ASSERT_EQ(::stat((dir / "p").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
     EXPECT_EQ(contents("p"), "new");
+}
+
+TEST_F(FileCommand, WritesLeaveNoNameBehindAndMakeWayForAWriteUnderWay)
+{
+    for (int i = 0; i < 3; ++i)
+        eval("File.write(dir + '/w.txt', 'round " + std::to_string(i) + "', 'string', cb)");
+    EXPECT_EQ(names(), (std::vector<std::string> { "w.txt" }));
+    // The one link name of a write that is under way in another process:
+    // it is neither taken nor removed, and this write still lands whole.
+    dir.write(".w.txt.pontis-new", "someone else's");
+    eval("File.write(dir + '/w.txt', 'mine', 'string', cb)");
+    EXPECT_EQ(contents("w.txt"), "mine");
+    EXPECT_EQ(contents(".w.txt.pontis-new"), "someone else's");
+    EXPECT_EQ(names(), (std::vector<std::string> { ".w.txt.pontis-new", "w.txt" }));
 }
 
 TEST_F(FileCommand, ExistsAndCreateDirectory)

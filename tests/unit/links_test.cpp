@@ -1,4 +1,5 @@
-// Links of the shell's URL schemes: window commands and sign-in callbacks.
+// Links of the bundle's URL schemes: window commands and sign-in callbacks;
+// links of other schemes are refused.
 
 #include "shell_fixture.h"
 
@@ -103,6 +104,67 @@ TEST_F(Links, PageWithoutTheCallbackFailsQuietly)
     page().eval("delete app.auth");
     open("lorvex://cb?x=1");
     EXPECT_TRUE(main_window->is_visible());
+}
+
+namespace {
+
+// A bundle that declares schemes of its own instead of the demo's.
+class OwnSchemes : public Links {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        install_bundle({ { "public/config.json", DefaultConfig } }, R"({"name": "Mine", "urlSchemes": ["myapp", "Other-1", "bad scheme", 7]})");
+        launch();
+    }
+};
+
+}
+
+TEST_F(OwnSchemes, OnlyTheBundlesSchemesReachThePageWithoutTheirPrefix)
+{
+    struct Case {
+        char const* link;
+        Value calls;
+    };
+    Case const cases[] = {
+        { "myapp://cb?token=a+b%2Fc", Array { Array { "oauth", "//cb?token=a b/c", 1 } } },
+        { "MyApp://cb?next=other-1:done", Array { Array { "oauth", "//cb?next=done", 1 } } },
+        { "other-1:x", Array { Array { "oauth", "x", 1 } } },
+        // The demo's schemes are not this bundle's.
+        { "lorvex://cb", Array {} },
+        { "javascript:app.auth.callbackOAuth('x')", Array {} },
+        { "file:///etc/passwd", Array {} },
+        { "http://example.org/?myapp:x", Array {} },
+        { "myappx://cb", Array {} },
+        { "bad scheme:x", Array {} },
+        { "//cb?no=scheme", Array {} },
+        { "", Array {} },
+    };
+    for (auto const& c : cases) {
+        page().eval("calls = []");
+        log->clear();
+        open(c.link);
+        EXPECT_EQ(calls(), c.calls) << c.link;
+        bool const refused = c.calls.as_array().empty();
+        EXPECT_EQ(log->lines().size(), refused ? 1u : 0u) << c.link;
+        if (refused && !log->lines().empty())
+            EXPECT_EQ(log->lines()[0].rfind("Link refused: ", 0), 0u) << log->lines()[0];
+    }
+    open("other-1:" + encoded(R"({"action":"hide_window"})"));
+    EXPECT_FALSE(main_window->is_visible());
+    open("javascript:" + encoded(R"({"action":"show_window"})"));
+    EXPECT_FALSE(main_window->is_visible());
+}
+
+TEST_F(OwnSchemes, ARefusalNamesTheSchemeAndNothingTheLinkCarries)
+{
+    open("https://evil.example/?token=SECRET-1234");
+    ASSERT_EQ(log->lines().size(), 1u);
+    EXPECT_EQ(log->lines()[0], "Link refused: \"https:\" is not a scheme of this application");
+    open("no scheme SECRET-1234");
+    ASSERT_EQ(log->lines().size(), 2u);
+    EXPECT_EQ(log->lines()[1].find("SECRET"), std::string::npos);
 }
 
 TEST(UrlTexts, ParseOriginsAndFilePaths)

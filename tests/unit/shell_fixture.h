@@ -98,7 +98,8 @@ protected:
     void make_bundle(std::string config = DefaultConfig)
     {
         install_bundle({ { "public/config.json", config }, { "public/popup.html", "<p>pop</p>" } },
-            R"({"name": "Lorvex", "identifier": "org.example.app", "consumerKey": "abcdefg", "consumerSecret": "0123456789abcdef"})");
+            R"({"name": "Lorvex", "identifier": "org.example.app", "urlSchemes": ["lorvex", "lorvexdev", "lorvexbrisel"],)"
+            R"( "consumerKey": "abcdefg", "consumerSecret": "0123456789abcdef"})");
     }
 
     // The launch sequence on a fresh bundle.

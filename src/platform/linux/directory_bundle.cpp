@@ -44,6 +44,18 @@ std::optional<std::string> DirectoryBundle::info_value(std::string const& key) c
     return std::nullopt;
 }
 
+std::vector<std::string> DirectoryBundle::url_schemes() const
+{
+    std::vector<std::string> schemes;
+    Value declared = m_info.member("urlSchemes");
+    if (declared.is_array()) {
+        for (auto const& scheme : declared.as_array())
+            if (scheme.is_string())
+                schemes.push_back(scheme.as_string());
+    }
+    return schemes;
+}
+
 std::string DirectoryBundle::identifier() const
 {
     return info_value("identifier").value_or("org.pontis.app");

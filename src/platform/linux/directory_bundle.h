@@ -23,6 +23,7 @@ public:
     std::string identifier() const override;
     std::string name() const override;
     std::string version() const override;
+    std::vector<std::string> url_schemes() const override;
     std::optional<std::string> info_value(std::string const& key) const override;
     std::optional<std::string> path_for_resource(std::string const& name, std::string const& directory) const override;
 

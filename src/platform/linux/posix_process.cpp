@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -42,7 +43,7 @@ int send_signal(int pidfd, pid_t pid, int signal)
     return ::kill(pid, signal);
 }
 
-class PosixProcess final : public platform::Process {
+class PosixProcess final : public platform::Process, public FollowedProgram, public std::enable_shared_from_this<PosixProcess> {
 public:
     explicit PosixProcess(std::weak_ptr<PosixProcesses> service) : m_service(std::move(service)) { }
     ~PosixProcess() override
@@ -66,16 +67,24 @@ public:
     bool captures_output() const override { return m_capture; }
 
     bool launch(std::string& error) override;
+    void when_ended(std::function<void()> ended) override;
     void wait_until_exit() override;
     void terminate() override;
     int termination_status() const override { return m_status; }
     std::string take_captured_output() override { return std::move(m_captured); }
 
+    int end_descriptor() const override { return m_pidfd; }
+    int output_descriptor() const override { return m_output; }
+    bool has_ended() override;
+    bool read_output() override;
+    void read_rest_of_output() override;
+    void finish() override;
+
 private:
     bool check(std::string& error) const;
     bool spawn(std::string& error);
-    void drain_output();
-    void reap();
+    ssize_t read_chunk();
+    void close_output();
 
     std::weak_ptr<PosixProcesses> m_service;
     std::string m_path;
@@ -84,11 +93,16 @@ private:
     bool m_capture { false };
 
     std::mutex m_mutex;  // guards the child's identity against its reaping
+    std::condition_variable m_finished;
     pid_t m_pid { -1 };
     int m_pidfd { -1 };
+    bool m_followed { false };
     bool m_reaped { false };
+    std::function<void()> m_ended;
     int m_output { -1 };
+    // One buffer that grows as the output comes; the kernel writes into it.
     std::string m_captured;
+    std::size_t m_captured_used { 0 };
     int m_status { 0 };
 };
 
@@ -120,7 +134,7 @@ bool PosixProcess::check(std::string& error) const
 
 bool PosixProcess::spawn(std::string& error)
 {
-    // 1. The pipe for standard output; only its writing end reaches the child.
+    // The pipe for standard output; only its writing end reaches the child.
     int pipe_ends[2] = { -1, -1 };
     if (m_capture) {
         if (::pipe2(pipe_ends, O_CLOEXEC) != 0) {
@@ -136,7 +150,7 @@ bool PosixProcess::spawn(std::string& error)
         posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
     if (m_directory)
         posix_spawn_file_actions_addchdir_np(&actions, m_directory->c_str());
-    // 2. Signals as a fresh program expects them, whatever our threads block.
+    // Signals as a fresh program expects them, whatever our threads block.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t signals;
@@ -145,7 +159,7 @@ bool PosixProcess::spawn(std::string& error)
     sigfillset(&signals);
     posix_spawnattr_setsigdefault(&attributes, &signals);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    // 3. The program's own path is its first argument.
+    // The program's own path is its first argument.
     std::vector<char*> argv { m_path.data() };
     if (m_arguments) {
         for (auto& argument : *m_arguments)
@@ -184,52 +198,101 @@ bool PosixProcess::launch(std::string& error)
     return started;
 }
 
-void PosixProcess::drain_output()
+ssize_t PosixProcess::read_chunk()
 {
-    // Read while the program runs; once it has ended, take what is left in
-    // the pipe without waiting for programs it left behind holding it open.
-    m_captured.reserve(1 << 20);
-    std::vector<char> buffer(1 << 18);
-    bool ended = false;
-    while (m_output >= 0) {
-        pollfd fds[] = { { m_output, POLLIN, 0 }, { m_pidfd, POLLIN, 0 } };
-        if (!ended && ::poll(fds, m_pidfd >= 0 ? 2 : 1, -1) < 0 && errno != EINTR)
-            break;
-        if (m_pidfd >= 0 && (fds[1].revents & POLLIN) && !ended) {
-            ended = true;
-            ::fcntl(m_output, F_SETFL, ::fcntl(m_output, F_GETFL) | O_NONBLOCK);
-        }
-        if (!ended && !(fds[0].revents & (POLLIN | POLLHUP | POLLERR)))
-            continue;
-        ssize_t got = ::read(m_output, buffer.data(), buffer.size());
-        if (got > 0) {
-            m_captured.append(buffer.data(), static_cast<std::size_t>(got));
-            continue;
-        }
-        if (got < 0 && errno == EINTR)
-            continue;
-        // The end of the output, or nothing more to take after the end.
-        ::close(m_output);
-        m_output = -1;
+    // Straight into the buffer's free room. The capacity grows
+    // geometrically (untouched capacity costs no memory), and the room that is
+    // zeroed ahead of the reads stays within 64 KiB and 1 MiB, so every
+    // byte is zeroed once however small the reads and the memory in use is
+    // the output and at most 1 MiB more.
+    constexpr std::size_t least_room = 1 << 16;
+    if (m_captured.size() - m_captured_used < least_room) {
+        std::size_t const room = std::clamp<std::size_t>(m_captured_used, least_room, 1 << 20);
+        if (m_captured.capacity() - m_captured_used < room)
+            m_captured.reserve(std::max(m_captured.capacity() + m_captured.capacity() / 2, m_captured_used + room));
+        m_captured.resize(m_captured_used + room);
     }
+    ssize_t got;
+    do
+        got = ::read(m_output, m_captured.data() + m_captured_used, m_captured.size() - m_captured_used);
+    while (got < 0 && errno == EINTR);
+    if (got > 0)
+        m_captured_used += static_cast<std::size_t>(got);
+    return got;
 }
 
-void PosixProcess::reap()
+bool PosixProcess::read_output()
 {
-    // Wait without reaping, so that terminate() never signals a process id
-    // that the system has already given to another program.
+    ssize_t got = read_chunk();
+    if (got > 0 || (got < 0 && errno == EAGAIN))
+        return true;
+    close_output();
+    return false;
+}
+
+void PosixProcess::read_rest_of_output()
+{
+    if (m_output < 0)
+        return;
+    ::fcntl(m_output, F_SETFL, ::fcntl(m_output, F_GETFL) | O_NONBLOCK);
+    while (read_chunk() > 0) {
+    }
+    close_output();
+}
+
+void PosixProcess::close_output()
+{
+    if (m_output >= 0)
+        ::close(m_output);
+    m_output = -1;
+    m_captured.resize(m_captured_used);
+}
+
+bool PosixProcess::has_ended()
+{
     siginfo_t info {};
-    while (::waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+    return ::waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0;
+}
+
+void PosixProcess::finish()
+{
+    std::function<void()> ended;
+    {
+        std::lock_guard lock(m_mutex);
+        int status = 0;
+        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        m_reaped = true;
+        if (WIFEXITED(status))
+            m_status = WEXITSTATUS(status);
+        else if (WIFSIGNALED(status))
+            m_status = WTERMSIG(status);
+        ended = std::move(m_ended);
+        m_ended = nullptr;
     }
-    std::lock_guard lock(m_mutex);
-    int status = 0;
-    while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+    m_finished.notify_all();
+    if (ended)
+        ended();
+}
+
+void PosixProcess::when_ended(std::function<void()> ended)
+{
+    std::shared_ptr<PosixProcesses> service = m_service.lock();
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_pid <= 0 || m_followed)
+            return;
+        m_followed = true;
+        m_ended = std::move(ended);
     }
-    m_reaped = true;
-    if (WIFEXITED(status))
-        m_status = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status))
-        m_status = WTERMSIG(status);
+    if (service && service->follower().follow(shared_from_this()))
+        return;
+    // No follower to hand it to: this thread follows it instead.
+    if (m_output >= 0) {
+        while (read_output()) {
+        }
+    }
+    finish();
 }
 
 void PosixProcess::wait_until_exit()
@@ -239,9 +302,9 @@ void PosixProcess::wait_until_exit()
         if (m_pid <= 0 || m_reaped)
             return;
     }
-    if (m_capture)
-        drain_output();
-    reap();
+    when_ended(nullptr);
+    std::unique_lock lock(m_mutex);
+    m_finished.wait(lock, [&] { return m_reaped; });
 }
 
 void PosixProcess::terminate()
@@ -253,7 +316,7 @@ void PosixProcess::terminate()
 
 }
 
-PosixProcesses::PosixProcesses() : m_starter([this] { serve(); }) { }
+PosixProcesses::PosixProcesses() : m_follower(std::make_unique<ProcessFollower>()), m_starter([this] { serve(); }) { }
 
 PosixProcesses::~PosixProcesses()
 {

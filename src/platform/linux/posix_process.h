@@ -2,13 +2,16 @@
 
 // Programs started with posix_spawn. Starts go through one thread made with
 // the service, so programs run at the application's priority even when a
-// background worker (at the lowest priority) asks for them.
+// background worker (at the lowest priority) asks for them; one more thread
+// follows every running program to its end.
 
+#include "platform/linux/process_follower.h"
 #include "platform/process.h"
 
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -22,6 +25,7 @@ public:
 
     // Runs `start` on the starting thread and waits for it.
     void run_on_starter(std::function<void()> const& start);
+    ProcessFollower& follower() { return *m_follower; }
 
 private:
     struct Request {
@@ -33,6 +37,7 @@ private:
     std::condition_variable m_ready;
     std::deque<Request*> m_requests;
     bool m_stopping { false };
+    std::unique_ptr<ProcessFollower> m_follower;
     std::thread m_starter;
 };
 

@@ -554,12 +554,10 @@ void SqlitePreferencesStore::stop_watching()
         std::uint64_t one = 1;
         [[maybe_unused]] auto written = ::write(m_wake, &one, sizeof one);
     }
-    if (m_watcher.joinable()) {
-        if (m_watcher.get_id() == std::this_thread::get_id())
-            m_watcher.detach();
-        else
-            m_watcher.join();
-    }
+    // The watcher never holds a reference to the store, so the last one is
+    // never dropped on the watcher thread itself.
+    if (m_watcher.joinable())
+        m_watcher.join();
     for (int* fd : { &m_inotify, &m_wake }) {
         if (*fd >= 0)
             ::close(*fd);
@@ -597,20 +595,25 @@ void SqlitePreferencesStore::watch()
 
 void SqlitePreferencesStore::schedule_check()
 {
+    auto main_queue = platform::get_shared<platform::MainQueue>();
+    if (!main_queue) {
+        // Checked here, on the watcher thread, through `this` alone: the
+        // destructor joins this thread before anything is freed, whereas a
+        // reference taken here could be the last one and destroy the store on
+        // the thread that the destructor would then wait for.
+        check_for_outside_changes();
+        return;
+    }
     // One check in flight at a time: a burst of file events asks once.
     if (m_check_pending.exchange(true))
         return;
     std::weak_ptr<SqlitePreferencesStore> weak = weak_from_this();
-    auto run = [weak] {
+    main_queue->async([weak] {
         if (auto store = weak.lock()) {
             store->m_check_pending = false;
             store->check_for_outside_changes();
         }
-    };
-    if (auto main_queue = platform::get_shared<platform::MainQueue>())
-        main_queue->async(std::move(run));
-    else
-        run();
+    });
 }
 
 }

@@ -38,6 +38,17 @@ run_case() {
     wait_line 'E2E signin (PASS|FAIL)' 10
     wait_line 'E2E signin-raw (PASS|FAIL)' 10
     check_reports signin signin-raw
+
+    # Links of schemes the bundle does not declare never reach the page.
+    send_link "javascript:app.auth.callbackOAuth('//callback-javascript')"
+    send_link 'http://127.0.0.1:9/?lorvex://callback'
+    send_link 'file:///etc/passwd'
+    if wait_line 'Link refused: "file:"' 10 && log_has 'Link refused: "javascript:"' && log_has 'Link refused: "http:"'; then
+        say "ok: links of other schemes refused"
+    else
+        fail "links of other schemes were not refused with a log line"
+    fi
+    if log_has 'E2E signin-unexpected'; then fail "a link of another scheme reached the page"; fi
     host_alive || fail "the first shell ended"
     stop_host
 }
