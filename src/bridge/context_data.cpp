@@ -114,11 +114,9 @@ void ContextData::discard(JSContextRef context)
     if (!data || data->m_discarded)
         return;
     data->m_discarded = true;
-    for (auto& [object, entry] : data->m_wrappers) {
-        if (entry.is_protected)
-            JSValueUnprotect(data->m_context, entry.wrapper);
-        entry.is_protected = false;
-    }
+    for (auto const& [object, wrapper] : data->m_protected)
+        JSValueUnprotect(data->m_context, wrapper);
+    data->m_protected.clear();
     data->call_store("reset", {});
 }
 
@@ -144,6 +142,7 @@ ContextData::~ContextData()
 
 void ContextData::install_anchor()
 {
+    m_wrappers = JSWeakObjectMapCreate(m_context, nullptr, nullptr);
     m_anchor = JSObjectMake(m_context, anchor_class(), new AnchorHolder { PrivateTag::Anchor, shared_from_this() });
     JSString name(anchor_name);
     JSObjectSetProperty(m_context, m_global_object, name.get(), m_anchor,
@@ -168,8 +167,7 @@ JSValueRef ContextData::call_store(char const* operation, std::initializer_list<
 
 JSObjectRef ContextData::existing_wrapper(Exported const* object) const
 {
-    auto it = m_wrappers.find(object);
-    return it == m_wrappers.end() ? nullptr : it->second.wrapper;
+    return JSWeakObjectMapGet(m_context, m_wrappers, const_cast<Exported*>(object));
 }
 
 JSObjectRef ContextData::wrap(std::shared_ptr<Exported> const& object)
@@ -178,34 +176,34 @@ JSObjectRef ContextData::wrap(std::shared_ptr<Exported> const& object)
         return nullptr;
     if (auto existing = existing_wrapper(object.get()))
         return existing;
-    auto* holder = new WrapperHolder { PrivateTag::Wrapper, &object->script_class(), object, weak_from_this() };
+    auto* holder = new WrapperHolder { PrivateTag::Wrapper, &object->script_class(), object };
     JSObjectRef wrapper = JSObjectMake(m_context, object->script_class().instance_class(), holder);
-    WrapperEntry entry { wrapper, false };
+    JSWeakObjectMapSet(m_context, m_wrappers, object.get(), wrapper);
     if (object->wrappers_pinned() && !m_discarded) {
         JSValueProtect(m_context, wrapper);
-        entry.is_protected = true;
+        m_protected[object.get()] = wrapper;
     }
-    m_wrappers[object.get()] = entry;
     return wrapper;
-}
-
-void ContextData::forget_wrapper(Exported const* object, JSObjectRef wrapper)
-{
-    auto it = m_wrappers.find(object);
-    if (it != m_wrappers.end() && it->second.wrapper == wrapper)
-        m_wrappers.erase(it);
 }
 
 void ContextData::set_pinned(Exported const* object, bool pinned)
 {
-    auto it = m_wrappers.find(object);
-    if (it == m_wrappers.end() || it->second.is_protected == pinned || (pinned && m_discarded))
+    if (pinned) {
+        // Only a live script object is kept: protecting one the collector
+        // already found dead would not stop its cell being swept. Without
+        // one, the next wrap makes a new, protected script object.
+        JSObjectRef live = m_discarded || m_protected.contains(object) ? nullptr : existing_wrapper(object);
+        if (live) {
+            JSValueProtect(m_context, live);
+            m_protected[object] = live;
+        }
         return;
-    if (pinned)
-        JSValueProtect(m_context, it->second.wrapper);
-    else
-        JSValueUnprotect(m_context, it->second.wrapper);
-    it->second.is_protected = pinned;
+    }
+    auto it = m_protected.find(object);
+    if (it == m_protected.end())
+        return;
+    JSValueUnprotect(m_context, it->second);
+    m_protected.erase(it);
 }
 
 JSObjectRef ContextData::constructor_for(ScriptClass const& script_class)
