@@ -55,14 +55,21 @@ public:
 
     void set_pinned(Exported const* object, bool pinned);
 
+    // The own enumerable properties of a data object as a flat array of
+    // keys and values, through built-ins captured before page scripts ran;
+    // null for the window, DOM nodes and other host objects.
+    JSValueRef data_entries(JSObjectRef object, JSValueRef* exception);
+
 private:
     explicit ContextData(JSGlobalContextRef);
     void install_anchor();
-    JSValueRef call_store(char const* operation, std::initializer_list<JSValueRef> arguments);
+    JSValueRef call_store(char const* operation, std::initializer_list<JSValueRef> arguments, JSValueRef* exception = nullptr);
 
     JSGlobalContextRef m_context;
     JSObjectRef m_global_object;
     JSObjectRef m_anchor { nullptr };
+    // Reachable from the anchor, so alive as long as it is.
+    JSObjectRef m_entries_function { nullptr };
     bool m_discarded { false };
     JSWeakObjectMapRef m_wrappers { nullptr };
     // Script objects kept alive for pinned native objects.

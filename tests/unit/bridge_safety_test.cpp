@@ -3,6 +3,7 @@
 // leaves every other object as it was, and conversions have one budget.
 
 #include "bridge/call_scope.h"
+#include "bridge/callback.h"
 #include "bridge/context_data.h"
 #include "bridge/convert.h"
 #include "bridge/export_table.h"
@@ -48,6 +49,14 @@ public:
     Value echo(Value v) { return v; }
     double answer() { return 42; }
     std::shared_ptr<Node> fresh() { return std::make_shared<Node>(); }
+    // As a command that takes data and tells a callback it is done does:
+    // the conversion's failure is not the caller's concern.
+    void take(bridge::ScriptValue data, bridge::ScriptValue callback)
+    {
+        JSValueRef exception = nullptr;
+        bridge::to_value(data.context(), data.value(), &exception);
+        bridge::Callback(callback, *this).call();
+    }
 
 private:
     std::vector<std::shared_ptr<Node>> m_children;
@@ -63,6 +72,7 @@ bridge::ScriptClass const& Node::exports()
                                   .method<&Node::echo>("echo:")
                                   .method<&Node::answer>("answer")
                                   .method<&Node::fresh>("fresh")
+                                  .method<&Node::take>("take:then:")
                                   .build();
     return table;
 }
@@ -135,4 +145,52 @@ TEST_F(BridgeSafety, PinningAnObjectWhoseScriptObjectDiedDoesNotRevive)
             << "round " << round;
         parent->release();
     }
+}
+
+TEST_F(BridgeSafety, AFailedConversionLeavesEveryOtherObjectAsItWas)
+{
+    char const* const hostile[] = {
+        "new Proxy({}, { get() { throw 1; }, has() { throw 1; }, ownKeys() { throw 1; }, getOwnPropertyDescriptor() { throw 1; },"
+        " getPrototypeOf() { throw 1; } })",
+        "(function () { const r = Proxy.revocable({}, {}); r.revoke(); return r.proxy; })()",
+        "({ get bad() { throw 1; } })",
+        "[1, { get x() { throw new Error('x'); } }]",
+        "new Proxy([], { get() { throw 1; } })",
+        "({ a: new Proxy({}, { ownKeys() { throw 1; } }) })",
+    };
+    page.eval("var first = root.child(0); first.mark = 'kept'; var done = 0;");
+    for (auto const* value : hostile) {
+        page.eval(std::string("try { root.echo(") + value + "); } catch (e) {}");
+        EXPECT_FALSE(page.last_exception()) << value;
+        page.eval(std::string("root.takeThen(") + value + ", function () { done++; })");
+        EXPECT_FALSE(page.last_exception()) << value << *page.last_exception();
+        EXPECT_EQ(page.eval("root.child(0) === first && first.mark === 'kept' && root.echo({ a: [1] }).a[0] === 1"), Value(true)) << value;
+    }
+    EXPECT_EQ(page.eval("done"), Value(std::size(hostile)));
+}
+
+TEST_F(BridgeSafety, OneBudgetPerConversionAndNoHostObjectsAsData)
+{
+    struct Case {
+        char const* value;
+        char const* expected;  // the echo's result, as JSON
+    };
+    Case const cases[] = {
+        // Shared sub-objects count each time they are reached: 2^22 parts is over budget.
+        { "(function () { let o = {}; for (let i = 0; i < 22; i++) o = { a: o, b: o }; return o; })()", "undefined" },
+        { "(function () { let o = {}; for (let i = 0; i < 4; i++) o = { a: o, b: o }; return o; })().a.b.a", "{\"a\":{},\"b\":{}}" },
+        { "[1, 'x'.repeat(1 << 20), 2].length", "3" },
+        { "({ extra: this, n: 1 })", "{\"n\":1}" },
+        { "({ f() {}, g: function () {}, n: 2 })", "{\"n\":2}" },
+        { "[function () {}, 3]", "[null,3]" },
+        { "({ m: new Map([[1, 2]]), d: new Uint8Array([7, 8]), n: new Number(4) })", "{\"d\":{\"0\":7,\"1\":8},\"n\":{}}" },
+    };
+    for (auto const& c : cases) {
+        Value got = page.eval(std::string("JSON.stringify(root.echo(") + c.value + "))");
+        EXPECT_FALSE(page.last_exception()) << c.value;
+        EXPECT_EQ(got.string_or("undefined"), c.expected) << c.value;
+    }
+    // Strings count by their bytes.
+    EXPECT_EQ(page.eval("var big = 'y'.repeat(64 << 20); root.echo([big, big, big, big, big]) === undefined"), Value(true));
+    EXPECT_EQ(page.eval("root.echo([big, big]).length"), Value(2));
 }
