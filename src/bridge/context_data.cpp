@@ -52,6 +52,13 @@ constexpr char const* anchor_name = "__pontisBridge";
 // built-ins are captured before any page script runs.
 constexpr char const* store_script = R"JS((function () {
     const WeakMapCtor = WeakMap, MapCtor = Map, apply = Reflect.apply;
+    const keysOf = Object.keys, tagOf = Object.prototype.toString, global = globalThis;
+    // What the page may hand over as data; anything else (the window, DOM
+    // nodes, other host objects) is refused by the conversions.
+    const dataTags = { __proto__: null };
+    for (const name of ['Object', 'Array', 'Arguments', 'Error', 'Boolean', 'Number', 'String', 'Int8Array', 'Uint8Array',
+        'Uint8ClampedArray', 'Int16Array', 'Uint16Array', 'Int32Array', 'Uint32Array', 'Float32Array', 'Float64Array'])
+        dataTags['[object ' + name + ']'] = true;
     const wmGet = WeakMap.prototype.get, wmSet = WeakMap.prototype.set;
     const mGet = Map.prototype.get, mSet = Map.prototype.set, mDelete = Map.prototype.delete;
     let owners = new WeakMapCtor();
@@ -69,14 +76,29 @@ constexpr char const* store_script = R"JS((function () {
             const slots = apply(wmGet, owners, [owner]);
             if (slots) apply(mDelete, slots, [id]);
         },
-        reset() { owners = new WeakMapCtor(); }
+        reset() { owners = new WeakMapCtor(); },
+        // A data object's own enumerable properties as [key, value, key,
+        // value, ...]; null for an object that is not data.
+        entries(object) {
+            if (object === global || dataTags[apply(tagOf, object, [])] !== true)
+                return null;
+            // No prototype: nothing the page defined on one runs here.
+            const keys = keysOf(object), out = { __proto__: null };
+            for (let i = 0; i < keys.length; i++) {
+                out[2 * i] = keys[i];
+                out[2 * i + 1] = object[keys[i]];
+            }
+            out.length = 2 * keys.length;
+            return out;
+        }
     };
 })())JS";
 
-JSObjectRef property_object(JSContextRef context, JSObjectRef object, char const* name)
+JSObjectRef property_object(JSContextRef context, JSObjectRef object, char const* name, JSValueRef* exception = nullptr)
 {
     JSString key(name);
-    JSValueRef value = JSObjectGetProperty(context, object, key.get(), nullptr);
+    JSValueRef ignored = nullptr;
+    JSValueRef value = JSObjectGetProperty(context, object, key.get(), exception ? exception : &ignored);
     return value && JSValueIsObject(context, value) ? const_cast<JSObjectRef>(value) : nullptr;
 }
 
@@ -90,8 +112,10 @@ std::shared_ptr<ContextData> ContextData::find(JSContextRef context)
         return nullptr;
     auto data = it->second.lock();
     // The collector may finalize a dead context's anchor after a new global
-    // object took the same address: the anchor on the global decides.
-    if (data && property_object(context, global, anchor_name) != data->m_anchor) {
+    // object took the same address: the anchor on the global decides. A
+    // lookup that raised decides nothing.
+    JSValueRef exception = nullptr;
+    if (data && property_object(context, global, anchor_name, &exception) != data->m_anchor && !exception) {
         registry().erase(it);
         return nullptr;
     }
@@ -114,11 +138,9 @@ void ContextData::discard(JSContextRef context)
     if (!data || data->m_discarded)
         return;
     data->m_discarded = true;
-    for (auto& [object, entry] : data->m_wrappers) {
-        if (entry.is_protected)
-            JSValueUnprotect(data->m_context, entry.wrapper);
-        entry.is_protected = false;
-    }
+    for (auto const& [object, wrapper] : data->m_protected)
+        JSValueUnprotect(data->m_context, wrapper);
+    data->m_protected.clear();
     data->call_store("reset", {});
 }
 
@@ -144,6 +166,7 @@ ContextData::~ContextData()
 
 void ContextData::install_anchor()
 {
+    m_wrappers = JSWeakObjectMapCreate(m_context, nullptr, nullptr);
     m_anchor = JSObjectMake(m_context, anchor_class(), new AnchorHolder { PrivateTag::Anchor, shared_from_this() });
     JSString name(anchor_name);
     JSObjectSetProperty(m_context, m_global_object, name.get(), m_anchor,
@@ -155,7 +178,7 @@ void ContextData::install_anchor()
     JSObjectSetProperty(m_context, m_anchor, store_name.get(), store, kJSPropertyAttributeDontDelete, nullptr);
 }
 
-JSValueRef ContextData::call_store(char const* operation, std::initializer_list<JSValueRef> arguments)
+JSValueRef ContextData::call_store(char const* operation, std::initializer_list<JSValueRef> arguments, JSValueRef* exception)
 {
     JSObjectRef store = property_object(m_context, m_anchor, "store");
     if (!store)
@@ -163,13 +186,25 @@ JSValueRef ContextData::call_store(char const* operation, std::initializer_list<
     JSObjectRef function = property_object(m_context, store, operation);
     if (!function)
         return nullptr;
-    return JSObjectCallAsFunction(m_context, function, store, arguments.size(), arguments.begin(), nullptr);
+    JSValueRef ignored = nullptr;
+    return JSObjectCallAsFunction(m_context, function, store, arguments.size(), arguments.begin(), exception ? exception : &ignored);
+}
+
+JSValueRef ContextData::data_entries(JSObjectRef object, JSValueRef* exception)
+{
+    if (!m_entries_function) {
+        JSObjectRef store = property_object(m_context, m_anchor, "store");
+        m_entries_function = store ? property_object(m_context, store, "entries") : nullptr;
+        if (!m_entries_function)
+            return nullptr;
+    }
+    JSValueRef argument = object;
+    return JSObjectCallAsFunction(m_context, m_entries_function, nullptr, 1, &argument, exception);
 }
 
 JSObjectRef ContextData::existing_wrapper(Exported const* object) const
 {
-    auto it = m_wrappers.find(object);
-    return it == m_wrappers.end() ? nullptr : it->second.wrapper;
+    return JSWeakObjectMapGet(m_context, m_wrappers, const_cast<Exported*>(object));
 }
 
 JSObjectRef ContextData::wrap(std::shared_ptr<Exported> const& object)
@@ -178,34 +213,34 @@ JSObjectRef ContextData::wrap(std::shared_ptr<Exported> const& object)
         return nullptr;
     if (auto existing = existing_wrapper(object.get()))
         return existing;
-    auto* holder = new WrapperHolder { PrivateTag::Wrapper, &object->script_class(), object, weak_from_this() };
+    auto* holder = new WrapperHolder { PrivateTag::Wrapper, &object->script_class(), object };
     JSObjectRef wrapper = JSObjectMake(m_context, object->script_class().instance_class(), holder);
-    WrapperEntry entry { wrapper, false };
+    JSWeakObjectMapSet(m_context, m_wrappers, object.get(), wrapper);
     if (object->wrappers_pinned() && !m_discarded) {
         JSValueProtect(m_context, wrapper);
-        entry.is_protected = true;
+        m_protected[object.get()] = wrapper;
     }
-    m_wrappers[object.get()] = entry;
     return wrapper;
-}
-
-void ContextData::forget_wrapper(Exported const* object, JSObjectRef wrapper)
-{
-    auto it = m_wrappers.find(object);
-    if (it != m_wrappers.end() && it->second.wrapper == wrapper)
-        m_wrappers.erase(it);
 }
 
 void ContextData::set_pinned(Exported const* object, bool pinned)
 {
-    auto it = m_wrappers.find(object);
-    if (it == m_wrappers.end() || it->second.is_protected == pinned || (pinned && m_discarded))
+    if (pinned) {
+        // Only a live script object is kept: protecting one the collector
+        // already found dead would not stop its cell being swept. Without
+        // one, the next wrap makes a new, protected script object.
+        JSObjectRef live = m_discarded || m_protected.contains(object) ? nullptr : existing_wrapper(object);
+        if (live) {
+            JSValueProtect(m_context, live);
+            m_protected[object] = live;
+        }
         return;
-    if (pinned)
-        JSValueProtect(m_context, it->second.wrapper);
-    else
-        JSValueUnprotect(m_context, it->second.wrapper);
-    it->second.is_protected = pinned;
+    }
+    auto it = m_protected.find(object);
+    if (it == m_protected.end())
+        return;
+    JSValueUnprotect(m_context, it->second);
+    m_protected.erase(it);
 }
 
 JSObjectRef ContextData::constructor_for(ScriptClass const& script_class)

@@ -1,11 +1,13 @@
 #pragma once
 
 // What the bridge keeps per script context: one script object per native
-// object (a weak map: a script object that the engine collects is forgotten),
+// object (the engine's weak map: a script object the collector found dead is
+// never answered again, even before its finalizer runs),
 // the per-class constructor objects, and the store of callbacks owned by
 // native objects. Its lifetime follows the context's global object.
 
 #include "bridge/exported.h"
+#include "bridge/weak_object_map.h"
 
 #include <JavaScriptCore/JavaScript.h>
 
@@ -39,6 +41,7 @@ public:
     // The script object of `object` in this context: the same one every time
     // while the engine keeps it.
     JSObjectRef wrap(std::shared_ptr<Exported> const& object);
+    // The live script object of `object`, or null.
     JSObjectRef existing_wrapper(Exported const* object) const;
 
     // The constructor object of a script class in this context; class-level
@@ -52,24 +55,25 @@ public:
 
     void set_pinned(Exported const* object, bool pinned);
 
-    // Called from the wrapper finalizer.
-    void forget_wrapper(Exported const* object, JSObjectRef wrapper);
+    // The own enumerable properties of a data object as a flat array of
+    // keys and values, through built-ins captured before page scripts ran;
+    // null for the window, DOM nodes and other host objects.
+    JSValueRef data_entries(JSObjectRef object, JSValueRef* exception);
 
 private:
     explicit ContextData(JSGlobalContextRef);
     void install_anchor();
-    JSValueRef call_store(char const* operation, std::initializer_list<JSValueRef> arguments);
-
-    struct WrapperEntry {
-        JSObjectRef wrapper { nullptr };
-        bool is_protected { false };
-    };
+    JSValueRef call_store(char const* operation, std::initializer_list<JSValueRef> arguments, JSValueRef* exception = nullptr);
 
     JSGlobalContextRef m_context;
     JSObjectRef m_global_object;
     JSObjectRef m_anchor { nullptr };
+    // Reachable from the anchor, so alive as long as it is.
+    JSObjectRef m_entries_function { nullptr };
     bool m_discarded { false };
-    std::unordered_map<Exported const*, WrapperEntry> m_wrappers;
+    JSWeakObjectMapRef m_wrappers { nullptr };
+    // Script objects kept alive for pinned native objects.
+    std::unordered_map<Exported const*, JSObjectRef> m_protected;
     std::unordered_map<ScriptClass const*, JSObjectRef> m_constructors;
 };
 

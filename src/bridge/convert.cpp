@@ -3,6 +3,7 @@
 #include "bridge/context_data.h"
 #include "bridge/js_string.h"
 #include "bridge/wrapper_holder.h"
+#include "foundation/log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,24 +14,40 @@ namespace pontis::bridge {
 
 namespace {
 
+// One budget per conversion. Every value counts each time it is reached, so
+// an object shared many times over costs what its expansion would.
+constexpr std::size_t max_nodes = 2u << 20;
+constexpr std::size_t max_bytes = std::size_t(256) << 20;
 // Arrays longer than this are cut: no page value may exhaust memory here.
 constexpr unsigned max_array_length = 1u << 20;
 constexpr std::size_t max_depth = 256;
 
 struct Converter {
     JSContextRef context;
-    JSValueRef* exception;
-    std::vector<JSObjectRef> path;
+    std::shared_ptr<ContextData> data;
+    // Always set: an engine call that raised must never leave its exception
+    // pending for the next, unrelated call.
+    JSValueRef exception { nullptr };
+    std::vector<JSObjectRef> path {};
+    std::size_t nodes { 0 };
+    std::size_t bytes { 0 };
+    bool over_budget { false };
+    bool refused { false };
 
-    bool failed() const { return exception && *exception; }
+    bool failed() const { return exception || over_budget; }
 
-    JSValueRef get(JSObjectRef object, JSStringRef name)
+    bool spend(std::size_t byte_count)
     {
-        return JSObjectGetProperty(context, object, name, exception);
+        bytes += byte_count;
+        if (++nodes > max_nodes || bytes > max_bytes)
+            over_budget = true;
+        return !over_budget;
     }
 
     Value convert(JSValueRef value)
     {
+        if (!spend(0))
+            return {};
         switch (JSValueGetType(context, value)) {
         case kJSTypeUndefined:
             return {};
@@ -42,7 +59,10 @@ struct Converter {
             return JSValueToNumber(context, value, nullptr);
         case kJSTypeString: {
             JSString string(JSValueToStringCopy(context, value, nullptr));
-            return string.utf8();
+            std::string text = string.utf8();
+            if (!spend(text.size()))
+                return {};
+            return text;
         }
         case kJSTypeObject:
             return convert_object(const_cast<JSObjectRef>(value));
@@ -57,7 +77,11 @@ struct Converter {
         if (auto* holder = holder_of(context, object))
             return Value(holder->object);
         if (JSValueIsDate(context, object))
-            return Date { JSValueToNumber(context, object, exception) };
+            return Date { JSValueToNumber(context, object, &exception) };
+        if (JSObjectIsFunction(context, object)) {
+            refused = true;
+            return {};
+        }
         // A value that contains itself is cut where it comes round again.
         if (path.size() >= max_depth || std::find(path.begin(), path.end(), object) != path.end())
             return {};
@@ -70,14 +94,14 @@ struct Converter {
     Value convert_array(JSObjectRef object)
     {
         static JSString const length_name("length");
-        JSValueRef length_value = get(object, length_name.get());
+        JSValueRef length_value = JSObjectGetProperty(context, object, length_name.get(), &exception);
         if (failed())
             return {};
-        std::uint32_t length = std::min(double_to_uint32(JSValueToNumber(context, length_value, nullptr)), max_array_length);
+        std::uint32_t length = std::min(double_to_uint32(JSValueToNumber(context, length_value, &exception)), max_array_length);
         Array items;
-        items.reserve(length);
+        items.reserve(std::min<std::size_t>(length, max_nodes - nodes));
         for (std::uint32_t i = 0; i < length; ++i) {
-            JSValueRef item = JSObjectGetPropertyAtIndex(context, object, i, exception);
+            JSValueRef item = JSObjectGetPropertyAtIndex(context, object, i, &exception);
             if (failed())
                 return {};
             items.push_back(convert(item));
@@ -89,18 +113,25 @@ struct Converter {
 
     Value convert_dictionary(JSObjectRef object)
     {
-        Dictionary dictionary;
-        JSPropertyNameArrayRef names = JSObjectCopyPropertyNames(context, object);
-        std::size_t count = JSPropertyNameArrayGetCount(names);
-        for (std::size_t i = 0; i < count && !failed(); ++i) {
-            JSStringRef name = JSPropertyNameArrayGetNameAtIndex(names, i);
-            JSValueRef item = get(object, name);
-            if (failed())
-                break;
-            Value converted = convert(item);
-            dictionary.set(to_utf8(name), std::move(converted));
+        JSValueRef entries = data ? data->data_entries(object, &exception) : nullptr;
+        if (failed() || !entries)
+            return {};
+        if (!JSValueIsObject(context, entries)) {
+            refused = true;
+            return {};
         }
-        JSPropertyNameArrayRelease(names);
+        auto* list = const_cast<JSObjectRef>(entries);
+        static JSString const length_name("length");
+        std::uint32_t count = double_to_uint32(JSValueToNumber(context, JSObjectGetProperty(context, list, length_name.get(), &exception), &exception));
+        Dictionary dictionary;
+        for (std::uint32_t i = 0; i + 1 < count && !failed(); i += 2) {
+            JSString key(JSValueToStringCopy(context, JSObjectGetPropertyAtIndex(context, list, i, &exception), &exception));
+            std::string name = key.utf8();
+            if (failed() || !spend(name.size()))
+                break;
+            Value converted = convert(JSObjectGetPropertyAtIndex(context, list, i + 1, &exception));
+            dictionary.set(std::move(name), std::move(converted));
+        }
         if (failed())
             return {};
         return dictionary;
@@ -113,11 +144,34 @@ Value to_value(JSContextRef context, JSValueRef value, JSValueRef* exception)
 {
     if (!value)
         return {};
-    Converter converter { context, exception, {} };
-    return converter.convert(value);
+    Converter converter { context, ContextData::of(context) };
+    Value result = converter.convert(value);
+    if (converter.refused)
+        log_line("Conversion: a function or host object where data is expected was left out");
+    if (converter.over_budget) {
+        log_format("Conversion: a value of more than %@ parts or %@ bytes was refused", std::to_string(max_nodes), std::to_string(max_bytes));
+        return {};
+    }
+    if (converter.exception) {
+        if (exception)
+            *exception = converter.exception;
+        return {};
+    }
+    return result;
 }
 
 JSValueRef make_string(JSContextRef context, std::string_view text)
+{
+    JSString string(text);
+    return JSValueMakeString(context, string.get());
+}
+
+JSValueRef make_string(JSContextRef context, char const* text)
+{
+    return make_string(context, std::string_view(text));
+}
+
+JSValueRef make_string(JSContextRef context, std::string const& text)
 {
     JSString string(text);
     return JSValueMakeString(context, string.get());
@@ -163,7 +217,8 @@ Text to_text(JSContextRef context, JSValueRef value, JSValueRef* exception)
         return {};
     if (JSValueIsNull(context, value))
         return Text::null();
-    JSStringRef string = JSValueToStringCopy(context, value, exception);
+    JSValueRef ignored = nullptr;
+    JSStringRef string = JSValueToStringCopy(context, value, exception ? exception : &ignored);
     if (!string)
         return {};
     JSString owned(string);
@@ -176,12 +231,14 @@ Number to_number_object(JSContextRef context, JSValueRef value, JSValueRef* exce
         return {};
     if (JSValueIsNull(context, value))
         return Number::null();
-    return JSValueToNumber(context, value, exception);
+    JSValueRef ignored = nullptr;
+    return JSValueToNumber(context, value, exception ? exception : &ignored);
 }
 
 double to_double(JSContextRef context, JSValueRef value, JSValueRef* exception)
 {
-    return value ? JSValueToNumber(context, value, exception) : std::numeric_limits<double>::quiet_NaN();
+    JSValueRef ignored = nullptr;
+    return value ? JSValueToNumber(context, value, exception ? exception : &ignored) : std::numeric_limits<double>::quiet_NaN();
 }
 
 std::int32_t to_int32(JSContextRef context, JSValueRef value, JSValueRef* exception)

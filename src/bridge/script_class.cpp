@@ -14,8 +14,6 @@ void finalize_wrapper(JSObjectRef object)
     auto* holder = static_cast<WrapperHolder*>(JSObjectGetPrivate(object));
     if (!holder)
         return;
-    if (auto context = holder->context.lock())
-        context->forget_wrapper(holder->object.get(), object);
     // The native destructor may call the engine, which must not happen
     // inside the collector.
     defer_release(std::move(holder->object));

@@ -9,8 +9,6 @@
 
 namespace pontis::bridge {
 
-class ContextData;
-
 class ScriptClass;
 
 // Every engine object the bridge makes with private data starts its private
@@ -24,7 +22,6 @@ struct WrapperHolder {
     PrivateTag tag { PrivateTag::Wrapper };
     ScriptClass const* script_class { nullptr };
     std::shared_ptr<Exported> object;
-    std::weak_ptr<ContextData> context;
 };
 
 // The holder of `object` if it is a script object of `script_class`.

@@ -10,21 +10,53 @@ Dictionary::Dictionary(std::initializer_list<Entry> entries)
         set(key, value);
 }
 
+std::ptrdiff_t Dictionary::position(std::string_view key) const
+{
+    if (!m_index.empty()) {
+        auto it = m_index.find(key);
+        return it == m_index.end() ? -1 : static_cast<std::ptrdiff_t>(it->second);
+    }
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].first == key)
+            return static_cast<std::ptrdiff_t>(i);
+    }
+    return -1;
+}
+
+void Dictionary::rebuild_index()
+{
+    m_index.clear();
+    if (m_entries.size() <= index_threshold)
+        return;
+    m_index.reserve(m_entries.size());
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        m_index.emplace(m_entries[i].first, i);
+}
+
+void Dictionary::reserve(std::size_t count)
+{
+    m_entries.reserve(count);
+    if (count > index_threshold)
+        m_index.reserve(count);
+}
+
 void Dictionary::set(std::string key, Value value)
 {
-    for (auto& entry : m_entries) {
-        if (entry.first == key) {
-            entry.second = std::move(value);
-            return;
-        }
+    if (auto at = position(key); at >= 0) {
+        m_entries[static_cast<std::size_t>(at)].second = std::move(value);
+        return;
     }
+    if (!m_index.empty())
+        m_index.emplace(key, m_entries.size());
     m_entries.emplace_back(std::move(key), std::move(value));
+    if (m_index.empty() && m_entries.size() > index_threshold)
+        rebuild_index();
 }
 
 Value const* Dictionary::find(std::string_view key) const
 {
-    auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](auto const& e) { return e.first == key; });
-    return it == m_entries.end() ? nullptr : &it->second;
+    auto at = position(key);
+    return at < 0 ? nullptr : &m_entries[static_cast<std::size_t>(at)].second;
 }
 
 Value Dictionary::get(std::string_view key) const
@@ -35,10 +67,12 @@ Value Dictionary::get(std::string_view key) const
 
 bool Dictionary::erase(std::string_view key)
 {
-    auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](auto const& e) { return e.first == key; });
-    if (it == m_entries.end())
+    auto at = position(key);
+    if (at < 0)
         return false;
-    m_entries.erase(it);
+    m_entries.erase(m_entries.begin() + at);
+    // Later entries moved down by one: erasing is rare, so the index is simply rebuilt.
+    rebuild_index();
     return true;
 }
 

@@ -7,10 +7,12 @@
 // configuration file's order survives a round trip.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -25,6 +27,9 @@ class Value;
 
 using Array = std::vector<Value>;
 
+// Entries in insertion order; past a few entries a hash index answers
+// lookups in constant time, so a page object with many keys converts in
+// linear time.
 class Dictionary {
 public:
     using Entry = std::pair<std::string, Value>;
@@ -35,6 +40,7 @@ public:
     // Replaces an existing key in place (keeping its position) or appends.
     void set(std::string key, Value value);
     Value const* find(std::string_view key) const;
+    void reserve(std::size_t count);
     Value get(std::string_view key) const;  // empty when absent
     bool contains(std::string_view key) const { return find(key) != nullptr; }
     bool erase(std::string_view key);
@@ -48,7 +54,17 @@ public:
     bool operator==(Dictionary const&) const;
 
 private:
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view> {}(key); }
+    };
+    // Small dictionaries are searched in place; an index costs more there.
+    static constexpr std::size_t index_threshold = 8;
+    std::ptrdiff_t position(std::string_view key) const;
+    void rebuild_index();
+
     std::vector<Entry> m_entries;
+    std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> m_index;
 };
 
 struct Null {

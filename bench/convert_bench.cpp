@@ -1,0 +1,88 @@
+// Conversions across the bridge: page values into native values (shared
+// sub-objects, many keys, host objects, the budget) and large strings into a
+// page, beside what a pipe moves through `cat` on the same machine.
+
+#include "bridge/call_scope.h"
+#include "bridge/convert.h"
+#include "platform/fake/fake_page.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+using namespace pontis;
+
+namespace {
+
+double seconds_since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void time_to_value(fake::FakePage& page, char const* label, std::string const& script)
+{
+    JSValueRef value = page.eval_raw(script);
+    JSValueProtect(page.context(), value);
+    auto start = std::chrono::steady_clock::now();
+    JSValueRef exception = nullptr;
+    Value converted = bridge::to_value(page.context(), value, &exception);
+    double took = seconds_since(start);
+    JSValueUnprotect(page.context(), value);
+    std::printf("%-44s %9.3f ms  %s\n", label, took * 1e3,
+        exception ? "raised" : converted.is_empty() ? "nothing" : converted.is_dictionary() ? "dictionary" : "value");
+}
+
+double pipe_mib_per_second(std::size_t mib)
+{
+    std::string command = "head -c " + std::to_string(mib) + "M /dev/zero | cat | cat > /dev/null";
+    auto start = std::chrono::steady_clock::now();
+    if (std::system(command.c_str()) != 0)
+        return 0;
+    return static_cast<double>(mib) / seconds_since(start);
+}
+
+double string_into_page_mib_per_second(fake::FakePage& page, std::string const& text)
+{
+    double best = 0;
+    for (int run = 0; run < 3; ++run) {
+        auto start = std::chrono::steady_clock::now();
+        JSValueRef value = bridge::make_string(page.context(), text);
+        double took = seconds_since(start);
+        page.set_global("received", value);
+        page.collect_garbage();
+        best = std::max(best, static_cast<double>(text.size()) / (1 << 20) / took);
+    }
+    return best;
+}
+
+}
+
+int main()
+{
+    fake::FakePage page;
+    bridge::CallScope scope(page.context());
+    for (int levels : { 12, 16, 18, 20, 22, 26 }) {
+        std::string label = "shared sub-objects, " + std::to_string(levels) + " levels";
+        time_to_value(page, label.c_str(),
+            "(function () { let o = {}; for (let i = 0; i < " + std::to_string(levels) + "; i++) o = { a: o, b: o }; return o; })()");
+    }
+    time_to_value(page, "object with 80,000 keys", "(function () { const o = {}; for (let i = 0; i < 80000; i++) o['k' + i] = i; return o; })()");
+    time_to_value(page, "typed array of 80,000", "new Uint8Array(80000)");
+    time_to_value(page, "array of 100,000 records", "Array.from({ length: 100000 }, (_, i) => ({ id: i, name: 'n' + i }))");
+    time_to_value(page, "the global object inside", "({ extra: this })");
+    time_to_value(page, "5 x 64 MiB strings (over the byte budget)", "(function () { const s = 'y'.repeat(64 << 20); return [s, s, s, s, s]; })()");
+
+    std::size_t const mib = 100;
+    std::string ascii(mib << 20, 'a');
+    std::string mixed;
+    mixed.reserve(mib << 20);
+    while (mixed.size() + 8 <= (mib << 20))
+        mixed += "abc\xc3\xa9\xe2\x82\xac";
+    double pipe = pipe_mib_per_second(mib);
+    double into_ascii = string_into_page_mib_per_second(page, ascii);
+    double into_mixed = string_into_page_mib_per_second(page, mixed);
+    std::printf("100 MiB through cat | cat                    %9.0f MiB/s\n", pipe);
+    std::printf("100 MiB ASCII string into a page             %9.0f MiB/s  (%.2fx the pipe)\n", into_ascii, into_ascii / pipe);
+    std::printf("100 MiB non-ASCII UTF-8 string into a page   %9.0f MiB/s  (%.2fx the pipe)\n", into_mixed, into_mixed / pipe);
+}

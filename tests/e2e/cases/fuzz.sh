@@ -1,0 +1,46 @@
+# shellcheck shell=bash
+# Sourced by e2e.sh: defines run_case.
+
+# The page calls every member under Pontis with random, hostile arguments
+# (seeded: PONTIS_FUZZ_SEED, PONTIS_FUZZ_CALLS). Neither process may crash,
+# no call may hang, plain values never raise, other objects keep their
+# identity, and the shell still answers afterwards.
+run_case() {
+    local seed="${PONTIS_FUZZ_SEED:-20261218}" calls="${PONTIS_FUZZ_CALLS:-20000}"
+    local copy="$work/fuzz_bundle"
+    cp -r "$here/fuzz_bundle" "$copy"
+    printf 'window.fuzzParams = { seed: %d, calls: %d, trace: %s };\n' "$seed" "$calls" "${PONTIS_FUZZ_TRACE:-false}" \
+        >"$copy/resources/public/params.js"
+    # Whatever a member writes by a relative name lands in the work folder.
+    pushd "$work" >/dev/null || return
+    start_host "$copy"
+    popd >/dev/null || return
+    wait_line 'E2E fuzz-ready' 30 || { stop_host; return; }
+    # Progress must keep coming: a call that never returns stops it.
+    local seen=-1 now deadline=$(($(now_ms) + ${PONTIS_FUZZ_BUDGET_S:-60} * 1000))
+    while ! log_has 'E2E fuzz (PASS|FAIL)'; do
+        if ! host_alive; then fail "the host ended during the fuzz"; return; fi
+        now="$(grep -oE 'E2E fuzz-progress [0-9]+' "$host_log" | tail -n 1 | grep -oE '[0-9]+$')"
+        if [ "${now:-0}" != "$seen" ]; then
+            seen="${now:-0}"
+            local stalled_since
+            stalled_since="$(now_ms)"
+        elif [ $(($(now_ms) - stalled_since)) -gt 15000 ]; then
+            fail "no progress for 15s after $seen calls (a call did not return)"
+            break
+        fi
+        if [ "$(now_ms)" -ge "$deadline" ]; then fail "the fuzz did not end in time (at $seen calls)"; break; fi
+        sleep 0.5
+    done
+    local crashes
+    crashes="$(grep -c 'The web process ended' "$host_log")"
+    [ "$crashes" -eq 0 ] || fail "the web process ended $crashes times"
+    say "figures: $(grep -oE 'E2E fuzz (PASS|FAIL).*' "$host_log" | head -n 1) web-process crashes $crashes"
+    # The shell still answers: its window is there and quits cleanly.
+    # The shell still answers: the page's last call renames the X window (which
+    # may be minimised, and without a window manager stays unmapped).
+    titled() { [ -n "$(xdotool search --name '^Pontis E2E fuzz done$' 2>/dev/null | head -n 1)" ]; }
+    wait_until 10 titled || fail "no window titled 'Pontis E2E fuzz done' after the fuzz"
+    check_reports fuzz
+    stop_host
+}
