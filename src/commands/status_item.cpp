@@ -44,7 +44,7 @@ StatusItem::StatusItem(std::shared_ptr<shell::WindowController> const& controlle
 
 void StatusItem::createItem(bridge::ScriptValue options)
 {
-    // 1. The options; anything but an object counts as one with no members.
+    // Anything but an object counts as options with no members.
     if (!is_options_object(options))
         log_line("StatusItem create: options are not an object");
     Text title = option_text(options, "title");
@@ -52,10 +52,10 @@ void StatusItem::createItem(bridge::ScriptValue options)
     Text image = option_text(options, "image");
     Text alternate_image = option_text(options, "alternateImage");
     auto on_click = option_member(options, "onClick");
-    // 2. A new callback replaces the old one; without one the old stays.
+    // A new callback replaces the old one; without one the old stays.
     if (on_click.is_set())
         m_callback = bridge::Callback(on_click, *this);
-    // 3. Likewise the font size; one that is no size gives the standard size.
+    // Likewise the font size; one that is no size gives the standard size.
     if (font_size) {
         if (!std::isfinite(*font_size) || *font_size < 0) {
             log_line("StatusItem create: titleFontSize is not a size, the standard size is used");
@@ -63,12 +63,15 @@ void StatusItem::createItem(bridge::ScriptValue options)
         }
         m_title_font_size = font_size;
     }
-    // 4. A new item as wide as its content; the old one leaves the bar.
     auto* bar = platform::get<platform::StatusBar>();
     if (!bar)
         return;
+    // The old item leaves the bar before the new one appears, so a panel
+    // never shows both or confuses one with the other.
+    m_status_item.reset();
     m_status_item = bar->status_item_with_variable_length();
-    // 5. Title, images and the click.
+    if (!m_status_item)
+        return;
     if (title.has_value())
         setTitle(title);
     show_images(image, alternate_image);
