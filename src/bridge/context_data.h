@@ -10,6 +10,7 @@
 #include <JavaScriptCore/JavaScript.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -35,6 +36,9 @@ public:
 
     JSGlobalContextRef global_context() const { return m_context; }
     bool is_discarded() const { return m_discarded; }
+    // Runs `done` when the context is discarded: what a page made on the
+    // desktop (a status item) goes with the page.
+    void when_discarded(std::function<void()> done) { m_when_discarded.push_back(std::move(done)); }
 
     // The script object of `object` in this context: the same one every time
     // while the engine keeps it.
@@ -69,6 +73,7 @@ private:
     JSObjectRef m_global_object;
     JSObjectRef m_anchor { nullptr };
     bool m_discarded { false };
+    std::vector<std::function<void()>> m_when_discarded;
     std::unordered_map<Exported const*, WrapperEntry> m_wrappers;
     std::unordered_map<ScriptClass const*, JSObjectRef> m_constructors;
 };
