@@ -1,5 +1,6 @@
 #include "commands/status_item.h"
 
+#include "bridge/context_data.h"
 #include "bridge/convert.h"
 #include "commands/event.h"
 #include "commands/menu.h"
@@ -72,6 +73,7 @@ void StatusItem::createItem(bridge::ScriptValue options)
     m_status_item = bar->status_item_with_variable_length();
     if (!m_status_item)
         return;
+    leave_with_page(options.context());
     if (title.has_value())
         setTitle(title);
     show_images(image, alternate_image);
@@ -81,6 +83,20 @@ void StatusItem::createItem(bridge::ScriptValue options)
             command->itemClicked();
     });
     m_status_item->set_highlight_mode(true);
+}
+
+void StatusItem::leave_with_page(JSContextRef context)
+{
+    auto data = context ? bridge::ContextData::of(context) : nullptr;
+    if (!data || data == m_watched_context.lock())
+        return;
+    m_watched_context = data;
+    // A reloaded or closed page leaves no item behind in the bar.
+    std::weak_ptr<StatusItem> self = std::static_pointer_cast<StatusItem>(shared_from_this());
+    data->when_discarded([self] {
+        if (auto command = self.lock())
+            command->m_status_item.reset();
+    });
 }
 
 void StatusItem::show_images(Text const& image, Text const& alternate_image)

@@ -1,8 +1,25 @@
 # shellcheck shell=bash
 # Sourced by e2e.sh: defines run_case.
 
-# The status item registers with the panel's watcher and a click from the
-# panel (its Activate call) reaches the page's callback.
+# The status item as a panel sees it: a second create leaves exactly one
+# registered item, which answers; a click (Activate) reaches the page's
+# callback; the menu is read over dbusmenu and a "clicked" on an entry runs
+# its callback; the reloaded page owns a fresh item.
+
+# The names registered with the watcher that have not gone away.
+live_items() {
+    local name
+    while read -r name; do
+        grep -qx "UNREGISTERED $name" "$work/watcher.log" || echo "$name"
+    done < <(sed -n 's/^REGISTERED //p' "$work/watcher.log")
+}
+live_count() { live_items | grep -c .; }
+item_property() {
+    gdbus call --session --dest "$1" --object-path /StatusNotifierItem \
+        --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem "$2" 2>&1
+}
+registered_count() { grep -c '^REGISTERED' "$work/watcher.log"; }
+
 run_case() {
     "${PONTIS_SNI_WATCHER:?}" >"$work/watcher.log" 2>&1 &
     local watcher=$!
@@ -13,20 +30,57 @@ run_case() {
     fi
     start_host "$here/status_bundle"
     wait_line 'E2E status-created (PASS|FAIL)' 30
-    if wait_until 10 grep -q 'REGISTERED' "$work/watcher.log"; then
-        local item
-        item="$(sed -n 's/^REGISTERED //p' "$work/watcher.log" | head -n 1)"
-        local title
-        title="$(gdbus call --session --dest "$item" --object-path /StatusNotifierItem \
-            --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem Title 2>&1)"
-        [ "$title" = "(<'E2E tray'>,)" ] || fail "the item's title over D-Bus is $title"
-        gdbus call --session --dest "$item" --object-path /StatusNotifierItem \
-            --method org.kde.StatusNotifierItem.Activate 0 0 >/dev/null 2>&1 || fail "Activate was refused"
-        wait_line 'E2E status-click (PASS|FAIL)' 10
-    else
-        fail "no status item registered with the watcher"
+    if ! wait_until 10 eval '[ "$(registered_count)" -ge 2 ] && [ "$(live_count)" -eq 1 ]'; then
+        fail "after two creates the watcher has: $(tr '\n' ' ' <"$work/watcher.log")"
     fi
-    check_reports status-created status-click
+    local first item
+    first="$(sed -n 's/^REGISTERED //p' "$work/watcher.log" | head -n 1)"
+    item="$(live_items | head -n 1)"
+    [ "$first" != "$item" ] || fail "the first item is still the one registered"
+    gdbus call --session --dest "$first" --object-path /StatusNotifierItem \
+        --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem Title >/dev/null 2>&1 &&
+        fail "the replaced item still answers"
+    local title
+    title="$(item_property "$item" Title)"
+    [ "$title" = "(<'E2E tray'>,)" ] || fail "the item's title over D-Bus is $title"
+    title="$(item_property "$item" XAyatanaLabel)"
+    [ "$title" = "(<'E2E tray'>,)" ] || fail "the item's label over D-Bus is $title"
+    gdbus call --session --dest "$item" --object-path /StatusNotifierItem \
+        --method org.kde.StatusNotifierItem.Activate 0 0 >/dev/null 2>&1 || fail "Activate was refused"
+    wait_line 'E2E status-click (PASS|FAIL)' 10
+    wait_line 'E2E status-menu READY' 10
+
+    local menu_path layout
+    menu_path="$(item_property "$item" Menu | sed -n "s/^(<objectpath '\(.*\)'>,)$/\1/p")"
+    [ -n "$menu_path" ] && [ "$menu_path" != / ] || fail "the item names no menu: $(item_property "$item" Menu)"
+    layout="$(gdbus call --session --dest "$item" --object-path "${menu_path:-/}" \
+        --method com.canonical.dbusmenu.GetLayout -- 0 -1 '[]' 2>&1)"
+    local expect
+    for expect in "'label': <'Say__hello'>" "'type': <'separator'>" "'enabled': <false>" "'toggle-state': <1>" \
+        "'children-display': <'submenu'>" "'label': <'Deeper'>" "[['Control', 'h']]"; do
+        grep -qF -- "$expect" <<<"$layout" || fail "the layout lacks $expect"
+    done
+    local entry
+    entry="$(grep -oE "\(([0-9]+), \{[^}]*'label': <'Say__hello'>" <<<"$layout" | grep -oE '^\([0-9]+' | tr -d '(')"
+    if [ -z "$entry" ]; then
+        fail "no entry 'Say_hello' in the layout"
+    else
+        local before
+        before="$(registered_count)"
+        gdbus call --session --dest "$item" --object-path "$menu_path" \
+            --method com.canonical.dbusmenu.Event "$entry" clicked '<0>' 0 >/dev/null 2>&1 || fail "Event was refused"
+        wait_line 'E2E status-menu-click (PASS|FAIL)' 10
+        # The entry's callback reloads the page, which makes an item of its own.
+        wait_line 'E2E status-reloaded (PASS|FAIL)' 20
+        if wait_until 10 eval '[ "$(registered_count)" -gt "$before" ] && [ "$(live_count)" -eq 1 ]'; then
+            title="$(item_property "$(live_items | head -n 1)" Title)"
+            [ "$title" = "(<'E2E tray reloaded'>,)" ] || fail "the reloaded page's item has the title $title"
+        else
+            fail "after the reload the watcher has: $(tr '\n' ' ' <"$work/watcher.log")"
+        fi
+    fi
+    log_has 'CRITICAL|assertion' && fail "the host logged: $(grep -m1 -E 'CRITICAL|assertion' "$host_log")"
+    check_reports status-created status-click status-menu-click status-reloaded
     stop_host
     kill "$watcher" 2>/dev/null
 }
