@@ -45,6 +45,10 @@ run_case() {
     [ "$title" = "(<'E2E tray'>,)" ] || fail "the item's title over D-Bus is $title"
     title="$(item_property "$item" XAyatanaLabel)"
     [ "$title" = "(<'E2E tray'>,)" ] || fail "the item's label over D-Bus is $title"
+    # Two pixels, opaque red and half-transparent blue, as ARGB32 in network order.
+    local icon
+    icon="$(item_property "$item" IconPixmap)"
+    [ "$icon" = "(<[(2, 1, [byte 0xff, 0xff, 0x00, 0x00, 0x80, 0x00, 0x00, 0xff])]>,)" ] || fail "the item's icon over D-Bus is $icon"
     gdbus call --session --dest "$item" --object-path /StatusNotifierItem \
         --method org.kde.StatusNotifierItem.Activate 0 0 >/dev/null 2>&1 || fail "Activate was refused"
     wait_line 'E2E status-click (PASS|FAIL)' 10
