@@ -249,15 +249,15 @@ void GtkShellMenuItem::run_action()
         m_action();
 }
 
-gboolean GtkShellMenuItem::on_can_activate_accel(GtkWidget*, guint, gpointer data)
+gboolean GtkShellMenuItem::on_can_activate_accel(GtkWidget* widget, guint, gpointer data)
 {
     auto* self = static_cast<GtkShellMenuItem*>(data);
-    if (!self->shows_enabled())
-        return FALSE;
     auto root = std::static_pointer_cast<GtkShellMenu>(root_of(self->menu()));
-    if (!root)
-        return FALSE;
-    return root == g_main_menu.lock() || gtk_widget_get_mapped(root->widget());
+    if (self->shows_enabled() && root && (root == g_main_menu.lock() || gtk_widget_get_mapped(root->widget())))
+        return TRUE;
+    // A false answer alone lets GTK's own check decide; stopping here refuses.
+    g_signal_stop_emission_by_name(widget, "can-activate-accel");
+    return FALSE;
 }
 
 void GtkShellMenuItem::on_activate(GtkMenuItem*, gpointer data)

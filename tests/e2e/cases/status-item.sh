@@ -53,6 +53,15 @@ run_case() {
         --method org.kde.StatusNotifierItem.Activate 0 0 >/dev/null 2>&1 || fail "Activate was refused"
     wait_line 'E2E status-click (PASS|FAIL)' 10
     wait_line 'E2E status-menu READY' 10
+    local wid
+    wid="$(xdotool search --onlyvisible --pid "$host_pid" 2>/dev/null | head -n 1)"
+    if [ -n "$wid" ]; then
+        xdotool windowfocus --sync "$wid" key --clearmodifiers ctrl+h
+        wait_line 'E2E status-key-in-page (PASS|FAIL)' 10
+        log_has 'E2E status-menu-click' && fail "the status menu's key fired in the main window"
+    else
+        fail "the host shows no window"
+    fi
 
     local menu_path layout
     menu_path="$(item_property "$item" Menu | sed -n "s/^(<objectpath '\(.*\)'>,)$/\1/p")"
@@ -84,7 +93,7 @@ run_case() {
         fi
     fi
     log_has 'CRITICAL|assertion' && fail "the host logged: $(grep -m1 -E 'CRITICAL|assertion' "$host_log")"
-    check_reports status-created status-click status-menu-click status-reloaded
+    check_reports status-created status-click status-key-in-page status-menu-click status-reloaded
     stop_host
     kill "$watcher" 2>/dev/null
 }
