@@ -18,6 +18,7 @@ item_property() {
     gdbus call --session --dest "$1" --object-path /StatusNotifierItem \
         --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem "$2" 2>&1
 }
+host_windows() { xdotool search --onlyvisible --pid "$host_pid" 2>/dev/null | wc -l; }
 registered_count() { grep -c '^REGISTERED' "$work/watcher.log"; }
 
 run_case() {
@@ -53,6 +54,31 @@ run_case() {
         --method org.kde.StatusNotifierItem.Activate 0 0 >/dev/null 2>&1 || fail "Activate was refused"
     wait_line 'E2E status-click (PASS|FAIL)' 10
     wait_line 'E2E status-menu READY' 10
+    local menu_path layout
+    menu_path="$(item_property "$item" Menu | sed -n "s/^(<objectpath '\(.*\)'>,)$/\1/p")"
+    [ -n "$menu_path" ] && [ "$menu_path" != / ] || fail "the item names no menu: $(item_property "$item" Menu)"
+    # While the panel shows the menu the item shows its alternate image.
+    gdbus call --session --dest "$item" --object-path "${menu_path:-/}" \
+        --method com.canonical.dbusmenu.Event 0 opened '<0>' 0 >/dev/null 2>&1 || fail "Event opened was refused"
+    icon="$(item_property "$item" IconPixmap)"
+    [ "$icon" = "(<[(1, 1, [byte 0xff, 0x00, 0xff, 0x00])]>,)" ] || fail "while the menu is open the icon is $icon"
+    gdbus call --session --dest "$item" --object-path "${menu_path:-/}" \
+        --method com.canonical.dbusmenu.Event 0 closed '<0>' 0 >/dev/null 2>&1
+    icon="$(item_property "$item" IconPixmap)"
+    [ "$icon" = "(<[(2, 1, [byte 0xff, 0xff, 0x00, 0x00, 0x80, 0x00, 0x00, 0xff])]>,)" ] || fail "after the menu closed the icon is $icon"
+
+    # A panel that asks the item for its menu gets a GTK pop-up on the screen.
+    local windows_before
+    windows_before="$(host_windows)"
+    gdbus call --session --dest "$item" --object-path /StatusNotifierItem \
+        --method org.kde.StatusNotifierItem.ContextMenu 40 40 >/dev/null 2>&1 || fail "ContextMenu was refused"
+    if wait_until 5 eval '[ "$(host_windows)" -gt "$windows_before" ]'; then
+        xdotool key Escape
+        wait_until 5 eval '[ "$(host_windows)" -eq "$windows_before" ]' || fail "the pop-up did not close on Escape"
+    else
+        fail "no pop-up menu appeared for ContextMenu"
+    fi
+
     local wid
     wid="$(xdotool search --onlyvisible --pid "$host_pid" 2>/dev/null | head -n 1)"
     if [ -n "$wid" ]; then
@@ -63,9 +89,6 @@ run_case() {
         fail "the host shows no window"
     fi
 
-    local menu_path layout
-    menu_path="$(item_property "$item" Menu | sed -n "s/^(<objectpath '\(.*\)'>,)$/\1/p")"
-    [ -n "$menu_path" ] && [ "$menu_path" != / ] || fail "the item names no menu: $(item_property "$item" Menu)"
     layout="$(gdbus call --session --dest "$item" --object-path "${menu_path:-/}" \
         --method com.canonical.dbusmenu.GetLayout -- 0 -1 '[]' 2>&1)"
     local expect
