@@ -19,10 +19,6 @@ struct WatchData {
     std::uint64_t id;
 };
 
-// Long enough for a slow disk and a cold plugin registry, short enough that
-// a file no decoder takes is refused without a noticeable pause.
-constexpr GstClockTime preroll_limit = 5 * GST_SECOND;
-
 std::vector<std::string> data_folders()
 {
     std::vector<std::string> folders { g_get_user_data_dir() };
@@ -56,6 +52,10 @@ bool GstreamerSoundPlayer::play_file(std::string const& path, Completion complet
 {
     if (!m_ready)
         return false;
+    if (!g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR)) {
+        log_format("Sound: no file %@", path);
+        return false;
+    }
     GError* error = nullptr;
     gchar* uri = g_filename_to_uri(path.c_str(), nullptr, &error);
     if (!uri) {
@@ -79,30 +79,12 @@ bool GstreamerSoundPlayer::play_file(std::string const& path, Completion complet
             log_format("Sound: PONTIS_AUDIO_SINK is no sink: %@", std::string(error ? error->message : ""));
         g_clear_error(&error);
     }
-    // A file no decoder takes fails while prerolling; it is refused here, so
-    // only sounds that play are ever reported as ended.
-    gst_element_set_state(pipeline, GST_STATE_PAUSED);
-    if (gst_element_get_state(pipeline, nullptr, nullptr, preroll_limit) == GST_STATE_CHANGE_FAILURE) {
-        GstBus* bus = gst_element_get_bus(pipeline);
-        GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
-        GError* failure = nullptr;
-        if (message)
-            gst_message_parse_error(message, &failure, nullptr);
-        log_format("Sound: cannot play %@: %@", path, std::string(failure ? failure->message : "no decoder"));
-        g_clear_error(&failure);
-        if (message)
-            gst_message_unref(message);
-        gst_object_unref(bus);
-        gst_element_set_state(pipeline, GST_STATE_NULL);
-        gst_object_unref(pipeline);
-        return false;
-    }
     std::uint64_t id = m_next_id++;
     GstBus* bus = gst_element_get_bus(pipeline);
     guint watch = gst_bus_add_watch_full(bus, G_PRIORITY_DEFAULT, on_message, new WatchData { this, id },
         [](gpointer data) { delete static_cast<WatchData*>(data); });
     gst_object_unref(bus);
-    m_playing[id] = { pipeline, watch, std::move(completion) };
+    m_playing[id] = { pipeline, watch, std::move(completion), path, false };
     gst_element_set_state(pipeline, GST_STATE_PLAYING);
     return true;
 }
@@ -140,21 +122,46 @@ bool GstreamerSoundPlayer::play_system_sound(std::string const& name, Completion
 gboolean GstreamerSoundPlayer::on_message(GstBus*, GstMessage* message, gpointer data)
 {
     auto const& watch = *static_cast<WatchData*>(data);
+    auto it = watch.player->m_playing.find(watch.id);
+    if (it == watch.player->m_playing.end())
+        return G_SOURCE_REMOVE;
+    auto& playing = it->second;
     switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_ASYNC_DONE:
+        // Prerolled: a decoder took the file.
+        playing.started = true;
+        return G_SOURCE_CONTINUE;
     case GST_MESSAGE_EOS:
         watch.player->end(watch.id, true);
         return G_SOURCE_REMOVE;
     case GST_MESSAGE_ERROR: {
         GError* error = nullptr;
         gst_message_parse_error(message, &error, nullptr);
-        log_format("Sound: playing stopped: %@", std::string(error ? error->message : ""));
+        std::string reason = error ? error->message : "";
         g_clear_error(&error);
-        watch.player->end(watch.id, false);
+        // A file no decoder takes never started: it never reports an end.
+        if (!playing.started) {
+            log_format("Sound: cannot play %@: %@", playing.path, reason);
+            watch.player->discard(watch.id);
+        } else {
+            log_format("Sound: playing %@ stopped: %@", playing.path, reason);
+            watch.player->end(watch.id, false);
+        }
         return G_SOURCE_REMOVE;
     }
     default:
         return G_SOURCE_CONTINUE;
     }
+}
+
+void GstreamerSoundPlayer::discard(std::uint64_t id)
+{
+    auto it = m_playing.find(id);
+    if (it == m_playing.end())
+        return;
+    gst_element_set_state(it->second.pipeline, GST_STATE_NULL);
+    gst_object_unref(it->second.pipeline);
+    m_playing.erase(it);
 }
 
 void GstreamerSoundPlayer::end(std::uint64_t id, bool finished)

@@ -3,7 +3,7 @@
 
 # Sounds through GStreamer into a sink that plays in real time to nowhere:
 # an MP3 made here and a system sound by name both report their end to the
-# page; a file that is no sound is refused and never reports.
+# page; a file that is no sound is refused (logged) and never reports.
 run_case() {
     if ! command -v gst-launch-1.0 >/dev/null || [ ! -f /usr/share/sounds/freedesktop/stereo/complete.oga ]; then
         fail "gst-launch-1.0 or the freedesktop sound theme is missing (scripts/install-deps.sh installs them)"
@@ -20,7 +20,7 @@ run_case() {
     wait_line 'E2E sound STARTED' 30 || return
     wait_line 'E2E sound-file (PASS|FAIL)' 15
     wait_line 'E2E sound-system (PASS|FAIL)' 15
-    log_has 'Sound: cannot play .*index.html' || fail "the page's HTML file was not refused as a sound"
+    wait_until 10 log_has 'Sound: cannot play .*index.html' || fail "the page's HTML file was not refused as a sound"
     check_reports sound-file sound-system
     stop_host
 }
