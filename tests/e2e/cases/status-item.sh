@@ -2,9 +2,12 @@
 # Sourced by e2e.sh: defines run_case.
 
 # The status item as a panel sees it: a second create leaves exactly one
-# registered item, which answers; a click (Activate) reaches the page's
-# callback; the menu is read over dbusmenu and a "clicked" on an entry runs
-# its callback; the reloaded page owns a fresh item.
+# registered item, which answers with its title, label and icon; a click
+# (Activate) reaches the page's callback; the menu is read over dbusmenu
+# (labels, a submenu's label set by the page, states, separators, keys) and a
+# "clicked" on an entry runs its callback; the alternate image shows while the
+# panel has the menu open; the status menu's key does not fire in the window;
+# the reloaded page owns a fresh item.
 
 # The names registered with the watcher that have not gone away.
 live_items() {
@@ -93,7 +96,7 @@ run_case() {
         --method com.canonical.dbusmenu.GetLayout -- 0 -1 '[]' 2>&1)"
     local expect
     for expect in "'label': <'Say__hello'>" "'type': <'separator'>" "'enabled': <false>" "'toggle-state': <1>" \
-        "'children-display': <'submenu'>" "'label': <'Deeper'>" "[['Control', 'h']]"; do
+        "'children-display': <'submenu'>" "'label': <'More things'>" "'label': <'Deeper'>" "[['Control', 'h']]"; do
         grep -qF -- "$expect" <<<"$layout" || fail "the layout lacks $expect"
     done
     local entry
