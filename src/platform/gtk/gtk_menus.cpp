@@ -1,8 +1,8 @@
 #include "platform/gtk/gtk_menus.h"
 
 #include "platform/gtk/gtk_screen.h"
-#include "platform/menu_rules.h"
 #include "platform/gtk/gtk_window.h"
+#include "platform/menu_rules.h"
 
 #include <algorithm>
 
@@ -59,7 +59,6 @@ guint special_keyval(gunichar character)
     case 0x1B: return GDK_KEY_Escape;
     case 0x08:
     case 0x7F: return GDK_KEY_BackSpace;
-    case ' ': return GDK_KEY_space;
     default: return 0;
     }
 }
@@ -187,12 +186,14 @@ void GtkShellMenuItem::set_key_equivalent(std::string const& key)
 {
     m_key = key;
     update_accelerator();
+    changed();
 }
 
 void GtkShellMenuItem::set_key_equivalent_modifier_mask(std::uint32_t mask)
 {
     m_mask = mask;
     update_accelerator();
+    changed();
 }
 
 void GtkShellMenuItem::set_enabled(bool enabled)
