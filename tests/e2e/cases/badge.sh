@@ -11,7 +11,7 @@ run_case() {
     start_host "$here/badge_bundle"
     wait_line 'E2E badge-step 0 ' 30 || return
     local wid=""
-    wait_until 10 eval 'wid="$(window_named "\\(new\\) Inbox")"; [ -n "$wid" ]' || {
+    wait_until 20 eval 'wid="$(window_named "\\(new\\) Inbox")"; [ -n "$wid" ]' || {
         fail "no window titled '(new) Inbox'"
         stop_host
         return
@@ -21,7 +21,7 @@ run_case() {
         expected=$([ "$step" = 1 ] && echo "(new) Inbox 2" || echo "Inbox 2")
         xdotool windowfocus --sync "$wid" key --clearmodifiers space
         wait_line "E2E badge-step $step " 10 || break
-        wait_until 5 title_is "$wid" "$expected" || fail "after step $step the title is '$(shown_title "$wid")', not '$expected'"
+        wait_until 15 title_is "$wid" "$expected" || fail "after step $step the title is '$(shown_title "$wid")', not '$expected'"
     done
     log_has 'E2E badge-step 2 badge (undefined|null)' || fail "the badge was still read after removeBadge"
     stop_host

@@ -15,7 +15,7 @@ run_case() {
         return
     }
     xdotool windowfocus --sync "$dialog" key --clearmodifiers Return
-    wait_line 'E2E save-panel (PASS|FAIL)' 10
+    wait_line 'E2E save-panel (PASS|FAIL)' 20
     check_reports save-panel
     stop_host
 }

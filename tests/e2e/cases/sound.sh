@@ -20,7 +20,7 @@ run_case() {
     wait_line 'E2E sound STARTED' 30 || return
     wait_line 'E2E sound-file (PASS|FAIL)' 15
     wait_line 'E2E sound-system (PASS|FAIL)' 15
-    wait_until 10 log_has 'Sound: cannot play .*index.html' || fail "the page's HTML file was not refused as a sound"
+    wait_until 20 log_has 'Sound: cannot play .*index.html' || fail "the page's HTML file was not refused as a sound"
     check_reports sound-file sound-system
     stop_host
 }

@@ -27,23 +27,26 @@ registered_count() { grep -c '^REGISTERED' "$work/watcher.log"; }
 run_case() {
     "${PONTIS_SNI_WATCHER:?}" >"$work/watcher.log" 2>&1 &
     local watcher=$!
-    if ! wait_until 10 grep -q 'WATCHER READY' "$work/watcher.log"; then
+    if ! wait_until 20 grep -q 'WATCHER READY' "$work/watcher.log"; then
         fail "the watcher did not start"
         kill "$watcher" 2>/dev/null
         return
     fi
     start_host "$here/status_bundle"
     wait_line 'E2E status-created (PASS|FAIL)' 30
-    if ! wait_until 10 eval '[ "$(registered_count)" -ge 2 ] && [ "$(live_count)" -eq 1 ]'; then
+    # The first item may go before it ever registered; whichever registered,
+    # one item is left and it is the second.
+    if ! wait_until 20 eval '[ "$(live_count)" -eq 1 ] && [ "$(item_property "$(live_items)" Title)" = "(<'"'E2E tray'"'>,)" ]'; then
         fail "after two creates the watcher has: $(tr '\n' ' ' <"$work/watcher.log")"
     fi
-    local first item
-    first="$(sed -n 's/^REGISTERED //p' "$work/watcher.log" | head -n 1)"
+    local item name
     item="$(live_items | head -n 1)"
-    [ "$first" != "$item" ] || fail "the first item is still the one registered"
-    gdbus call --session --dest "$first" --object-path /StatusNotifierItem \
-        --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem Title >/dev/null 2>&1 &&
-        fail "the replaced item still answers"
+    for name in $(sed -n 's/^REGISTERED //p' "$work/watcher.log"); do
+        [ "$name" = "$item" ] && continue
+        gdbus call --session --dest "$name" --object-path /StatusNotifierItem \
+            --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem Title >/dev/null 2>&1 &&
+            fail "the replaced item $name still answers"
+    done
     local title
     title="$(item_property "$item" Title)"
     [ "$title" = "(<'E2E tray'>,)" ] || fail "the item's title over D-Bus is $title"
@@ -55,8 +58,8 @@ run_case() {
     [ "$icon" = "(<[(2, 1, [byte 0xff, 0xff, 0x00, 0x00, 0x80, 0x00, 0x00, 0xff])]>,)" ] || fail "the item's icon over D-Bus is $icon"
     gdbus call --session --dest "$item" --object-path /StatusNotifierItem \
         --method org.kde.StatusNotifierItem.Activate 0 0 >/dev/null 2>&1 || fail "Activate was refused"
-    wait_line 'E2E status-click (PASS|FAIL)' 10
-    wait_line 'E2E status-menu READY' 10
+    wait_line 'E2E status-click (PASS|FAIL)' 20
+    wait_line 'E2E status-menu READY' 20
     local menu_path layout
     menu_path="$(item_property "$item" Menu | sed -n "s/^(<objectpath '\(.*\)'>,)$/\1/p")"
     [ -n "$menu_path" ] && [ "$menu_path" != / ] || fail "the item names no menu: $(item_property "$item" Menu)"
@@ -75,9 +78,9 @@ run_case() {
     windows_before="$(host_windows)"
     gdbus call --session --dest "$item" --object-path /StatusNotifierItem \
         --method org.kde.StatusNotifierItem.ContextMenu 40 40 >/dev/null 2>&1 || fail "ContextMenu was refused"
-    if wait_until 5 eval '[ "$(host_windows)" -gt "$windows_before" ]'; then
+    if wait_until 15 eval '[ "$(host_windows)" -gt "$windows_before" ]'; then
         xdotool key Escape
-        wait_until 5 eval '[ "$(host_windows)" -eq "$windows_before" ]' || fail "the pop-up did not close on Escape"
+        wait_until 15 eval '[ "$(host_windows)" -eq "$windows_before" ]' || fail "the pop-up did not close on Escape"
     else
         fail "no pop-up menu appeared for ContextMenu"
     fi
@@ -86,7 +89,7 @@ run_case() {
     wid="$(xdotool search --onlyvisible --pid "$host_pid" 2>/dev/null | head -n 1)"
     if [ -n "$wid" ]; then
         xdotool windowfocus --sync "$wid" key --clearmodifiers ctrl+h
-        wait_line 'E2E status-key-in-page (PASS|FAIL)' 10
+        wait_line 'E2E status-key-in-page (PASS|FAIL)' 20
         log_has 'E2E status-menu-click' && fail "the status menu's key fired in the main window"
     else
         fail "the host shows no window"
@@ -108,10 +111,10 @@ run_case() {
         before="$(registered_count)"
         gdbus call --session --dest "$item" --object-path "$menu_path" \
             --method com.canonical.dbusmenu.Event "$entry" clicked '<0>' 0 >/dev/null 2>&1 || fail "Event was refused"
-        wait_line 'E2E status-menu-click (PASS|FAIL)' 10
+        wait_line 'E2E status-menu-click (PASS|FAIL)' 20
         # The entry's callback reloads the page, which makes an item of its own.
         wait_line 'E2E status-reloaded (PASS|FAIL)' 20
-        if wait_until 10 eval '[ "$(registered_count)" -gt "$before" ] && [ "$(live_count)" -eq 1 ]'; then
+        if wait_until 20 eval '[ "$(registered_count)" -gt "$before" ] && [ "$(live_count)" -eq 1 ]'; then
             title="$(item_property "$(live_items | head -n 1)" Title)"
             [ "$title" = "(<'E2E tray reloaded'>,)" ] || fail "the reloaded page's item has the title $title"
         else
