@@ -134,7 +134,16 @@ std::shared_ptr<ContextData> ContextData::of(JSContextRef context)
 
 void ContextData::discard(JSContextRef context)
 {
-    auto data = find(context);
+    // A frame's old context may already answer with the window of its next
+    // document, whose anchor is not this data's: the context itself decides.
+    std::shared_ptr<ContextData> data;
+    JSGlobalContextRef global_context = JSContextGetGlobalContext(context);
+    for (auto const& [global, weak] : registry()) {
+        if (auto candidate = weak.lock(); candidate && candidate->m_context == global_context) {
+            data = std::move(candidate);
+            break;
+        }
+    }
     if (!data || data->m_discarded)
         return;
     data->m_discarded = true;
@@ -142,6 +151,9 @@ void ContextData::discard(JSContextRef context)
         JSValueUnprotect(data->m_context, wrapper);
     data->m_protected.clear();
     data->call_store("reset", {});
+    auto done = std::move(data->m_when_discarded);
+    for (auto const& listener : done)
+        listener();
 }
 
 std::vector<std::shared_ptr<ContextData>> ContextData::all()

@@ -12,6 +12,7 @@
 #include <JavaScriptCore/JavaScript.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -37,6 +38,9 @@ public:
 
     JSGlobalContextRef global_context() const { return m_context; }
     bool is_discarded() const { return m_discarded; }
+    // Runs `done` when the context is discarded: what a page made on the
+    // desktop (a status item) goes with the page.
+    void when_discarded(std::function<void()> done) { m_when_discarded.push_back(std::move(done)); }
 
     // The script object of `object` in this context: the same one every time
     // while the engine keeps it.
@@ -74,6 +78,7 @@ private:
     JSWeakObjectMapRef m_wrappers { nullptr };
     // Script objects kept alive for pinned native objects.
     std::unordered_map<Exported const*, JSObjectRef> m_protected;
+    std::vector<std::function<void()>> m_when_discarded;
     std::unordered_map<ScriptClass const*, JSObjectRef> m_constructors;
 };
 

@@ -1,5 +1,6 @@
 #include "commands/status_item.h"
 
+#include "bridge/context_data.h"
 #include "bridge/convert.h"
 #include "commands/event.h"
 #include "commands/menu.h"
@@ -44,7 +45,7 @@ StatusItem::StatusItem(std::shared_ptr<PageController> const& controller) : Comm
 
 void StatusItem::createItem(bridge::ScriptValue options)
 {
-    // 1. The options; anything but an object counts as one with no members.
+    // Anything but an object counts as options with no members.
     if (!is_options_object(options))
         log_line("StatusItem create: options are not an object");
     Text title = option_text(options, "title");
@@ -52,10 +53,10 @@ void StatusItem::createItem(bridge::ScriptValue options)
     Text image = option_text(options, "image");
     Text alternate_image = option_text(options, "alternateImage");
     auto on_click = option_member(options, "onClick");
-    // 2. A new callback replaces the old one; without one the old stays.
+    // A new callback replaces the old one; without one the old stays.
     if (on_click.is_set())
         m_callback = bridge::Callback(on_click, *this);
-    // 3. Likewise the font size; one that is no size gives the standard size.
+    // Likewise the font size; one that is no size gives the standard size.
     if (font_size) {
         if (!std::isfinite(*font_size) || *font_size < 0) {
             log_line("StatusItem create: titleFontSize is not a size, the standard size is used");
@@ -63,12 +64,16 @@ void StatusItem::createItem(bridge::ScriptValue options)
         }
         m_title_font_size = font_size;
     }
-    // 4. A new item as wide as its content; the old one leaves the bar.
     auto* bar = platform::get<platform::StatusBar>();
     if (!bar)
         return;
+    // The old item leaves the bar before the new one appears, so a panel
+    // never shows both or confuses one with the other.
+    m_status_item.reset();
     m_status_item = bar->status_item_with_variable_length();
-    // 5. Title, images and the click.
+    if (!m_status_item)
+        return;
+    leave_with_page(options.context());
     if (title.has_value())
         setTitle(title);
     show_images(image, alternate_image);
@@ -78,6 +83,20 @@ void StatusItem::createItem(bridge::ScriptValue options)
             command->itemClicked();
     });
     m_status_item->set_highlight_mode(true);
+}
+
+void StatusItem::leave_with_page(JSContextRef context)
+{
+    auto data = context ? bridge::ContextData::of(context) : nullptr;
+    if (!data || data == m_watched_context.lock())
+        return;
+    m_watched_context = data;
+    // A reloaded or closed page leaves no item behind in the bar.
+    std::weak_ptr<StatusItem> self = std::static_pointer_cast<StatusItem>(shared_from_this());
+    data->when_discarded([self] {
+        if (auto command = self.lock())
+            command->m_status_item.reset();
+    });
 }
 
 void StatusItem::show_images(Text const& image, Text const& alternate_image)

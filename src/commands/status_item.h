@@ -12,6 +12,10 @@
 #include <memory>
 #include <optional>
 
+namespace pontis::bridge {
+class ContextData;
+}
+
 namespace pontis::platform {
 class StatusItem;
 }
@@ -41,10 +45,12 @@ public:
 
 private:
     void show_images(Text const& image, Text const& alternate_image);
+    void leave_with_page(JSContextRef context);
 
     bridge::Callback m_menu_value;
     std::shared_ptr<Menu> m_menu;
     std::shared_ptr<platform::StatusItem> m_status_item;
+    std::weak_ptr<bridge::ContextData> m_watched_context;
     bridge::Callback m_callback;
     std::optional<double> m_title_font_size;
 };

@@ -4,9 +4,9 @@
 #include "platform/gtk/glib_main_queue.h"
 #include "platform/linux/directory_bundle.h"
 #include "platform/linux/fontconfig_font_manager.h"
+#include "platform/linux/gstreamer_sound_player.h"
 #include "platform/linux/syslog_sink.h"
 #include "platform/linux/thread_pool.h"
-#include "platform/linux/canberra_sound_player.h"
 #include "platform/linux/libnotify_center.h"
 #include "platform/linux/standard_services.h"
 #include "platform/services.h"
@@ -56,7 +56,7 @@ void install_local_services(StartupInfo const& info)
     platform::install<platform::Bundle>(bundle);
     linux_platform::install_standard_services(bundle->identifier());
     platform::install<platform::UserNotificationCenter>(std::make_shared<linux_platform::LibnotifyCenter>(bundle->name()));
-    platform::install<platform::SoundPlayer>(std::make_shared<linux_platform::CanberraSoundPlayer>());
+    platform::install<platform::SoundPlayer>(std::make_shared<linux_platform::GstreamerSoundPlayer>());
 }
 
 }

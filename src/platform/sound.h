@@ -17,7 +17,9 @@ public:
 
     virtual ~SoundPlayer() = default;
     // Starts the sound file at `path`, read while it plays. Answers false,
-    // and never completes, when the file is not a sound it can play.
+    // and never completes, when the file is not a sound it can play; a
+    // backend that learns only while decoding that it is none (GStreamer)
+    // logs that then and never completes.
     virtual bool play_file(std::string const& path, Completion) = 0;
     // Starts the system sound called `name` (such as an alert sound).
     // Answers false, and never completes, when the system has no such sound.

@@ -375,6 +375,37 @@ TEST_F(MenuTest, EnableTurnsAutomaticEnablingOffForTheWholeMenu)
     EXPECT_EQ(eval("loose.enabled"), Value(false));
 }
 
+TEST_F(MenuTest, InAMenuThatEnablesItsItemsTheMenuDecides)
+{
+    eval("var file = Pontis.Menu.getItem('File').submenu;"
+         "var print = file.addItem({ label: 'Print', keys: 'cmd+p' }, function () { calls.push('print'); });"
+         "var plain = file.addItem({ label: 'Next', keys: 'n' }, function () { calls.push('next'); });"
+         "print.enabled = false");
+    ASSERT_TRUE(native("File")->autoenables_items());
+    EXPECT_TRUE(native("File", "Print")->shows_enabled());
+    EXPECT_TRUE(menus->press_key("p", Cmd));
+    EXPECT_TRUE(native("File", "Print")->click());
+    // A key equivalent without a modifier is a key equivalent all the same.
+    EXPECT_TRUE(menus->press_key("n", 0));
+    EXPECT_FALSE(menus->press_key("n", Cmd));
+    EXPECT_EQ(eval("calls"), Value(Array { "print", "print", "next" }));
+}
+
+TEST_F(MenuTest, AStatusMenusKeysAreNotTheMainMenus)
+{
+    eval("var tray = Pontis.Menu.create('Tray', 'statusbar');"
+         "tray.addItem({ label: 'Hide', keys: 'cmd+h' }, function () { calls.push('hide'); })");
+    EXPECT_FALSE(menus->press_key("h", Cmd));
+    EXPECT_EQ(eval("calls"), Value(Array {}));
+}
+
+TEST_F(MenuTest, ASubmenusLabelIsWhatItsEntryShows)
+{
+    eval("Pontis.Menu.getItem('File').submenu.setLabel('Document')");
+    EXPECT_EQ(titles(*menus->main_menu()), (std::vector<std::string> { "Pontis", "Document", "Edit" }));
+    EXPECT_EQ(eval("Pontis.Menu.getItem('Document').submenu.getItem('New').getLabel()"), Value("New"));
+}
+
 TEST_F(MenuTest, AClickCallsOnlyTheCallback)
 {
     auto quit = native("Pontis", "Quit Pontis");

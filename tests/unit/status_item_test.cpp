@@ -2,6 +2,7 @@
 // backend: the order of `create`, what it keeps across creates, images from
 // the bundle, the menu it opens and where a click goes.
 
+#include "bridge/context_data.h"
 #include "bridge/convert.h"
 #include "commands/configured_commands.h"
 #include "commands/dock.h"
@@ -98,8 +99,9 @@ TEST_F(StatusItemTest, LaterCreatesReplaceTheItemAndKeepCallbackAndSize)
     eval("si.create({ title: 'a', titleFontSize: 14, onClick: function () { calls.push('first'); } })");
     std::weak_ptr<fake::FakeStatusItem> first = shown();
     eval("si.create({ title: 'b' })");
-    // The first item left the bar when the second replaced it.
+    // The first item left the bar before the second was made.
     EXPECT_TRUE(first.expired());
+    EXPECT_EQ(bar->items_at_last_create(), 0u);
     auto second = shown();
     EXPECT_EQ(second->title(), "b");
     EXPECT_EQ(second->font_size(), 14);
@@ -112,6 +114,15 @@ TEST_F(StatusItemTest, LaterCreatesReplaceTheItemAndKeepCallbackAndSize)
     shown()->click();
     EXPECT_EQ(eval("calls"), Value(Array { "first", "first" }));
     EXPECT_EQ(command->titleFontSize(), 9);
+}
+
+TEST_F(StatusItemTest, TheItemGoesWithItsPage)
+{
+    eval("si.create({ title: 'a' })");
+    ASSERT_TRUE(shown());
+    // The page's document is replaced (a reload): its context is discarded.
+    bridge::ContextData::discard(page().context());
+    EXPECT_TRUE(bar->items().empty());
 }
 
 TEST_F(StatusItemTest, TitleSetterShowsTextAtTheStoredSize)

@@ -1,6 +1,7 @@
 #include "platform/fake/fake_menus.h"
 
 #include "foundation/utf.h"
+#include "platform/menu_rules.h"
 
 #include <algorithm>
 
@@ -34,11 +35,7 @@ bool FakeMenuItem::set_submenu(std::shared_ptr<platform::Menu> const& menu)
         return false;
     if (submenu == m_submenu)
         return true;
-    // A menu has one parent, and no menu may contain itself.
-    if (submenu && (submenu->supermenu() || submenu->m_parent_item.lock()))
-        return false;
-    auto holder = m_menu.lock();
-    if (submenu && holder && holder->is_self_or_ancestor(submenu.get()))
+    if (!platform::menu_rules::may_set_submenu(*this, submenu.get(), submenu && !submenu->m_parent_item.expired()))
         return false;
     if (m_submenu)
         m_submenu->m_parent_item.reset();
@@ -65,6 +62,16 @@ bool FakeMenuItem::perform_action()
     return true;
 }
 
+bool FakeMenuItem::shows_enabled() const
+{
+    if (m_separator)
+        return false;
+    auto holder = m_menu.lock();
+    if (holder && holder->autoenables_items())
+        return has_action() || m_submenu;
+    return m_enabled;
+}
+
 std::vector<std::shared_ptr<platform::MenuItem>> FakeMenu::items() const
 {
     return { m_items.begin(), m_items.end() };
@@ -84,9 +91,7 @@ std::shared_ptr<platform::MenuItem> FakeMenu::item_with_title(std::string const&
 bool FakeMenu::insert_item(std::shared_ptr<platform::MenuItem> const& item, std::size_t index)
 {
     auto fake = std::dynamic_pointer_cast<FakeMenuItem>(item);
-    if (!fake || fake->m_menu.lock() || index > m_items.size())
-        return false;
-    if (fake->m_submenu && is_self_or_ancestor(fake->m_submenu.get()))
+    if (!fake || !platform::menu_rules::may_insert(*this, *fake, index))
         return false;
     m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(index), fake);
     fake->m_menu = weak_from_this();
@@ -106,18 +111,6 @@ std::shared_ptr<platform::Menu> FakeMenu::supermenu() const
 {
     auto parent = m_parent_item.lock();
     return parent ? parent->menu() : nullptr;
-}
-
-bool FakeMenu::is_self_or_ancestor(FakeMenu const* menu) const
-{
-    for (auto const* current = this; current;) {
-        if (current == menu)
-            return true;
-        auto parent = current->m_parent_item.lock();
-        auto holder = parent ? parent->m_menu.lock() : nullptr;
-        current = holder.get();
-    }
-    return false;
 }
 
 platform::Size FakeMenu::size() const
@@ -213,7 +206,7 @@ std::shared_ptr<FakeMenuItem> FakeMenus::find_key(FakeMenu const& menu, std::str
 {
     for (std::size_t i = 0; i < menu.item_count(); ++i) {
         auto item = menu.fake_item(i);
-        if (item->key_equivalent() == key && item->key_equivalent_modifier_mask() == modifiers && item->is_enabled())
+        if (item->key_equivalent() == key && item->key_equivalent_modifier_mask() == modifiers && item->shows_enabled())
             return item;
         if (auto submenu = item->fake_submenu()) {
             if (auto found = find_key(*submenu, key, modifiers))

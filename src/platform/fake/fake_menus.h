@@ -45,6 +45,9 @@ public:
     bool click();
     // Runs the action as the platform does for a chosen item.
     bool perform_action();
+    // Whether the item shows enabled: in a menu that enables its items
+    // automatically the menu decides, elsewhere the state set on the item.
+    bool shows_enabled() const;
 
     std::shared_ptr<FakeMenu> fake_submenu() const { return m_submenu; }
 
@@ -68,7 +71,13 @@ public:
 
     // ^platform::Menu
     std::string title() const override { return m_title; }
-    void set_title(std::string const& title) override { m_title = title; }
+    // A submenu's title is what its entry in the parent menu shows.
+    void set_title(std::string const& title) override
+    {
+        m_title = title;
+        if (auto item = m_parent_item.lock())
+            item->set_title(title);
+    }
     std::vector<std::shared_ptr<platform::MenuItem>> items() const override;
     std::size_t item_count() const override { return m_items.size(); }
     std::shared_ptr<platform::MenuItem> item_at(std::size_t index) const override;
@@ -85,8 +94,6 @@ public:
     void open();
     int times_opened() const { return m_opens; }
     std::shared_ptr<FakeMenuItem> fake_item(std::size_t index) const { return index < m_items.size() ? m_items[index] : nullptr; }
-    // Whether `menu` is this menu or one of its parents.
-    bool is_self_or_ancestor(FakeMenu const* menu) const;
 
 private:
     friend class FakeMenuItem;

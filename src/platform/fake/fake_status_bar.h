@@ -59,6 +59,7 @@ class FakeStatusBar final : public platform::StatusBar {
 public:
     std::shared_ptr<platform::StatusItem> status_item_with_variable_length() override
     {
+        m_items_at_last_create = items().size();
         auto item = std::make_shared<FakeStatusItem>();
         m_items.push_back(item);
         return item;
@@ -74,8 +75,12 @@ public:
         return out;
     }
 
+    // How many items were in the bar when the last new one was asked for.
+    std::size_t items_at_last_create() const { return m_items_at_last_create; }
+
 private:
     std::vector<std::weak_ptr<FakeStatusItem>> m_items;
+    std::size_t m_items_at_last_create { 0 };
 };
 
 }

@@ -2,6 +2,7 @@
 
 #include "platform/gtk/gtk_screen.h"
 #include "platform/gtk/gtk_window.h"
+#include "platform/menu_rules.h"
 
 #include <algorithm>
 
@@ -16,14 +17,50 @@ struct PopUp {
 };
 PopUp g_pop_up;
 
-bool belongs_to(std::shared_ptr<platform::Menu> menu, std::shared_ptr<GtkShellMenu> const& root)
+// The main menu, whose items' key equivalents work in every window; the keys
+// of other menus (a status item's) work only while their menu is open.
+std::weak_ptr<GtkShellMenu> g_main_menu;
+
+std::shared_ptr<platform::Menu> root_of(std::shared_ptr<platform::Menu> menu)
 {
     for (int depth = 0; menu && depth < 64; ++depth) {
-        if (menu == root)
-            return true;
-        menu = menu->supermenu();
+        auto parent = menu->supermenu();
+        if (!parent)
+            return menu;
+        menu = std::move(parent);
     }
-    return false;
+    return menu;
+}
+
+// Key equivalents given as characters the platform they come from uses for
+// keys without a character: its function-key range (U+F700 on) and the
+// control characters of Return, Tab, Escape and the delete keys.
+guint special_keyval(gunichar character)
+{
+    if (character >= 0xF704 && character <= 0xF726)
+        return GDK_KEY_F1 + (character - 0xF704);
+    switch (character) {
+    case 0xF700: return GDK_KEY_Up;
+    case 0xF701: return GDK_KEY_Down;
+    case 0xF702: return GDK_KEY_Left;
+    case 0xF703: return GDK_KEY_Right;
+    case 0xF727: return GDK_KEY_Insert;
+    case 0xF728: return GDK_KEY_Delete;
+    case 0xF729: return GDK_KEY_Home;
+    case 0xF72B: return GDK_KEY_End;
+    case 0xF72C: return GDK_KEY_Page_Up;
+    case 0xF72D: return GDK_KEY_Page_Down;
+    case 0xF739: return GDK_KEY_Clear;
+    case 0xF746: return GDK_KEY_Help;
+    case '\r':
+    case '\n':
+    case 0x03: return GDK_KEY_Return;
+    case '\t': return GDK_KEY_Tab;
+    case 0x1B: return GDK_KEY_Escape;
+    case 0x08:
+    case 0x7F: return GDK_KEY_BackSpace;
+    default: return 0;
+    }
 }
 
 GdkModifierType gdk_modifiers(std::uint32_t mask)
@@ -52,6 +89,7 @@ GtkShellMenuItem::GtkShellMenuItem(std::string title, std::string key, bool sepa
     g_signal_connect_swapped(m_widget, "destroy", G_CALLBACK(+[](GtkShellMenuItem* self) { self->m_accel_key = 0; }), this);
     if (!separator) {
         g_signal_connect(m_widget, "activate", G_CALLBACK(on_activate), this);
+        g_signal_connect(m_widget, "can-activate-accel", G_CALLBACK(on_can_activate_accel), this);
         update_label();
         update_accelerator();
     }
@@ -89,10 +127,11 @@ void GtkShellMenuItem::update_accelerator()
     gunichar character = g_utf8_get_char_validated(m_key.c_str(), -1);
     if (character == static_cast<gunichar>(-1) || character == static_cast<gunichar>(-2))
         return;
-    guint key = gdk_unicode_to_keyval(g_unichar_tolower(character));
+    guint special = special_keyval(character);
+    guint key = special ? special : gdk_unicode_to_keyval(g_unichar_tolower(character));
     auto mods = gdk_modifiers(m_mask);
     // An upper-case key equivalent implies Shift, as on the platform it comes from.
-    if (g_unichar_isupper(character))
+    if (!special && g_unichar_isupper(character))
         mods = static_cast<GdkModifierType>(mods | GDK_SHIFT_MASK);
     if (!gtk_accelerator_valid(key, mods))
         return;
@@ -105,30 +144,71 @@ void GtkShellMenuItem::set_title(std::string const& title)
 {
     m_title = title;
     update_label();
+    changed();
+}
+
+void GtkShellMenuItem::changed() const
+{
+    if (auto holder = m_menu.lock())
+        holder->changed();
+}
+
+void GtkShellMenuItem::attach_to(std::shared_ptr<GtkShellMenu> const& menu)
+{
+    m_menu = menu;
+    update_sensitivity();
+}
+
+bool GtkShellMenuItem::shows_enabled() const
+{
+    if (m_separator)
+        return false;
+    auto holder = m_menu.lock();
+    if (holder && holder->autoenables_items())
+        return has_action() || m_submenu;
+    return m_enabled;
+}
+
+void GtkShellMenuItem::update_sensitivity()
+{
+    if (!m_separator)
+        gtk_widget_set_sensitive(m_widget, shows_enabled());
+}
+
+void GtkShellMenuItem::set_action(Action action)
+{
+    m_action = std::move(action);
+    update_sensitivity();
+    changed();
 }
 
 void GtkShellMenuItem::set_key_equivalent(std::string const& key)
 {
     m_key = key;
     update_accelerator();
+    changed();
 }
 
 void GtkShellMenuItem::set_key_equivalent_modifier_mask(std::uint32_t mask)
 {
     m_mask = mask;
     update_accelerator();
+    changed();
 }
 
 void GtkShellMenuItem::set_enabled(bool enabled)
 {
     m_enabled = enabled;
-    gtk_widget_set_sensitive(m_widget, enabled);
+    update_sensitivity();
+    changed();
 }
 
 void GtkShellMenuItem::set_state(int state)
 {
     m_state = state;
+    m_checkable = true;
     update_label();
+    changed();
 }
 
 std::shared_ptr<platform::Menu> GtkShellMenuItem::submenu() const
@@ -138,12 +218,12 @@ std::shared_ptr<platform::Menu> GtkShellMenuItem::submenu() const
 
 bool GtkShellMenuItem::set_submenu(std::shared_ptr<platform::Menu> const& menu)
 {
-    if (m_separator)
-        return false;
     auto submenu = std::dynamic_pointer_cast<GtkShellMenu>(menu);
     if (menu && !submenu)
         return false;
-    if (submenu && (submenu->has_parent() || belongs_to(this->menu(), submenu)))
+    if (submenu == m_submenu)
+        return true;
+    if (!platform::menu_rules::may_set_submenu(*this, submenu.get(), submenu && submenu->has_parent()))
         return false;
     if (m_submenu)
         m_submenu->set_parent_item({});
@@ -154,6 +234,8 @@ bool GtkShellMenuItem::set_submenu(std::shared_ptr<platform::Menu> const& menu)
             gtk_menu_detach(GTK_MENU(submenu->widget()));
     }
     gtk_menu_item_set_submenu(GTK_MENU_ITEM(m_widget), submenu ? submenu->widget() : nullptr);
+    update_sensitivity();
+    changed();
     return true;
 }
 
@@ -164,8 +246,19 @@ std::shared_ptr<platform::Menu> GtkShellMenuItem::menu() const
 
 void GtkShellMenuItem::run_action()
 {
-    if (m_action && m_enabled)
+    if (m_action && shows_enabled())
         m_action();
+}
+
+gboolean GtkShellMenuItem::on_can_activate_accel(GtkWidget* widget, guint, gpointer data)
+{
+    auto* self = static_cast<GtkShellMenuItem*>(data);
+    auto root = std::static_pointer_cast<GtkShellMenu>(root_of(self->menu()));
+    if (self->shows_enabled() && root && (root == g_main_menu.lock() || gtk_widget_get_mapped(root->widget())))
+        return TRUE;
+    // A false answer alone lets GTK's own check decide; stopping here refuses.
+    g_signal_stop_emission_by_name(widget, "can-activate-accel");
+    return FALSE;
 }
 
 void GtkShellMenuItem::on_activate(GtkMenuItem*, gpointer data)
@@ -174,7 +267,7 @@ void GtkShellMenuItem::on_activate(GtkMenuItem*, gpointer data)
     if (self->m_submenu)
         return;
     auto keep = self->shared_from_this();
-    if (g_pop_up.menu && belongs_to(self->menu(), g_pop_up.menu)) {
+    if (g_pop_up.menu && platform::menu_rules::lies_within(self->menu().get(), g_pop_up.menu.get())) {
         auto pending = std::move(g_pop_up);
         g_pop_up = {};
         if (pending.done)
@@ -207,13 +300,50 @@ void GtkShellMenu::on_show(GtkWidget*, gpointer data)
 
 void GtkShellMenu::validate_items()
 {
-    if (!m_autoenables)
-        return;
     // Items that can do something are enabled; the rest are not.
-    for (auto const& item : m_items) {
-        if (!item->is_separator())
-            gtk_widget_set_sensitive(item->widget(), item->has_action() || item->submenu());
-    }
+    for (auto const& item : m_items)
+        item->update_sensitivity();
+}
+
+void GtkShellMenu::set_title(std::string const& title)
+{
+    m_title = title;
+    // A submenu's title is what its entry in the parent menu shows.
+    if (auto item = m_parent_item.lock())
+        item->set_title(title);
+    changed();
+}
+
+void GtkShellMenu::set_autoenables_items(bool on)
+{
+    m_autoenables = on;
+    validate_items();
+    changed();
+}
+
+void GtkShellMenu::set_parent_item(std::weak_ptr<GtkShellMenuItem> item)
+{
+    m_parent_item = std::move(item);
+}
+
+int GtkShellMenu::add_listener(Listener listener)
+{
+    m_listeners.emplace_back(m_next_listener, std::move(listener));
+    return m_next_listener++;
+}
+
+void GtkShellMenu::remove_listener(int token)
+{
+    std::erase_if(m_listeners, [token](auto const& entry) { return entry.first == token; });
+}
+
+void GtkShellMenu::changed() const
+{
+    for (auto const& [token, listener] : m_listeners)
+        listener();
+    if (auto item = m_parent_item.lock())
+        if (auto holder = item->menu())
+            std::static_pointer_cast<GtkShellMenu>(holder)->changed();
 }
 
 std::vector<std::shared_ptr<platform::MenuItem>> GtkShellMenu::items() const
@@ -235,11 +365,12 @@ std::shared_ptr<platform::MenuItem> GtkShellMenu::item_with_title(std::string co
 bool GtkShellMenu::insert_item(std::shared_ptr<platform::MenuItem> const& item, std::size_t index)
 {
     auto gtk_item = std::dynamic_pointer_cast<GtkShellMenuItem>(item);
-    if (!gtk_item || gtk_item->menu() || index > m_items.size())
+    if (!gtk_item || !platform::menu_rules::may_insert(*this, *gtk_item, index))
         return false;
     m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(index), gtk_item);
     gtk_item->attach_to(shared_from_this());
     gtk_menu_shell_insert(GTK_MENU_SHELL(m_widget), gtk_item->widget(), static_cast<gint>(index));
+    changed();
     return true;
 }
 
@@ -252,6 +383,7 @@ void GtkShellMenu::remove_item(std::shared_ptr<platform::MenuItem> const& item)
     m_items.erase(it);
     gtk_item->detach();
     gtk_container_remove(GTK_CONTAINER(m_widget), gtk_item->widget());
+    changed();
 }
 
 std::shared_ptr<platform::Menu> GtkShellMenu::supermenu() const
@@ -273,7 +405,10 @@ GtkAccelGroup* GtkMenus::accelerators()
     return group;
 }
 
-GtkMenus::GtkMenus() : m_main_menu(std::make_shared<GtkShellMenu>("Main Menu")) { }
+GtkMenus::GtkMenus() : m_main_menu(std::make_shared<GtkShellMenu>("Main Menu"))
+{
+    g_main_menu = m_main_menu;
+}
 
 std::shared_ptr<platform::Menu> GtkMenus::main_menu()
 {

@@ -3,13 +3,16 @@
 // Menus on GTK: a Menu is a GtkMenu, an item a GtkMenuItem whose label
 // carries the key equivalent as an accelerator. The main menu is shown from
 // the window's menu button and F10; its key equivalents work through the
-// window's accelerator group (Command is Control here).
+// window's accelerator group (Command is Control here). The keys of other
+// menus, such as a status item's, work only while that menu is open.
 
 #include "platform/menu.h"
 
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace pontis::gtk {
@@ -36,18 +39,30 @@ public:
     std::shared_ptr<platform::Menu> submenu() const override;
     bool set_submenu(std::shared_ptr<platform::Menu> const&) override;
     std::shared_ptr<platform::Menu> menu() const override;
-    void set_action(Action action) override { m_action = std::move(action); }
+    void set_action(Action action) override;
     bool has_action() const override { return static_cast<bool>(m_action); }
 
-    void attach_to(std::shared_ptr<GtkShellMenu> const& menu) { m_menu = menu; }
+    void attach_to(std::shared_ptr<GtkShellMenu> const& menu);
     void detach() { m_menu.reset(); }
+    // Whether the item shows enabled: in a menu that enables its items
+    // automatically the menu decides, elsewhere the state set on the item.
+    bool shows_enabled() const;
+    void update_sensitivity();
+    // Whether the item's state was ever set: such an item shows a check box.
+    bool is_checkable() const { return m_checkable; }
+    // The key equivalent as GTK knows it: no key (0) when there is none.
+    guint accel_key() const { return m_accel_key; }
+    GdkModifierType accel_mods() const { return m_accel_mods; }
+    // Runs the action as a choice of the item does, when it shows enabled.
     void run_action();
     // Accelerators need the window's group; items made before it get it later.
     void update_accelerator();
 
 private:
     static void on_activate(GtkMenuItem*, gpointer);
+    static gboolean on_can_activate_accel(GtkWidget*, guint, gpointer);
     void update_label();
+    void changed() const;
 
     GtkWidget* m_widget;
     std::string m_title;
@@ -56,6 +71,7 @@ private:
     std::uint32_t m_mask { 0 };
     bool m_enabled { true };
     int m_state { platform::ItemStateOff };
+    bool m_checkable { false };
     std::shared_ptr<GtkShellMenu> m_submenu;
     std::weak_ptr<GtkShellMenu> m_menu;
     Action m_action;
@@ -70,7 +86,7 @@ public:
     GtkWidget* widget() const { return m_widget; }
 
     std::string title() const override { return m_title; }
-    void set_title(std::string const& title) override { m_title = title; }
+    void set_title(std::string const& title) override;
     std::vector<std::shared_ptr<platform::MenuItem>> items() const override;
     std::size_t item_count() const override { return m_items.size(); }
     std::shared_ptr<platform::MenuItem> item_at(std::size_t index) const override;
@@ -79,13 +95,22 @@ public:
     void remove_item(std::shared_ptr<platform::MenuItem> const&) override;
     std::shared_ptr<platform::Menu> supermenu() const override;
     bool autoenables_items() const override { return m_autoenables; }
-    void set_autoenables_items(bool on) override { m_autoenables = on; }
+    void set_autoenables_items(bool on) override;
     platform::Size size() const override;
 
-    void set_parent_item(std::weak_ptr<GtkShellMenuItem> item) { m_parent_item = std::move(item); }
+    void set_parent_item(std::weak_ptr<GtkShellMenuItem> item);
     bool has_parent() const { return !m_parent_item.expired(); }
+    std::shared_ptr<GtkShellMenuItem> parent_item() const { return m_parent_item.lock(); }
+    std::vector<std::shared_ptr<GtkShellMenuItem>> const& shell_items() const { return m_items; }
     // Runs the automatic enabling, as opening the menu does.
     void validate_items();
+
+    // Whoever shows the tree elsewhere (a panel's copy of a status item's
+    // menu) hears of every change in this menu or below it.
+    using Listener = std::function<void()>;
+    int add_listener(Listener);
+    void remove_listener(int token);
+    void changed() const;
 
 private:
     static void on_show(GtkWidget*, gpointer);
@@ -94,6 +119,8 @@ private:
     std::vector<std::shared_ptr<GtkShellMenuItem>> m_items;
     std::weak_ptr<GtkShellMenuItem> m_parent_item;
     bool m_autoenables { true };
+    std::vector<std::pair<int, Listener>> m_listeners;
+    int m_next_listener { 1 };
 };
 
 class GtkMenus final : public platform::Menus {

@@ -4,8 +4,8 @@
 
 namespace pontis::gtk {
 
-// Alerts as GTK message dialogs and the file panels as GTK file choosers.
-// A sheet is a dialog modal to its window.
+// Alerts as GTK message dialogs and the file panels as native file choosers
+// (the desktop portal's, or GTK's). A sheet is a dialog modal to its window.
 class GtkPanels final : public platform::Panels {
 public:
     void begin_open_panel(platform::OpenPanelOptions const&, std::function<void(int, std::vector<std::string>)>) override;

@@ -1,7 +1,10 @@
 #include "platform/gtk/gtk_sni_item.h"
 
+#include "foundation/log.h"
+#include "platform/gtk/gtk_dbus_menu.h"
 #include "platform/gtk/gtk_menus.h"
 
+#include <gdk/gdkx.h>
 #include <unistd.h>
 
 namespace pontis::gtk {
@@ -19,6 +22,9 @@ constexpr char const* interface_xml = R"XML(<node>
     <property name="IconPixmap" type="a(iiay)" access="read"/>
     <property name="ToolTip" type="(sa(iiay)ss)" access="read"/>
     <property name="ItemIsMenu" type="b" access="read"/>
+    <property name="Menu" type="o" access="read"/>
+    <property name="XAyatanaLabel" type="s" access="read"/>
+    <property name="XAyatanaLabelGuide" type="s" access="read"/>
     <method name="ContextMenu"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
     <method name="Activate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
     <method name="SecondaryActivate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
@@ -27,8 +33,15 @@ constexpr char const* interface_xml = R"XML(<node>
     <signal name="NewIcon"/>
     <signal name="NewToolTip"/>
     <signal name="NewStatus"><arg name="status" type="s"/></signal>
+    <signal name="NewMenu"/>
+    <signal name="XAyatanaNewLabel"><arg name="label" type="s"/><arg name="guide" type="s"/></signal>
   </interface>
 </node>)XML";
+
+constexpr char const* item_path = "/StatusNotifierItem";
+constexpr char const* menu_path = "/MenuBar";
+constexpr char const* item_interface = "org.kde.StatusNotifierItem";
+constexpr char const* watcher_name = "org.kde.StatusNotifierWatcher";
 
 GDBusInterfaceInfo* interface_info()
 {
@@ -39,7 +52,7 @@ GDBusInterfaceInfo* interface_info()
 bool watcher_present(GDBusConnection* bus)
 {
     GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
-        g_variant_new("(s)", "org.kde.StatusNotifierWatcher"), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 500, nullptr, nullptr);
+        g_variant_new("(s)", watcher_name), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 500, nullptr, nullptr);
     if (!reply)
         return false;
     gboolean owned = FALSE;
@@ -48,45 +61,135 @@ bool watcher_present(GDBusConnection* bus)
     return owned;
 }
 
+// A connection of the item's own: its names and objects go when it closes.
+GDBusConnection* own_connection()
+{
+    GError* error = nullptr;
+    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    GDBusConnection* bus = address ? g_dbus_connection_new_for_address_sync(address,
+                                         static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT
+                                             | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                         nullptr, nullptr, &error)
+                                   : nullptr;
+    g_free(address);
+    if (!bus) {
+        log_format("Status item: no connection to the session bus: %@", std::string(error ? error->message : ""));
+        g_clear_error(&error);
+        return nullptr;
+    }
+    g_dbus_connection_set_exit_on_close(bus, FALSE);
+    return bus;
+}
+
+GdkPixbuf* load_image(std::optional<std::string> const& path, bool& loaded)
+{
+    loaded = true;
+    if (!path)
+        return nullptr;
+    GdkPixbuf* image = gdk_pixbuf_new_from_file(path->c_str(), nullptr);
+    loaded = image != nullptr;
+    return image;
+}
+
 }
 
 std::shared_ptr<SniItem> SniItem::create(std::string const& id)
 {
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    GDBusConnection* session = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!session)
+        return nullptr;
+    bool watched = watcher_present(session);
+    g_object_unref(session);
+    if (!watched || !interface_info())
+        return nullptr;
+    GDBusConnection* bus = own_connection();
     if (!bus)
         return nullptr;
-    if (!watcher_present(bus) || !interface_info()) {
-        g_object_unref(bus);
-        return nullptr;
-    }
     static int counter = 0;
     std::shared_ptr<SniItem> item(new SniItem);
     item->m_bus = bus;
     item->m_id = id;
     item->m_bus_name = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-    static GDBusInterfaceVTable const vtable { on_method, on_property, nullptr, {} };
-    item->m_object = g_dbus_connection_register_object(bus, "/StatusNotifierItem", interface_info(), &vtable, item.get(), nullptr, nullptr);
-    item->m_name = g_bus_own_name_on_connection(bus, item->m_bus_name.c_str(), G_BUS_NAME_OWNER_FLAGS_NONE, nullptr, nullptr, nullptr, nullptr);
-    g_dbus_connection_call(bus, "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher",
-        "RegisterStatusNotifierItem", g_variant_new("(s)", item->m_bus_name.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+    if (!item->publish())
+        return nullptr;
+    // Registers now, and again whenever a panel's watcher starts anew.
+    item->m_watch = g_bus_watch_name_on_connection(
+        bus, watcher_name, G_BUS_NAME_WATCHER_FLAGS_NONE,
+        [](GDBusConnection*, gchar const*, gchar const*, gpointer data) { static_cast<SniItem*>(data)->register_with_watcher(); }, nullptr,
+        item.get(), nullptr);
     return item;
+}
+
+bool SniItem::publish()
+{
+    static GDBusInterfaceVTable const vtable { on_method, on_property, nullptr, {} };
+    GError* error = nullptr;
+    m_object = g_dbus_connection_register_object(m_bus, item_path, interface_info(), &vtable, this, nullptr, &error);
+    if (!m_object) {
+        log_format("Status item: the item could not be exported: %@", std::string(error ? error->message : ""));
+        g_clear_error(&error);
+        return false;
+    }
+    m_menu = std::make_unique<DbusMenu>(m_bus, menu_path);
+    m_menu->on_open([this](bool open) { set_highlighted(open); });
+    // DO_NOT_QUEUE: the name is ours at once or not at all.
+    GVariant* reply = g_dbus_connection_call_sync(m_bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+        g_variant_new("(su)", m_bus_name.c_str(), 4u), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &error);
+    guint32 answer = 0;
+    if (reply) {
+        g_variant_get(reply, "(u)", &answer);
+        g_variant_unref(reply);
+    }
+    if (answer != 1) {
+        log_format("Status item: the bus name %@ could not be owned: %@", m_bus_name, std::string(error ? error->message : "taken"));
+        g_clear_error(&error);
+        return false;
+    }
+    return true;
+}
+
+void SniItem::register_with_watcher()
+{
+    g_dbus_connection_call(m_bus, watcher_name, "/StatusNotifierWatcher", watcher_name, "RegisterStatusNotifierItem",
+        g_variant_new("(s)", m_bus_name.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<gchar, decltype(&g_free)> name(static_cast<gchar*>(data), g_free);
+            GError* error = nullptr;
+            GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+            if (reply) {
+                g_variant_unref(reply);
+                return;
+            }
+            // A closed connection means the item went before the answer came.
+            if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CLOSED))
+                log_format("Status item: the panel refused %@: %@", std::string(name.get()), std::string(error->message));
+            g_error_free(error);
+        },
+        g_strdup(m_bus_name.c_str()));
 }
 
 SniItem::~SniItem()
 {
-    if (m_name)
-        g_bus_unown_name(m_name);
+    if (m_watch)
+        g_bus_unwatch_name(m_watch);
+    m_menu.reset();
     if (m_object)
         g_dbus_connection_unregister_object(m_bus, m_object);
+    if (m_bus) {
+        // Closing drops the item's name, which is what makes panels let it go,
+        // before a new item can appear.
+        g_dbus_connection_close_sync(m_bus, nullptr, nullptr);
+        g_object_unref(m_bus);
+    }
     if (m_image)
         g_object_unref(m_image);
-    if (m_bus)
-        g_object_unref(m_bus);
+    if (m_alternate_image)
+        g_object_unref(m_alternate_image);
 }
 
-void SniItem::emit(char const* signal)
+void SniItem::emit(char const* signal, GVariant* parameters)
 {
-    g_dbus_connection_emit_signal(m_bus, nullptr, "/StatusNotifierItem", "org.kde.StatusNotifierItem", signal, nullptr, nullptr);
+    g_dbus_connection_emit_signal(m_bus, nullptr, item_path, item_interface, signal, parameters, nullptr);
 }
 
 void SniItem::set_title(std::string const& title, double)
@@ -94,45 +197,55 @@ void SniItem::set_title(std::string const& title, double)
     m_title = title;
     emit("NewTitle");
     emit("NewToolTip");
+    emit("XAyatanaNewLabel", g_variant_new("(ss)", title.c_str(), title.c_str()));
 }
 
 bool SniItem::set_image(std::optional<std::string> const& path)
 {
-    GdkPixbuf* image = nullptr;
-    if (path) {
-        image = gdk_pixbuf_new_from_file(path->c_str(), nullptr);
-        if (!image)
-            return false;
-    }
+    bool loaded = false;
+    GdkPixbuf* image = load_image(path, loaded);
     if (m_image)
         g_object_unref(m_image);
     m_image = image;
     emit("NewIcon");
-    return true;
+    return loaded;
 }
 
 bool SniItem::set_alternate_image(std::optional<std::string> const& path)
 {
-    // Panels draw the pressed state themselves; the image is only checked.
-    if (!path)
-        return true;
-    GdkPixbuf* image = gdk_pixbuf_new_from_file(path->c_str(), nullptr);
-    if (image)
-        g_object_unref(image);
-    return image != nullptr;
+    bool loaded = false;
+    GdkPixbuf* image = load_image(path, loaded);
+    if (m_alternate_image)
+        g_object_unref(m_alternate_image);
+    m_alternate_image = image;
+    if (m_highlighted)
+        emit("NewIcon");
+    return loaded;
 }
 
 void SniItem::set_menu(std::shared_ptr<platform::Menu> const& menu)
 {
-    m_menu = std::dynamic_pointer_cast<GtkShellMenu>(menu);
+    m_menu->set_menu(std::dynamic_pointer_cast<GtkShellMenu>(menu));
+    // Panels read ItemIsMenu again with the other properties on a change.
+    emit("NewStatus", g_variant_new("(s)", "Active"));
+}
+
+void SniItem::set_highlighted(bool highlighted)
+{
+    if (highlighted == m_highlighted)
+        return;
+    m_highlighted = highlighted;
+    if (m_highlight_mode && m_alternate_image)
+        emit("NewIcon");
 }
 
 GVariant* SniItem::pixmap() const
 {
     GVariantBuilder pixmaps;
     g_variant_builder_init(&pixmaps, G_VARIANT_TYPE("a(iiay)"));
-    if (m_image) {
-        GdkPixbuf* rgba = gdk_pixbuf_get_has_alpha(m_image) ? g_object_ref(m_image) : gdk_pixbuf_add_alpha(m_image, FALSE, 0, 0, 0);
+    GdkPixbuf* shown = m_highlighted && m_highlight_mode && m_alternate_image ? m_alternate_image : m_image;
+    if (shown) {
+        GdkPixbuf* rgba = gdk_pixbuf_get_has_alpha(shown) ? GDK_PIXBUF(g_object_ref(shown)) : gdk_pixbuf_add_alpha(shown, FALSE, 0, 0, 0);
         int width = gdk_pixbuf_get_width(rgba), height = gdk_pixbuf_get_height(rgba), stride = gdk_pixbuf_get_rowstride(rgba);
         guchar const* pixels = gdk_pixbuf_read_pixels(rgba);
         // ARGB32 in network byte order, row after row.
@@ -174,25 +287,42 @@ GVariant* SniItem::on_property(GDBusConnection*, gchar const*, gchar const*, gch
     if (property == "ToolTip")
         return g_variant_new("(s@a(iiay)ss)", "", g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0), title.c_str(), "");
     if (property == "ItemIsMenu")
-        return g_variant_new_boolean(self->m_menu != nullptr);
+        return g_variant_new_boolean(self->m_menu->menu() != nullptr);
+    if (property == "Menu")
+        return g_variant_new_object_path(self->m_menu->exported() ? menu_path : "/");
+    if (property == "XAyatanaLabel" || property == "XAyatanaLabelGuide")
+        return g_variant_new_string(title.c_str());
     return nullptr;
 }
 
-void SniItem::on_method(GDBusConnection*, gchar const*, gchar const*, gchar const*, gchar const* method, GVariant*, GDBusMethodInvocation* invocation,
-    gpointer data)
+void SniItem::on_method(GDBusConnection*, gchar const*, gchar const*, gchar const*, gchar const* method, GVariant* parameters,
+    GDBusMethodInvocation* invocation, gpointer data)
 {
     auto* self = static_cast<SniItem*>(data);
     std::string name = method;
+    gint32 x = 0, y = 0;
+    if (name == "Activate" || name == "ContextMenu" || name == "SecondaryActivate")
+        g_variant_get(parameters, "(ii)", &x, &y);
+    // The answer goes first: the page's callback may replace this item.
     g_dbus_method_invocation_return_value(invocation, nullptr);
     if (name == "Activate" || name == "ContextMenu")
-        self->clicked(name == "ContextMenu");
+        self->clicked(name == "ContextMenu", x, y);
 }
 
-void SniItem::clicked(bool context_menu)
+void SniItem::clicked(bool context_menu, int x, int y)
 {
-    if (m_menu) {
-        m_menu->validate_items();
-        gtk_menu_popup_at_pointer(GTK_MENU(m_menu->widget()), nullptr);
+    if (auto menu = m_menu->menu()) {
+        // Panels draw the menu from /MenuBar; one that asks the item instead
+        // gets a GTK pop-up where the X server can place one.
+        GdkDisplay* display = gdk_display_get_default();
+        if (!display || !GDK_IS_X11_DISPLAY(display)) {
+            log_line("Status item: the panel asked for the menu; it is shown by the panel only");
+            return;
+        }
+        menu->validate_items();
+        GdkRectangle anchor { x, y, 1, 1 };
+        gtk_menu_popup_at_rect(GTK_MENU(menu->widget()), gdk_get_default_root_window(), &anchor, GDK_GRAVITY_NORTH_WEST,
+            GDK_GRAVITY_NORTH_WEST, nullptr);
         return;
     }
     if (!context_menu && m_action)

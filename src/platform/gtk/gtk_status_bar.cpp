@@ -98,23 +98,39 @@ std::shared_ptr<platform::StatusItem> GtkStatusBar::status_item_with_variable_le
     return std::make_shared<GtkTrayItem>();
 }
 
+namespace {
+
+// The badge every window title shows, whichever window set its title last.
+std::optional<std::string>& shown_badge()
+{
+    static std::optional<std::string> badge;
+    return badge;
+}
+
+}
+
+std::string badged_title(std::string const& title)
+{
+    return shown_badge() ? "(" + *shown_badge() + ") " + title : title;
+}
+
 void GtkDockTile::set_badge_label(std::optional<std::string> const& label)
 {
+    auto earlier = shown_badge();
     m_badge = label && !label->empty() ? label : std::nullopt;
+    shown_badge() = m_badge;
     tell_launcher();
     // Where no launcher listens, the window list still shows the badge.
+    std::string earlier_prefix = earlier ? "(" + *earlier + ") " : "";
     GList* windows = gtk_window_list_toplevels();
     for (GList* node = windows; node; node = node->next) {
         auto* window = GTK_WINDOW(node->data);
         if (!gtk_style_context_has_class(gtk_widget_get_style_context(GTK_WIDGET(window)), "pontis-window"))
             continue;
         std::string title = gtk_window_get_title(window) ? gtk_window_get_title(window) : "";
-        if (title.size() > 2 && title.front() == '(') {
-            if (auto end = title.find(") "); end != std::string::npos)
-                title = title.substr(end + 2);
-        }
-        std::string shown = m_badge ? "(" + *m_badge + ") " + title : title;
-        gtk_window_set_title(window, shown.c_str());
+        if (!earlier_prefix.empty() && title.starts_with(earlier_prefix))
+            title.erase(0, earlier_prefix.size());
+        gtk_window_set_title(window, badged_title(title).c_str());
     }
     g_list_free(windows);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-// The status item as a tray icon (the XEmbed system tray most Linux panels
-// still host, or their StatusNotifier bridge), and the dock badge as the
-// launcher entry's count and the main window's title.
+// The status item as a StatusNotifierItem, or a tray icon (the XEmbed system
+// tray) where no panel watches for those; the dock badge as the launcher
+// entry's count (numbers) and a "(badge) " prefix of the windows' titles,
+// kept apart from the title the page sets.
 
 #include "platform/dock_tile.h"
 #include "platform/status_bar.h"
@@ -22,6 +23,9 @@ public:
 private:
     std::string m_id;
 };
+
+// `title` as a window shows it: after the badge, while there is one.
+std::string badged_title(std::string const& title);
 
 class GtkDockTile final : public platform::DockTile {
 public:

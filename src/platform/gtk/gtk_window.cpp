@@ -6,6 +6,7 @@
 #include "foundation/log.h"
 #include "platform/bundle.h"
 #include "platform/gtk/gtk_screen.h"
+#include "platform/gtk/gtk_status_bar.h"
 #include "platform/services.h"
 
 #include <algorithm>
@@ -566,7 +567,7 @@ void GtkShellWindow::set_button_enabled(platform::WindowButton button, bool enab
 void GtkShellWindow::set_title(std::string const& title)
 {
     m_title = title;
-    gtk_window_set_title(m_window, title.c_str());
+    gtk_window_set_title(m_window, badged_title(title).c_str());
 }
 
 void GtkShellWindow::set_background(platform::WindowBackground background)

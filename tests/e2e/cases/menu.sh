@@ -15,6 +15,10 @@ run_case() {
         # The key equivalent the page gave its item, typed into the window.
         xdotool windowfocus --sync "$wid" key --clearmodifiers ctrl+shift+y
         wait_line 'E2E menu-key (PASS|FAIL)' 10
+        xdotool windowfocus --sync "$wid" key --clearmodifiers k
+        wait_line 'E2E menu-plain-key (PASS|FAIL)' 10
+        xdotool windowfocus --sync "$wid" key --clearmodifiers F5
+        wait_line 'E2E menu-function-key (PASS|FAIL)' 10
         # The main menu pops up from F10; the page's menu is its last item.
         local count
         count="$(grep -oE 'E2E menu-built PASS main menu items [0-9]+' "$host_log" | grep -oE '[0-9]+$')"
@@ -28,7 +32,7 @@ run_case() {
             xdotool key Right Return
             wait_line 'E2E menu-popup (PASS|FAIL)' 10
         fi
-        check_reports menu-built menu-key menu-popup
+        check_reports menu-built menu-key menu-plain-key menu-function-key menu-popup
     fi
     stop_host
 }

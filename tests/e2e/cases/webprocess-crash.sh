@@ -11,7 +11,7 @@ kills=10
 web_process() { ps -o pid=,comm= --ppid "$host_pid" 2>/dev/null | awk '$2 ~ /^WebKitWebProces/ { print $1; exit }'; }
 loads() { grep -c 'E2E crash-load' "$host_log"; }
 registered() { grep -c '^REGISTERED' "$work/watcher.log"; }
-gone() { grep -c '^GONE' "$work/watcher.log"; }
+gone() { grep -c '^UNREGISTERED' "$work/watcher.log"; }
 host_window() { xdotool search --onlyvisible --pid "$host_pid" 2>/dev/null | head -n 1; }
 live_items() { echo $(($(registered) - $(gone))); }
 

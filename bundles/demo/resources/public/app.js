@@ -1045,9 +1045,10 @@
             }
             ui.row();
             ui.button('Play chime.wav', ['play'], () => { sound.play('public/sounds/chime.wav', finished('chime.wav')); ui.out.show('Playing public/sounds/chime.wav…'); }, { primary: true });
+            ui.button('Play chime.mp3', ['play'], () => { sound.play('public/sounds/chime.mp3', finished('chime.mp3')); ui.out.show('Playing public/sounds/chime.mp3 (any format GStreamer decodes)…'); });
             ui.button('Without callback', ['play'], () => { sound.play('public/sounds/chime.wav'); ui.out.show('Playing; nothing is called at the end.'); });
             ui.row();
-            const name = ui.select(['complete', 'bell', 'message', 'dialog-information', 'Glass', 'Ping']);
+            const name = ui.select(['Glass', 'Ping', 'Basso', 'Submarine', 'complete', 'bell', 'message', 'dialog-information']);
             ui.button('Play system sound', ['playSystem'], () => { sound.playSystem(name.value, finished(name.value)); ui.out.show('playSystem("' + name.value + '")…'); });
             ui.output();
         },

@@ -124,6 +124,11 @@
             ++chosen;
             report(chosen === 1 ? 'menu-key' : 'menu-popup', chosen <= 2, 'chosen ' + chosen + ' time(s)');
         });
+        // A key without a modifier and a function key (F5, as the page model
+        // writes it); the menu enables its items itself, so the first fires
+        // though the page disabled it.
+        sub.addItem({ label: 'Plain', keys: 'k' }, function () { report('menu-plain-key', true, 'chosen'); }).enabled = false;
+        sub.addItem({ label: 'Function', keys: '\uF708' }, function () { report('menu-function-key', true, 'chosen'); });
         let count = 0;
         while (Pontis.Menu.getItem(count))
             ++count;
