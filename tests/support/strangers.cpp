@@ -84,8 +84,8 @@ std::vector<Kind_> const& kinds()
         send_all("hello-without-token", frame(Kind::Request, MessageName::Hello, Dictionary {}));
         send_all("hello-as-reply", frame(Kind::Reply, MessageName::Hello, Dictionary { { "token", wrong_token } }));
         send_all("hello-as-notice", frame(Kind::Notice, MessageName::Hello, Dictionary { { "token", wrong_token } }));
-        send_all("window-call-first", frame(Kind::Request, MessageName::WindowCall, Dictionary { { "op", "frame" } }));
-        send_all("service-call-first", frame(Kind::Request, MessageName::ServiceCall, Dictionary { { "service", "quit" } }));
+        send_all("window-call-first", frame(Kind::Request, MessageName::Call, Array { "window", "frame", 0.0 }));
+        send_all("service-call-first", frame(Kind::Request, MessageName::Call, Array { "application", "terminate", 0.0 }));
         send_all("two-wrong-hellos", good + good);
         send_all("noise-16", noise(16, 1));
         send_all("noise-4k", noise(4096, 2));

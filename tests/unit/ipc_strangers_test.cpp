@@ -61,7 +61,7 @@ protected:
         std::string error;
         auto client = Client::connect(socket_path, token, &error);
         ASSERT_TRUE(client) << error;
-        EXPECT_EQ(client->request(MessageName::WindowCall, Dictionary { { "op", "after" } }).member("echo").member("op"), Value("after"));
+        EXPECT_EQ(client->request(MessageName::Call, Array { "window", "after" }).member("echo"), Value(Array { "window", "after" }));
     }
     std::size_t refusals_logged()
     {
