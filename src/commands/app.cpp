@@ -48,20 +48,20 @@ bridge::ScriptClass const& App::exports()
 App::App(std::shared_ptr<platform::WebView> const& web_view, NotificationPoster::WindowProvider main_window)
     : m_notifications(std::move(main_window))
 {
-    // 1-2. Plain initialisation; the web view is kept weakly.
+    // Plain initialisation; the web view is kept weakly.
     setWebView(web_view);
-    // 3. The folders.
+    // The folders.
     fillFolders();
-    // 4. No drop yet; the notification list starts empty.
+    // No drop yet; the notification list starts empty.
     m_dropped_files.reset();
-    // 5. The deployment's credentials.
+    // The deployment's credentials.
     auto credentials = service_credentials();
     m_consumer_key = credentials.consumer_key;
     m_consumer_secret = credentials.consumer_secret;
-    // 6. The plain preference key, without the page's prefix.
+    // The plain preference key, without the page's prefix.
     if (auto* preferences = platform::get<platform::ShellPreferences>())
         m_debug_sync = preferences->bool_value("debugSync").value_or(false);
-    // 7. Sleep, wake and activation.
+    // Sleep, wake and activation.
     registerWorkspaceNotices();
 }
 

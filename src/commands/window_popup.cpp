@@ -24,7 +24,6 @@ void Window::open(Value options)
         log_line("Window.open: no url given, no pop-up opened");
         return;
     }
-    // 1-2.
     auto popup = PageController::open(url.as_string());
     auto w = popup ? popup->window() : nullptr;
     if (!w) {
@@ -33,23 +32,22 @@ void Window::open(Value options)
     }
     m_popup_visible = true;
     m_popup = popup;
-    // 3. Shown first with the resource's frame.
+    // Shown first with the resource's frame.
     popup->showWindow();
     w->make_key();
-    // 4.
     w->set_released_when_closed(true);
-    // 5. Neither resizable, nor minimisable, nor zoomable; it can be closed.
+    // Neither resizable, nor minimisable, nor zoomable; it can be closed.
     w->set_style_mask(w->style_mask() & ~std::uint32_t(platform::StyleMaskResizable));
     w->set_button_enabled(platform::WindowButton::Miniaturize, false);
     w->set_button_enabled(platform::WindowButton::Zoom, false);
-    // 6. A missing or empty size keeps the resource's size.
+    // A missing or empty size keeps the resource's size.
     auto frame = w->frame();
     int width = integer_value(options.member("width"));
     int height = integer_value(options.member("height"));
     platform::Rect requested { double(integer_value(options.member("left"))), double(integer_value(options.member("bottom"))),
         width > 0 ? double(width) : frame.width, height > 0 ? double(height) : frame.height };
     w->set_frame(requested, false);
-    // 7. Told when it closes, whoever closes it.
+    // Told when it closes, whoever closes it.
     std::weak_ptr<Window*> alive = m_alive;
     std::weak_ptr<PageController> weak_popup = popup;
     w->add_observer([alive, weak_popup](platform::WindowNotice notice, platform::Window&) {

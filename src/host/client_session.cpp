@@ -32,6 +32,12 @@ void ClientSession::release_status_item(std::int64_t id)
     m_services.objects().release_status_item(m_client, id);
 }
 
+bool ClientSession::has_sidebar() const
+{
+    auto controller = m_services.delegate().windowController();
+    return controller && controller->sidebarView();
+}
+
 void ClientSession::set_translucent_sidebar(bool on)
 {
     if (auto controller = m_services.delegate().windowController())

@@ -31,6 +31,7 @@ public:
     platform::DockTile* dock() { return m_dock.get(); }
 
     void release_status_item(std::int64_t id) override;
+    bool has_sidebar() const override;
     void set_translucent_sidebar(bool) override;
 
 private:

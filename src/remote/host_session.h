@@ -13,6 +13,8 @@ public:
     // The page let go of the status item the host knows by `id`: the host
     // removes it from the panel.
     virtual void release_status_item(std::int64_t id) = 0;
+    // Whether the host's main window has a sidebar.
+    virtual bool has_sidebar() const = 0;
     // The host's resize handler shows the sidebar by this flag.
     virtual void set_translucent_sidebar(bool) = 0;
 };

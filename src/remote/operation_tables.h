@@ -219,6 +219,7 @@ template<>
 struct OperationsOf<HostSession> {
     static constexpr auto table = operations("session",
         op<&HostSession::release_status_item>("release_status_item"),
+        op<&HostSession::has_sidebar>("has_sidebar"),
         op<&HostSession::set_translucent_sidebar>("set_translucent_sidebar"));
 };
 

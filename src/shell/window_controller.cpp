@@ -138,16 +138,16 @@ std::shared_ptr<WindowController> WindowController::forScripts(
 
 void WindowController::awakeFromNib()
 {
-    // 1-2. The preferences object and the local-storage folder.
+    // The preferences object and the local-storage folder.
     m_web_preferences = {};
     m_web_preferences.local_storage_path = local_storage_path();
-    // 3. The configuration.
+    // The configuration.
     readConfiguration();
-    // 4-9. The web view.
+    // The web view.
     prepareWebView();
-    // 10. An empty command table.
+    // An empty command table.
     m_plugin_objects.clear();
-    // 11. The window's look.
+    // The window's look.
     giveWindowItsLook();
 }
 
@@ -172,7 +172,7 @@ void WindowController::readConfiguration()
 void WindowController::prepareWebView()
 {
     auto* preferences = platform::get<platform::ShellPreferences>();
-    // 4. Storage, databases, the inspector by the plain key "spiderhorse".
+    // Storage, databases, the inspector by the plain key "spiderhorse".
     m_web_preferences.local_storage_enabled = true;
     m_web_preferences.databases_enabled = true;
     m_web_preferences.developer_extras_enabled = preferences && preferences->bool_value("spiderhorse").value_or(false);
@@ -181,16 +181,15 @@ void WindowController::prepareWebView()
     if (!m_web_view)
         return;
     m_web_view->set_preferences(m_web_preferences);
-    // 5-6.
     m_web_view->set_cookie_accept_policy(platform::CookieAcceptPolicy::Always);
     m_web_view->set_application_name_for_user_agent("Pontis");
-    // 7-8. The one delegate of this view.
+    // The one delegate of this view.
     auto* menus = platform::get<platform::Menus>();
     m_web_view_delegate = std::make_shared<WebViewDelegate>(menus ? menus->main_menu() : nullptr);
     m_web_view_delegate->setWindowController(shared_from_this());
     m_web_view_delegate->setWebView(m_web_view);
     m_web_view->set_client(m_web_view_delegate);
-    // 9. Transparent, kept when the window closes, in the group "Pontis".
+    // Transparent, kept when the window closes, in the group "Pontis".
     m_web_view->set_draws_background(false);
     m_web_view->set_should_close_with_window(false);
     m_web_view->set_group_name("Pontis");
@@ -225,12 +224,11 @@ void WindowController::setJsContext(JSGlobalContextRef context)
 
 void WindowController::windowResized(platform::Window const* window)
 {
-    // 1. All zero without a window.
+    // All zero without a window.
     platform::Rect frame = window ? window->frame() : platform::Rect {};
-    // 2. The top strip of the content, title-bar area included.
+    // The top strip of the content, title-bar area included.
     if (m_draggable_view)
         m_draggable_view->setFrame({ 0, frame.height - DragStripHeight, frame.width, DragStripHeight });
-    // 3.
     if (m_sidebar_view)
         m_sidebar_view->set_hidden(!(frame.width > SidebarMinimumWindowWidth && m_translucent_sidebar));
 }
@@ -304,17 +302,17 @@ void WindowController::registerPluginWithPluginName(std::shared_ptr<commands::Co
 
 std::shared_ptr<commands::Command> WindowController::getCommandInstance(std::string const& plugin_name)
 {
-    // 1. The lower-cased name first, then the name as given.
+    // The lower-cased name first, then the name as given.
     Value const* entry = m_plugins_map.find(lower_case(plugin_name));
     if (!entry || !entry->is_string())
         entry = m_plugins_map.find(plugin_name);
     if (!entry || !entry->is_string())
         return nullptr;
     std::string class_name = entry->as_string();
-    // 2. One shared object per class.
+    // One shared object per class.
     if (auto it = m_plugin_objects.find(class_name); it != m_plugin_objects.end())
         return it->second;
-    // 3. Made on first use.
+    // Made on first use.
     auto factory = commands::configured_command_factory(class_name);
     auto command = factory ? factory(shared_from_this()) : nullptr;
     if (!command) {

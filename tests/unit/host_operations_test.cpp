@@ -352,6 +352,7 @@ TEST_F(HostOperations, EveryOperationRoundTrips)
         { "idle.seconds_since_last_input", [&] { idle->seconds = 42.5; EXPECT_EQ(clock.seconds_since_last_input(), 42.5); } },
         { "workspace.open_url", [&] { EXPECT_TRUE(remote_workspace.open_url("https://example.org/", false)); EXPECT_EQ(workspace->opened.back().url, "https://example.org/"); } },
         { "workspace.launch_application", [&] { remote_workspace.launch_application("Calculator"); EXPECT_EQ(workspace->launched.back(), "Calculator"); } },
+        { "session.has_sidebar", [&] { EXPECT_TRUE(session.has_sidebar()); controller->setSidebarView(nullptr); EXPECT_FALSE(session.has_sidebar()); EXPECT_FALSE(w.sidebar()); controller->setSidebarView(sidebar); } },
         { "session.set_translucent_sidebar", [&] { session.set_translucent_sidebar(true); EXPECT_TRUE(controller->translucentSidebar()); } },
     };
     std::set<std::string> covered;

@@ -56,7 +56,7 @@ run_case() {
     [ "$forgot" -eq "$kills" ] || fail "the log tells of $forgot forgotten connections, not $kills"
     host_alive || fail "the host ended"
     check_reports crash-load
-    say "ok: $kills kills, $(loads) loads, $(registered) status items registered and $(gone) gone"
+    say "seen: $kills kills, $(loads) loads, $(registered) status items registered and $(gone) gone"
     stop_host
     kill "$watcher" 2>/dev/null
 }

@@ -1,0 +1,86 @@
+// The host's answer to one operation, end to end without the engines: the
+// web process's proxy (RemoteDockTile) on this thread, the host's dispatch
+// from the operation tables on a host thread, a fake dock tile behind it.
+// Compare with the page's Dock.badge in the desktop bench, which adds the
+// page's call into the bridge and both main loops.
+
+#include "host/host_services.h"
+#include "platform/fake/fake_dock_tile.h"
+#include "platform/fake/fake_window.h"
+#include "platform/services.h"
+#include "remote/proxy_objects.h"
+#include "remote/remote_dock_tile.h"
+#include "remote/remote_window.h"
+#include "shell/app_delegate.h"
+#include "shell/window_controller.h"
+#include "support/host_thread.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+using namespace pontis;
+
+namespace {
+
+struct Figures {
+    double median;
+    double best;
+};
+
+template<typename Call>
+Figures figures(Call const& call)
+{
+    constexpr int batch = 2000, batches = 15;
+    std::vector<double> per_call;
+    for (int b = 0; b < batches; ++b) {
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < batch; ++i)
+            call();
+        per_call.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / batch);
+    }
+    std::sort(per_call.begin(), per_call.end());
+    return { per_call[batches / 2], per_call.front() };
+}
+
+}
+
+int main()
+{
+    auto dock = std::make_shared<fake::FakeDockTile>();
+    dock->set_badge_label("3");
+    platform::install<platform::DockTile>(dock);
+    auto window = std::make_shared<fake::FakeWindow>(nullptr, platform::Rect { 0, 0, 800, 600 }, platform::StyleMaskTitled);
+    shell::AppDelegate delegate;
+    auto controller = std::make_shared<shell::WindowController>();
+    controller->setWindow(window);
+    delegate.setWindowController(controller);
+
+    std::string error;
+    auto server = ipc::Server::listen(&error);
+    if (!server) {
+        std::fprintf(stderr, "host_bench: %s\n", error.c_str());
+        return 1;
+    }
+    test::HostThread host(std::move(server));
+    host.server().set_client_added([&](ipc::Server::ClientId, int fd) { host.clients.push_back(fd); });
+    host::HostServices services(host.server(), delegate);
+    host.start();
+    std::shared_ptr<ipc::Client> client = ipc::Client::connect(host.server().socket_path(), host.server().token(), &error);
+    if (!client) {
+        std::fprintf(stderr, "host_bench: %s\n", error.c_str());
+        return 1;
+    }
+    remote::HostLink link(client);
+    remote::RemoteDockTile tile(link);
+    auto& remote_window = *link.objects().main_window();
+    std::printf("host round trip, proxy to host answer and back (median and best of 15 batches of 2000):\n");
+    auto show = [](char const* name, Figures f) { std::printf("  %-26s %6.1f us  best %6.1f us\n", name, f.median, f.best); };
+    show("DockTile.badge_label", figures([&] { (void)tile.badge_label(); }));
+    show("Window.set_frame", figures([&] { remote_window.set_frame({ 1, 2, 640, 480 }, false); }));
+    show("Window.frame", figures([&] { (void)remote_window.frame(); }));
+    client.reset();
+    host.stop();
+    return 0;
+}
