@@ -8,6 +8,7 @@
 #include "platform/linux/thread_pool.h"
 #include "platform/gtk/glib_main_queue.h"
 #include "platform/services.h"
+#include "shell/config_check.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +59,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "pontis: %s\n", error.c_str());
         return 1;
     }
+    // Mistakes in the bundle's files are told before anything uses them.
+    for (auto const& problem : shell::check_bundle_files(bundle->bundle_path()))
+        log_line(problem.message);
     if (options->register_entry) {
         char resolved[4096];
         ssize_t length = readlink("/proc/self/exe", resolved, sizeof resolved - 1);
