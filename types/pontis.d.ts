@@ -132,7 +132,7 @@ declare namespace Pontis {
         notify(options: NotificationOptions): void;
         /** Withdraws the notification with this identifier and drops its record; `"*"` withdraws all. An unknown identifier does nothing. */
         closeNotification(id: string | null): void;
-        /** Checks the update feed named by the bundle's `updateFeed` in info.json now and tells the user when a newer version is out. Without a feed it does nothing. */
+        /** Asks the shell's update check to look for a newer version of the app now; without an update feed for the app it does nothing. */
         checkForUpdates(): void;
         /** Replaces the web view's user-agent text for the requests that follow. A missing or null text does nothing. */
         setUserAgent(text: string | null): void;

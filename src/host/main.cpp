@@ -4,6 +4,7 @@
 #include "host/desktop_entry.h"
 #include "host/host_options.h"
 #include "platform/linux/directory_bundle.h"
+#include "platform/linux/file_log_sink.h"
 #include "platform/linux/syslog_sink.h"
 #include "platform/linux/thread_pool.h"
 #include "platform/gtk/glib_main_queue.h"
@@ -50,8 +51,13 @@ int main(int argc, char** argv)
         std::printf("pontis %s\n", PONTIS_VERSION);
         return 0;
     }
+    // --verbose asks for every level; a terminal only gets a copy of the log.
+    bool debug_level = options->verbose;
+    if (debug_level)
+        setenv("PONTIS_LOG", "debug", 1); // for the web process too
     options->verbose = options->verbose || isatty(STDERR_FILENO);
-    install_log_sink(std::make_shared<linux_platform::SyslogSink>("pontis", options->verbose));
+    auto system_log = std::make_shared<linux_platform::SyslogSink>("pontis", options->verbose);
+    install_log_sink(system_log);
 
     std::string bundle_path = options->bundle_path.empty() ? default_bundle() : options->bundle_path;
     auto bundle = linux_platform::DirectoryBundle::open(bundle_path, &error);
@@ -59,9 +65,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "pontis: %s\n", error.c_str());
         return 1;
     }
+    auto log_file = linux_platform::install_app_log(system_log, "pontis", bundle->identifier(), debug_level);
+    log_debug("Log file: " + (log_file.empty() ? std::string("none") : log_file));
     // Mistakes in the bundle's files are told before anything uses them.
     for (auto const& problem : shell::check_bundle_files(bundle->bundle_path()))
-        log_line(problem.message);
+        log_line(problem.severity == shell::ConfigProblem::Severity::Error ? LogLevel::Error : LogLevel::Warning, problem.message);
     if (options->register_entry) {
         char resolved[4096];
         ssize_t length = readlink("/proc/self/exe", resolved, sizeof resolved - 1);
