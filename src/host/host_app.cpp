@@ -1,5 +1,7 @@
 #include "host/host_app.h"
 
+#include "host/dev_loop.h"
+
 #include "foundation/log.h"
 #include "host/host_server.h"
 #include "remote/host_services.h"
@@ -173,6 +175,8 @@ void HostApp::start_up()
             controller->webView()->set_preferences(preferences);
         }
     }
+    if (m_options.watch || m_options.inspector)
+        m_dev_loop = std::make_unique<DevLoop>(m_delegate->windowController(), m_bundle->resource_path(), m_options.watch, m_options.inspector);
 }
 
 }

@@ -28,6 +28,7 @@ class RemoteServices;
 
 namespace pontis::host {
 
+class DevLoop;
 class HostServer;
 
 class HostApp {
@@ -51,6 +52,7 @@ private:
     std::unique_ptr<HostServer> m_server;
     std::unique_ptr<remote::RemoteServices> m_remote;
     std::unique_ptr<shell::AppDelegate> m_delegate;
+    std::unique_ptr<DevLoop> m_dev_loop;
     WebKitWebContext* m_web_context { nullptr };
     bool m_started { false };
 };

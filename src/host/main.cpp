@@ -3,6 +3,7 @@
 #include "host/host_app.h"
 #include "host/desktop_entry.h"
 #include "host/host_options.h"
+#include "host/new_bundle.h"
 #include "platform/linux/directory_bundle.h"
 #include "platform/linux/file_log_sink.h"
 #include "platform/linux/syslog_sink.h"
@@ -16,6 +17,11 @@
 #include <unistd.h>
 
 using namespace pontis;
+
+namespace pontis {
+// types/pontis.d.ts as built, for new bundles.
+extern std::string_view const page_declarations;
+}
 
 namespace {
 
@@ -59,6 +65,14 @@ int main(int argc, char** argv)
     auto system_log = std::make_shared<linux_platform::SyslogSink>("pontis", options->verbose);
     install_log_sink(system_log);
 
+    if (!options->new_bundle_dir.empty()) {
+        if (!host::write_new_bundle(options->new_bundle_dir, options->new_bundle_name, page_declarations, &error)) {
+            std::fprintf(stderr, "pontis: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("A new bundle is in %s; run it with: pontis --watch %s\n", options->new_bundle_dir.c_str(), options->new_bundle_dir.c_str());
+        return 0;
+    }
     std::string bundle_path = options->bundle_path.empty() ? default_bundle() : options->bundle_path;
     auto bundle = linux_platform::DirectoryBundle::open(bundle_path, &error);
     if (!bundle) {
