@@ -1,6 +1,7 @@
 #include "host/host_app.h"
 
 #include "host/dev_loop.h"
+#include "host/install_layout.h"
 
 #include "foundation/log.h"
 #include "host/host_server.h"
@@ -27,13 +28,6 @@
 namespace pontis::host {
 
 namespace {
-
-std::string extension_directory()
-{
-    if (char const* dir = std::getenv("PONTIS_EXTENSION_DIR"))
-        return dir;
-    return PONTIS_BUILD_EXTENSION_DIR;
-}
 
 std::string application_id(std::string const& identifier)
 {

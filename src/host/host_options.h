@@ -19,6 +19,10 @@ struct Options {
     // --new DIR [--name NAME]: write a new bundle and exit.
     std::string new_bundle_dir;
     std::string new_bundle_name;
+    // --package BUNDLE --format deb [--output DIR]: build a package and exit.
+    bool package { false };
+    std::string package_format { "deb" };
+    std::string package_output { "." };
 };
 
 // Parses the command line; nothing (and `error`) for an unknown switch.

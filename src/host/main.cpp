@@ -3,6 +3,8 @@
 #include "host/host_app.h"
 #include "host/desktop_entry.h"
 #include "host/host_options.h"
+#include "host/deb_packager.h"
+#include "host/install_layout.h"
 #include "host/new_bundle.h"
 #include "platform/linux/directory_bundle.h"
 #include "platform/linux/file_log_sink.h"
@@ -13,6 +15,7 @@
 #include "shell/config_check.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -24,13 +27,6 @@ extern std::string_view const page_declarations;
 }
 
 namespace {
-
-std::string default_bundle()
-{
-    if (char const* dir = std::getenv("PONTIS_DEMO_BUNDLE"))
-        return dir;
-    return PONTIS_SOURCE_DEMO_BUNDLE;
-}
 
 void prefer_x11()
 {
@@ -73,7 +69,7 @@ int main(int argc, char** argv)
         std::printf("A new bundle is in %s; run it with: pontis --watch %s\n", options->new_bundle_dir.c_str(), options->new_bundle_dir.c_str());
         return 0;
     }
-    std::string bundle_path = options->bundle_path.empty() ? default_bundle() : options->bundle_path;
+    std::string bundle_path = options->bundle_path.empty() ? host::demo_bundle_directory() : options->bundle_path;
     auto bundle = linux_platform::DirectoryBundle::open(bundle_path, &error);
     if (!bundle) {
         std::fprintf(stderr, "pontis: %s\n", error.c_str());
@@ -84,6 +80,17 @@ int main(int argc, char** argv)
     // Mistakes in the bundle's files are told before anything uses them.
     for (auto const& problem : shell::check_bundle_files(bundle->bundle_path()))
         log_line(problem.severity == shell::ConfigProblem::Severity::Error ? LogLevel::Error : LogLevel::Warning, problem.message);
+    if (options->package) {
+        auto built = host::build_deb(*bundle, host::executable_path(), host::extension_directory(), options->package_output, &error);
+        if (built.file.empty()) {
+            std::fprintf(stderr, "pontis: %s\n", error.c_str());
+            return 1;
+        }
+        std::error_code ec;
+        std::printf("%s (%ju bytes)\nDepends: %s\n", built.file.c_str(), static_cast<std::uintmax_t>(std::filesystem::file_size(built.file, ec)),
+            built.depends.c_str());
+        return 0;
+    }
     if (options->register_entry) {
         char resolved[4096];
         ssize_t length = readlink("/proc/self/exe", resolved, sizeof resolved - 1);
@@ -97,6 +104,8 @@ int main(int argc, char** argv)
         return 0;
     }
     prefer_x11();
+    // The window's class is the identifier, as the desktop entry's StartupWMClass says.
+    g_set_prgname(bundle->identifier().c_str());
     if (!gtk_init_check(&argc, &argv)) {
         std::fprintf(stderr, "pontis: cannot open a display (is DISPLAY set?)\n");
         return 1;
