@@ -33,6 +33,7 @@ constexpr Key info_keys[] = {
     { "icon", "string" },
     { "categories", "array of strings" },
     { "description", "string" },
+    { "maintainer", "string" },
 };
 
 constexpr Key config_keys[] = {
