@@ -36,5 +36,8 @@ run_case() {
     else
         fail "Ctrl+R did not reload the page"
     fi
+    # Ctrl+Shift+I reaches the shell's inspector call, not the page.
+    xdotool key --window "$wid" ctrl+shift+i
+    wait_line 'Opening the web inspector' 10 && say "ok: Ctrl+Shift+I asked for the inspector"
     stop_host
 }
