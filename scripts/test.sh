@@ -7,6 +7,9 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 
+echo "== TypeScript for the declarations' check (tools/package-lock.json)"
+npm ci --prefix "$root/tools" --no-audit --no-fund
+
 jobs="$(nproc)"
 echo "== layers"
 "$root/scripts/check-layers.sh"

@@ -46,6 +46,7 @@ template<typename C, typename R, typename... A>
 struct Signature<R (C::*)(A...)> {
     using Result = R;
     using Args = std::tuple<std::decay_t<A>...>;
+    static std::vector<PageTypeName> argument_types() { return { page_type_name<A>()... }; }
 };
 template<typename C, typename R, typename... A>
 struct Signature<R (C::*)(A...) const> : Signature<R (C::*)(A...)> { };
@@ -53,6 +54,7 @@ template<typename R, typename... A>
 struct Signature<R (*)(A...)> {
     using Result = R;
     using Args = std::tuple<std::decay_t<A>...>;
+    static std::vector<PageTypeName> argument_types() { return { page_type_name<A>()... }; }
 };
 
 template<typename Args, std::size_t... I>
@@ -139,14 +141,14 @@ public:
     template<auto Method>
     ExportTable&& method(std::string_view native_name, std::string_view page_name = {}) &&
     {
-        m_builder.add_function(info(native_name, page_name, MemberKind::Method), &detail::method_thunk<T, Method>);
+        m_builder.add_function(typed<Method>(info(native_name, page_name, MemberKind::Method)), &detail::method_thunk<T, Method>);
         return std::move(*this);
     }
 
     template<auto Getter>
     ExportTable&& readonly(std::string_view name) &&
     {
-        m_builder.add_property(info(name, {}, MemberKind::ReadOnlyProperty), &detail::getter_thunk<T, Getter>, nullptr);
+        m_builder.add_property(typed<Getter>(info(name, {}, MemberKind::ReadOnlyProperty)), &detail::getter_thunk<T, Getter>, nullptr);
         return std::move(*this);
     }
 
@@ -154,14 +156,16 @@ public:
     ExportTable&& readwrite(std::string_view name) &&
     {
         m_builder.add_property(
-            info(name, {}, MemberKind::ReadWriteProperty), &detail::getter_thunk<T, Getter>, &detail::setter_thunk<T, Setter>);
+            typed<Getter, Setter>(info(name, {}, MemberKind::ReadWriteProperty)), &detail::getter_thunk<T, Getter>,
+            &detail::setter_thunk<T, Setter>);
         return std::move(*this);
     }
 
     template<auto Function>
     ExportTable&& class_method(std::string_view native_name, std::string_view page_name = {}) &&
     {
-        m_builder.add_class_function(info(native_name, page_name, MemberKind::ClassMethod), &detail::class_method_thunk<Function>);
+        m_builder.add_class_function(
+            typed<Function>(info(native_name, page_name, MemberKind::ClassMethod)), &detail::class_method_thunk<Function>);
         return std::move(*this);
     }
 
@@ -171,6 +175,19 @@ private:
     static MemberInfo info(std::string_view native_name, std::string_view page_name, MemberKind kind)
     {
         return { std::string(native_name), page_name.empty() ? page_name_for(native_name) : std::string(page_name), kind };
+    }
+
+    // Arguments come from the member (or a property's setter), the result from the member or getter.
+    template<auto Member, auto Setter = nullptr>
+    static MemberInfo typed(MemberInfo member)
+    {
+        using Sig = detail::Signature<decltype(Member)>;
+        member.result = page_type_name<typename Sig::Result>();
+        if constexpr (std::is_same_v<decltype(Setter), std::nullptr_t>)
+            member.arguments = Sig::argument_types();
+        else
+            member.arguments = detail::Signature<decltype(Setter)>::argument_types();
+        return member;
     }
 
     ScriptClass::Builder m_builder;

@@ -5,6 +5,8 @@
 // class-level members on its constructor object, which every instance
 // reaches as `constructor`.
 
+#include "bridge/page_types.h"
+
 #include <JavaScriptCore/JavaScript.h>
 
 #include <deque>
@@ -19,6 +21,10 @@ struct MemberInfo {
     std::string native_name;
     std::string page_name;
     MemberKind kind;
+    // The page's types: a method's arguments and result, a property's value
+    // as read and, when writable, as written.
+    std::vector<PageTypeName> arguments {};
+    PageTypeName result { nullptr };
 };
 
 class ScriptClass {

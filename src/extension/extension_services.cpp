@@ -5,6 +5,7 @@
 #include "platform/linux/directory_bundle.h"
 #include "platform/linux/fontconfig_font_manager.h"
 #include "platform/linux/gstreamer_sound_player.h"
+#include "platform/linux/file_log_sink.h"
 #include "platform/linux/syslog_sink.h"
 #include "platform/linux/thread_pool.h"
 #include "platform/linux/libnotify_center.h"
@@ -42,7 +43,8 @@ gboolean on_host_readable(gint, GIOCondition condition, gpointer data)
 
 void install_local_services(StartupInfo const& info)
 {
-    install_log_sink(std::make_shared<linux_platform::SyslogSink>("pontis-web", info.verbose));
+    auto system_log = std::make_shared<linux_platform::SyslogSink>("pontis-web", info.verbose);
+    install_log_sink(system_log);
     platform::install<platform::MainQueue>(std::make_shared<gtk::GLibMainQueue>());
     platform::install<platform::BackgroundQueue>(std::make_shared<linux_platform::ThreadPool>());
     // Fonts need no display: they are answered here, next to the page.
@@ -54,6 +56,7 @@ void install_local_services(StartupInfo const& info)
         return;
     }
     platform::install<platform::Bundle>(bundle);
+    linux_platform::install_app_log(system_log, "pontis-web", bundle->identifier(), false);
     linux_platform::install_standard_services(bundle->identifier());
     platform::install<platform::UserNotificationCenter>(std::make_shared<linux_platform::LibnotifyCenter>(bundle->name()));
     platform::install<platform::SoundPlayer>(std::make_shared<linux_platform::GstreamerSoundPlayer>());

@@ -1,5 +1,7 @@
 #include "host/desktop_entry.h"
 
+#include "host/app_icon.h"
+
 #include "platform/linux/directory_bundle.h"
 #include "platform/linux/xdg_paths.h"
 
@@ -36,9 +38,33 @@ bool is_scheme(std::string const& text)
     return true;
 }
 
+// One line of a value: newlines would start a new key.
+std::string single_line(std::string text)
+{
+    for (auto& c : text) {
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    }
+    return text;
+}
+
+// Exec's field codes use "%": escape it in the paths.
+std::string exec_path(std::string const& path)
+{
+    std::string quoted = quote_exec_argument(path), out;
+    for (char c : quoted)
+        out += c == '%' ? std::string("%%") : std::string(1, c);
+    return out;
+}
+
 }
 
 std::string desktop_entry_text(linux_platform::DirectoryBundle const& bundle, std::string const& executable)
+{
+    return desktop_entry_for_command(bundle, exec_path(executable) + " " + exec_path(bundle.bundle_path()));
+}
+
+std::string desktop_entry_for_command(linux_platform::DirectoryBundle const& bundle, std::string const& command)
 {
     std::string mime;
     Value schemes = bundle.info().member("urlSchemes");
@@ -48,20 +74,25 @@ std::string desktop_entry_text(linux_platform::DirectoryBundle const& bundle, st
                 mime += "x-scheme-handler/" + scheme.as_string() + ";";
         }
     }
-    std::string name = bundle.name();
-    for (auto& c : name) {
-        if (c == '\n' || c == '\r')
-            c = ' ';
+    std::string categories;
+    Value listed = bundle.info().member("categories");
+    if (listed.is_array()) {
+        for (auto const& category : listed.as_array()) {
+            if (category.is_string() && !category.as_string().empty() && category.as_string().find(';') == std::string::npos)
+                categories += single_line(category.as_string()) + ";";
+        }
     }
-    // Exec's field codes use "%": escape it in the paths.
-    auto exec_path = [](std::string const& path) {
-        std::string quoted = quote_exec_argument(path), out;
-        for (char c : quoted)
-            out += c == '%' ? std::string("%%") : std::string(1, c);
-        return out;
-    };
-    return "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + exec_path(executable) + " " + exec_path(bundle.bundle_path())
-        + " %u\nTerminal=false\nNoDisplay=false\nMimeType=" + mime + "\nStartupWMClass=" + bundle.identifier() + "\n";
+    std::string text = "[Desktop Entry]\nType=Application\nName=" + single_line(bundle.name()) + "\n";
+    if (auto description = bundle.info_value("description"); description && !description->empty())
+        text += "Comment=" + single_line(*description) + "\n";
+    text += "Exec=" + command + " %u\n";
+    // The icon is installed in the hicolor theme under the identifier.
+    if (bundle_icon(bundle))
+        text += "Icon=" + bundle.identifier() + "\n";
+    if (!categories.empty())
+        text += "Categories=" + categories + "\n";
+    text += "Terminal=false\nNoDisplay=false\nMimeType=" + mime + "\nStartupWMClass=" + bundle.identifier() + "\n";
+    return text;
 }
 
 std::string register_desktop_entry(linux_platform::DirectoryBundle const& bundle, std::string const& executable, std::string* error)
@@ -89,6 +120,8 @@ std::string register_desktop_entry(linux_platform::DirectoryBundle const& bundle
             *error = ec.message();
         return {};
     }
+    if (auto icon = bundle_icon(bundle))
+        install_icon(*icon, (fs::path(data) / "icons").string());
     // Make it the handler of each scheme; without xdg-mime the entry still works
     // wherever the desktop reads the applications folder.
     Value schemes = bundle.info().member("urlSchemes");

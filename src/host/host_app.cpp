@@ -1,5 +1,8 @@
 #include "host/host_app.h"
 
+#include "host/dev_loop.h"
+#include "host/install_layout.h"
+
 #include "foundation/log.h"
 #include "host/host_server.h"
 #include "host/host_services.h"
@@ -25,13 +28,6 @@
 namespace pontis::host {
 
 namespace {
-
-std::string extension_directory()
-{
-    if (char const* dir = std::getenv("PONTIS_EXTENSION_DIR"))
-        return dir;
-    return PONTIS_BUILD_EXTENSION_DIR;
-}
 
 std::string application_id(std::string const& identifier)
 {
@@ -173,6 +169,8 @@ void HostApp::start_up()
             controller->webView()->set_preferences(preferences);
         }
     }
+    if (m_options.watch || m_options.inspector)
+        m_dev_loop = std::make_unique<DevLoop>(m_delegate->windowController(), m_bundle->resource_path(), m_options.watch, m_options.inspector);
 }
 
 }

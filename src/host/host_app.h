@@ -24,6 +24,7 @@ class GtkShellApplication;
 
 namespace pontis::host {
 
+class DevLoop;
 class HostServer;
 class HostServices;
 
@@ -48,6 +49,7 @@ private:
     std::unique_ptr<HostServer> m_server;
     std::unique_ptr<HostServices> m_remote;
     std::unique_ptr<shell::AppDelegate> m_delegate;
+    std::unique_ptr<DevLoop> m_dev_loop;
     WebKitWebContext* m_web_context { nullptr };
     bool m_started { false };
 };

@@ -3,26 +3,30 @@
 #include "host/host_app.h"
 #include "host/desktop_entry.h"
 #include "host/host_options.h"
+#include "host/deb_packager.h"
+#include "host/install_layout.h"
+#include "host/new_bundle.h"
 #include "platform/linux/directory_bundle.h"
+#include "platform/linux/file_log_sink.h"
 #include "platform/linux/syslog_sink.h"
 #include "platform/linux/thread_pool.h"
 #include "platform/gtk/glib_main_queue.h"
 #include "platform/services.h"
+#include "shell/config_check.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <unistd.h>
 
 using namespace pontis;
 
-namespace {
-
-std::string default_bundle()
-{
-    if (char const* dir = std::getenv("PONTIS_DEMO_BUNDLE"))
-        return dir;
-    return PONTIS_SOURCE_DEMO_BUNDLE;
+namespace pontis {
+// types/pontis.d.ts as built, for new bundles.
+extern std::string_view const page_declarations;
 }
+
+namespace {
 
 void prefer_x11()
 {
@@ -49,14 +53,43 @@ int main(int argc, char** argv)
         std::printf("pontis %s\n", PONTIS_VERSION);
         return 0;
     }
+    // --verbose asks for every level; a terminal only gets a copy of the log.
+    bool debug_level = options->verbose;
+    if (debug_level)
+        setenv("PONTIS_LOG", "debug", 1); // for the web process too
     options->verbose = options->verbose || isatty(STDERR_FILENO);
-    install_log_sink(std::make_shared<linux_platform::SyslogSink>("pontis", options->verbose));
+    auto system_log = std::make_shared<linux_platform::SyslogSink>("pontis", options->verbose);
+    install_log_sink(system_log);
 
-    std::string bundle_path = options->bundle_path.empty() ? default_bundle() : options->bundle_path;
+    if (!options->new_bundle_dir.empty()) {
+        if (!host::write_new_bundle(options->new_bundle_dir, options->new_bundle_name, page_declarations, &error)) {
+            std::fprintf(stderr, "pontis: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("A new bundle is in %s; run it with: pontis --watch %s\n", options->new_bundle_dir.c_str(), options->new_bundle_dir.c_str());
+        return 0;
+    }
+    std::string bundle_path = options->bundle_path.empty() ? host::demo_bundle_directory() : options->bundle_path;
     auto bundle = linux_platform::DirectoryBundle::open(bundle_path, &error);
     if (!bundle) {
         std::fprintf(stderr, "pontis: %s\n", error.c_str());
         return 1;
+    }
+    auto log_file = linux_platform::install_app_log(system_log, "pontis", bundle->identifier(), debug_level);
+    log_debug("Log file: " + (log_file.empty() ? std::string("none") : log_file));
+    // Mistakes in the bundle's files are told before anything uses them.
+    for (auto const& problem : shell::check_bundle_files(bundle->bundle_path()))
+        log_line(problem.severity == shell::ConfigProblem::Severity::Error ? LogLevel::Error : LogLevel::Warning, problem.message);
+    if (options->package) {
+        auto built = host::build_deb(*bundle, host::executable_path(), host::extension_directory(), options->package_output, &error);
+        if (built.file.empty()) {
+            std::fprintf(stderr, "pontis: %s\n", error.c_str());
+            return 1;
+        }
+        std::error_code ec;
+        std::printf("%s (%ju bytes)\nDepends: %s\n", built.file.c_str(), static_cast<std::uintmax_t>(std::filesystem::file_size(built.file, ec)),
+            built.depends.c_str());
+        return 0;
     }
     if (options->register_entry) {
         char resolved[4096];
@@ -71,6 +104,8 @@ int main(int argc, char** argv)
         return 0;
     }
     prefer_x11();
+    // The window's class is the identifier, as the desktop entry's StartupWMClass says.
+    g_set_prgname(bundle->identifier().c_str());
     if (!gtk_init_check(&argc, &argv)) {
         std::fprintf(stderr, "pontis: cannot open a display (is DISPLAY set?)\n");
         return 1;

@@ -17,9 +17,19 @@ SyslogSink::~SyslogSink()
 
 void SyslogSink::write(std::string_view line)
 {
-    syslog(LOG_NOTICE, "%.*s", static_cast<int>(line.size()), line.data());
-    if (m_also_stderr)
+    write_at(LogLevel::Info, line);
+}
+
+void SyslogSink::write_at(LogLevel level, std::string_view line)
+{
+    int priority = level == LogLevel::Error ? LOG_ERR : level == LogLevel::Warning ? LOG_WARNING : level == LogLevel::Debug ? LOG_DEBUG : LOG_NOTICE;
+    syslog(priority, "%.*s", static_cast<int>(line.size()), line.data());
+    if (!m_also_stderr)
+        return;
+    if (level == LogLevel::Info)
         std::fprintf(stderr, "%s: %.*s\n", m_ident.c_str(), static_cast<int>(line.size()), line.data());
+    else
+        std::fprintf(stderr, "%s: %s: %.*s\n", m_ident.c_str(), std::string(log_level_name(level)).c_str(), static_cast<int>(line.size()), line.data());
 }
 
 }

@@ -16,7 +16,7 @@
         const win = window.Pontis && window.Pontis.Window;
         const show = (text) => { out.textContent = text; };
         function guarded(id, action) {
-            const button = document.getElementById(id);
+            const button = /** @type {HTMLButtonElement} */ (document.getElementById(id));
             if (!win) {
                 button.disabled = true;
                 button.title = 'Not available';
@@ -37,7 +37,7 @@
             document.getElementById('status').textContent = 'Pontis is not available in this window.';
     }
 
-    const demo = window.PontisDemo;
+    const demo = /** @type {any} */ (window).PontisDemo;
     const log = demo.log;
     const describe = demo.describe;
     const cardsRoot = document.getElementById('cards');
@@ -516,7 +516,7 @@
             ui.output();
             // The close call and the choice may come in either order; a
             // choice is what stays on show.
-            window.addEventListener('demo-context-menu', (e) => {
+            window.addEventListener('demo-context-menu', (/** @type {CustomEvent} */ e) => {
                 if (e.detail) {
                     chosen = true;
                     ui.out.show(e.detail.entry || e.detail.text, 'Chosen entry (as JSON from the shell)');
@@ -1188,7 +1188,7 @@
     demo.onLog(showEntry);
     document.getElementById('clear-events').addEventListener('click', () => { demo.clear(); showEmpty(); });
 
-    const tour = document.getElementById('tour');
+    const tour = /** @type {HTMLButtonElement} */ (document.getElementById('tour'));
     tour.disabled = !app || quietSteps.length === 0;
     tour.addEventListener('click', () => {
         tour.disabled = true;

@@ -33,7 +33,7 @@
         }
     }
 
-    window.PontisDemo = {
+    /** @type {any} */ (window).PontisDemo = {
         log: log,
         describe: describe,
         entries: () => lines.slice(),
@@ -72,7 +72,7 @@
         },
     });
 
-    window.app = {
+    /** @type {any} */ (window).app = {
         native: native,
         auth: {
             callbackOAuth: function (text) {
@@ -91,13 +91,13 @@
     const onDocument = ['Pontis.load.complete', 'sleep', 'wake', 'appActivated', 'userDefaultsChanged', 'statusItemClick'];
     // The page's own resizes fire "resize" too; only the shell's carry `data`.
     for (const name of onWindow) {
-        window.addEventListener(name, (e) => {
+        window.addEventListener(name, (/** @type {Pontis.PageEvent<unknown>} */ e) => {
             if (e.data !== undefined)
                 log('event', name, describe(e.data));
         });
     }
     for (const name of onDocument) {
-        document.addEventListener(name, (e) => {
+        document.addEventListener(name, (/** @type {Pontis.PageEvent<unknown>} */ e) => {
             let detail = describe(e.data);
             if (name === 'userDefaultsChanged' && e.data && typeof e.data === 'object')
                 detail = Object.keys(e.data).length + ' key(s): ' + detail;

@@ -1,0 +1,15 @@
+#pragma once
+
+// Where the shell finds its parts, relative to its own executable, so the
+// same binary runs from the build tree, from `cmake --install` and from a
+// package: PONTIS_EXTENSION_DIR and PONTIS_DEMO_BUNDLE override.
+
+#include <string>
+
+namespace pontis::host {
+
+std::string executable_path();
+std::string extension_directory();
+std::string demo_bundle_directory();
+
+}
