@@ -126,6 +126,10 @@ void RemoteServices::add_window_operations()
         w.set_frame(decode_rect(a.member("frame")), flag(a, "animate"));
         return Value {};
     });
+    ops["set_origin"] = on_window([](platform::Window& w, Value const& a) {
+        w.set_origin(decode_point(a.member("origin")));
+        return Value {};
+    });
     ops["min_size"] = on_window([](platform::Window& w, Value const&) { return encode(w.min_size()); });
     ops["set_min_size"] = on_window([](platform::Window& w, Value const& a) {
         w.set_min_size(decode_size(a.member("size")));

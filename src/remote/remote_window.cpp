@@ -49,6 +49,11 @@ void RemoteWindow::set_frame(platform::Rect frame, bool animate)
     call("set_frame", { { "frame", encode(frame) }, { "animate", animate } });
 }
 
+void RemoteWindow::set_origin(platform::Point origin)
+{
+    call("set_origin", { { "origin", encode(origin) } });
+}
+
 platform::Size RemoteWindow::min_size() const
 {
     return decode_size(call("min_size"));

@@ -37,6 +37,7 @@ public:
 
     platform::Rect frame() const override;
     void set_frame(platform::Rect, bool animate) override;
+    void set_origin(platform::Point) override;
     platform::Size min_size() const override;
     void set_min_size(platform::Size) override;
     platform::Size max_size() const override;
