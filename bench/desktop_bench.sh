@@ -75,11 +75,12 @@ stamp_lines() {
 log_has() { grep -qE -- "$2" "$1" 2>/dev/null; }
 line_time() { grep -E -- "$2" "$1" | head -n 1 | cut -d' ' -f1; }
 
-# Starts PROGRAM ARGS...; everything it (and its helpers) print goes to $1.
+# Starts PROGRAM ARGS...; what it (and its helpers) print goes to $1, but for
+# lines too long to be anything but data (a log line may quote a whole file).
 start_program() {
     local log="$1"
     shift
-    "$@" > >(stamp_lines >"$log") 2>&1 &
+    "$@" > >(grep --line-buffered -a -v -E '^.{2000}' | stamp_lines >"$log") 2>&1 &
     host_pid=$!
 }
 
