@@ -75,12 +75,12 @@ stamp_lines() {
 log_has() { grep -qE -- "$2" "$1" 2>/dev/null; }
 line_time() { grep -E -- "$2" "$1" | head -n 1 | cut -d' ' -f1; }
 
-# Starts PROGRAM ARGS...; what it (and its helpers) print goes to $1, but for
-# lines too long to be anything but data (a log line may quote a whole file).
+# Starts PROGRAM ARGS...; the lines it (and its helpers) print that carry the
+# page's figures or a problem go to $1 (a log line may quote a whole file).
 start_program() {
     local log="$1"
     shift
-    "$@" > >(grep --line-buffered -a -v -E '^.{2000}' | stamp_lines >"$log") 2>&1 &
+    "$@" > >(grep --line-buffered -a -E 'BENCH |rror|arning|annot' | stamp_lines >"$log") 2>&1 &
     host_pid=$!
 }
 
@@ -210,8 +210,9 @@ calls() {
 bulk() {
     local task_file="$work/task.txt" read_file="$work/read.txt" rounds=3
     local task_bytes=$((256 << 20)) read_bytes=$((100 << 20))
-    # Text (the page gets strings), random enough not to be trivially cached.
-    base64 -w 76 /dev/urandom | head -c "$task_bytes" >"$task_file"
+    # Text (the page gets strings) of lower-case letters and digits, which no
+    # line the bench looks for can match.
+    base64 -w 76 /dev/urandom | tr 'A-Z+/' 'a-z01' | head -c "$task_bytes" >"$task_file"
     head -c "$read_bytes" "$task_file" >"$read_file"
     local bundle="$work/bulk"
     cp -r "$here/desktop/bulk" "$bundle"
