@@ -1150,24 +1150,10 @@
         const columns = [];
         for (let i = 0; i < count; i++)
             columns.push(cardsRoot.appendChild(el('div', 'column')));
-        // The columns are equally wide, so every card is measured in the
-        // first one with a single layout, not one layout per card placed.
-        for (const c of ordered)
-            columns[0].appendChild(c.section);
-        const heights = ordered.map((c) => c.section.offsetHeight);
-        const gap = parseFloat(getComputedStyle(columns[0]).rowGap) || 0;
-        const filled = columns.map(() => ({ height: 0, cards: 0 }));
-        ordered.forEach((c, i) => {
-            let shortest = 0;
-            for (let k = 1; k < columns.length; k++) {
-                if (filled[k].height < filled[shortest].height)
-                    shortest = k;
-            }
-            const column = filled[shortest];
-            column.height += (column.cards ? gap : 0) + heights[i];
-            column.cards++;
-            columns[shortest].appendChild(c.section);
-        });
+        for (const c of ordered) {
+            const shortest = columns.reduce((a, b) => (b.offsetHeight < a.offsetHeight ? b : a));
+            shortest.appendChild(c.section);
+        }
     }
     layoutCards();
     window.addEventListener('resize', layoutCards);
