@@ -87,10 +87,7 @@ void Window::moveY(Value x, Value y)
     auto w = window();
     if (!w)
         return;
-    auto frame = w->frame();
-    frame.x = integer_value(x);
-    frame.y = integer_value(y);
-    w->set_frame(frame, false);
+    w->set_origin({ static_cast<double>(integer_value(x)), static_cast<double>(integer_value(y)) });
 }
 
 void Window::resizeHeightFromCenter(Value width, Value height, bool from_center)

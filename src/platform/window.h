@@ -58,6 +58,15 @@ public:
     // Sets the whole frame as given: no constraint by minimum, maximum or
     // screen is applied.
     virtual void set_frame(Rect, bool animate) = 0;
+    // Moves the window, keeping its size; one call where a display may move
+    // a window more cheaply than it sets a frame.
+    virtual void set_origin(Point origin)
+    {
+        Rect frame = this->frame();
+        frame.x = origin.x;
+        frame.y = origin.y;
+        set_frame(frame, false);
+    }
     virtual Size min_size() const = 0;
     virtual void set_min_size(Size) = 0;
     virtual Size max_size() const = 0;

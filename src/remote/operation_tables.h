@@ -28,6 +28,7 @@ struct OperationsOf<platform::Window> {
     static constexpr auto table = operations("window",
         op<&W::frame>("frame"),
         op<&W::set_frame>("set_frame"),
+        op<&W::set_origin>("set_origin"),
         op<&W::min_size>("min_size"),
         op<&W::set_min_size>("set_min_size"),
         op<&W::max_size>("max_size"),

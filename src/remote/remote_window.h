@@ -19,6 +19,7 @@ public:
 
     platform::Rect frame() const override { return m_host.call<&Window::frame>(); }
     void set_frame(platform::Rect frame, bool animate) override { m_host.call<&Window::set_frame>(frame, animate); }
+    void set_origin(platform::Point origin) override { m_host.call<&Window::set_origin>(origin); }
     platform::Size min_size() const override { return m_host.call<&Window::min_size>(); }
     void set_min_size(platform::Size size) override { m_host.call<&Window::set_min_size>(size); }
     platform::Size max_size() const override { return m_host.call<&Window::max_size>(); }

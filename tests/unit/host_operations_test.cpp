@@ -201,6 +201,7 @@ TEST_F(HostOperations, EveryOperationRoundTrips)
     std::vector<Row> const rows = {
         { "window.frame", [&] { EXPECT_EQ(w.frame(), (Rect { 100, 200, 800, 600 })); } },
         { "window.set_frame", [&] { w.set_frame({ 10, 20, 640, 480 }, false); EXPECT_EQ(window->frame(), (Rect { 10, 20, 640, 480 })); } },
+        { "window.set_origin", [&] { w.set_origin({ 30, 40 }); EXPECT_EQ(window->frame().x, 30); EXPECT_EQ(window->frame().y, 40); } },
         { "window.min_size", [&] { window->set_min_size({ 30, 40 }); EXPECT_EQ(w.min_size(), (platform::Size { 30, 40 })); } },
         { "window.set_min_size", [&] { w.set_min_size({ 50, 60 }); EXPECT_EQ(window->min_size(), (platform::Size { 50, 60 })); } },
         { "window.max_size", [&] { window->set_max_size({ 900, 800 }); EXPECT_EQ(w.max_size(), (platform::Size { 900, 800 })); } },

@@ -165,6 +165,10 @@ namespace {
 // How long frame changes settle before they are saved, in ms.
 constexpr guint FrameSaveDelayMs = 500;
 
+// How long a page's moves gather before the display is asked, in ms: well
+// under a frame.
+constexpr guint MoveBatchMs = 4;
+
 // How long the display may take to report a requested geometry, in µs.
 constexpr gint64 RequestPatience = 1'000'000;
 
@@ -244,6 +248,7 @@ GtkShellWindow::GtkShellWindow(platform::Rect frame) : m_frame(frame)
     gtk_container_add(GTK_CONTAINER(m_window), m_overlay);
     build_buttons();
     g_signal_connect(m_window, "configure-event", G_CALLBACK(on_configure), this);
+    m_move_coalescer = std::make_unique<GtkMoveCoalescer>(m_window, this);
     g_signal_connect(m_window, "window-state-event", G_CALLBACK(on_window_state), this);
     g_signal_connect(m_window, "delete-event", G_CALLBACK(on_delete), this);
     g_signal_connect(m_window, "notify::is-active", G_CALLBACK(on_active_changed), this);
@@ -258,7 +263,9 @@ GtkShellWindow::~GtkShellWindow()
         g_source_remove(m_animation_source);
     if (m_save_source)
         g_source_remove(m_save_source);
+    cancel_pending_move();
     write_pending_save();
+    m_move_coalescer.reset();
     g_signal_handlers_disconnect_by_data(m_window, this);
     gtk_widget_destroy(GTK_WIDGET(m_window));
     g_object_unref(m_window);
@@ -383,7 +390,7 @@ void GtkShellWindow::apply_frame(Rect frame, bool from_system)
         // hints, so they move with a size set here.
         if (!(m_style_mask & platform::StyleMaskResizable) && old.size() != frame.size())
             apply_geometry_hints();
-        request_root_geometry(ScreenSpace::to_root(frame));
+        request_root_geometry(ScreenSpace::to_root(frame), old.size() != frame.size());
     }
     if (old.size() != frame.size())
         layout_views();
@@ -394,8 +401,57 @@ void GtkShellWindow::apply_frame(Rect frame, bool from_system)
         post(WindowNotice::DidMove);
 }
 
+void GtkShellWindow::set_origin(platform::Point origin)
+{
+    if (m_animation_source) {
+        g_source_remove(m_animation_source);
+        m_animation_source = 0;
+    }
+    if (!gtk_widget_get_mapped(GTK_WIDGET(m_window))) {
+        set_frame({ origin.x, origin.y, m_frame.width, m_frame.height }, false);
+        return;
+    }
+    // A page dragging its window moves it on every mouse event: the frame
+    // changes at once, the display is asked (and observers hear of the move)
+    // once the page's calls pause.
+    Rect frame = platform::fit_to_screens({ origin.x, origin.y, m_frame.width, m_frame.height }, m_frame, ScreenSpace::monitors());
+    if (frame == m_frame && !m_move_source)
+        return;
+    m_move_coalescer->will_move();
+    m_frame = frame;
+    save_frame();
+    if (!m_move_source)
+        m_move_source = g_timeout_add(MoveBatchMs, on_move_due, this);
+}
+
+gboolean GtkShellWindow::on_move_due(gpointer data)
+{
+    auto* self = static_cast<GtkShellWindow*>(data);
+    self->m_move_source = 0;
+    self->request_root_geometry(ScreenSpace::to_root(self->m_frame), false);
+    self->post(WindowNotice::DidMove);
+    return G_SOURCE_REMOVE;
+}
+
+void GtkShellWindow::cancel_pending_move()
+{
+    if (m_move_source) {
+        g_source_remove(m_move_source);
+        m_move_source = 0;
+    }
+}
+
+void GtkShellWindow::finish_pending_move()
+{
+    if (!m_move_source)
+        return;
+    cancel_pending_move();
+    post(WindowNotice::DidMove);
+}
+
 void GtkShellWindow::set_frame(Rect frame, bool animate)
 {
+    finish_pending_move();
     // Larger than the screens, the X window is cut to 16 bits and the web
     // process runs out of memory drawing it.
     frame = platform::fit_to_screens(frame, m_frame, ScreenSpace::monitors());
@@ -435,20 +491,26 @@ gboolean GtkShellWindow::on_animation_step(gpointer data)
     return G_SOURCE_REMOVE;
 }
 
-void GtkShellWindow::request_root_geometry(GdkRectangle root)
+void GtkShellWindow::request_root_geometry(GdkRectangle root, bool resize)
 {
     root.width = std::max(1, root.width);
     root.height = std::max(1, root.height);
     m_requested = root;
     m_requested_at = g_get_monotonic_time();
     gtk_window_move(m_window, root.x, root.y);
-    gtk_window_resize(m_window, root.width, root.height);
+    // A resize to the same size still lays out the whole window and the
+    // page's view: a move of a shown window asks for none.
+    if (resize || !gtk_widget_get_mapped(GTK_WIDGET(m_window)))
+        gtk_window_resize(m_window, root.width, root.height);
 }
 
 gboolean GtkShellWindow::on_configure(GtkWidget*, GdkEventConfigure* event, gpointer data)
 {
     auto* self = static_cast<GtkShellWindow*>(data);
-    if (self->m_animation_source)
+    if (!self->m_move_coalescer->observe(event))
+        return FALSE;
+    // The display has yet to hear of the frame the window has now.
+    if (self->m_animation_source || self->m_move_source)
         return FALSE;
     GdkRectangle root { event->x, event->y, event->width, event->height };
     if (self->m_requested) {

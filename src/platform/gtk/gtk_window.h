@@ -6,6 +6,7 @@
 // in page coordinates and updated from configure events, so queries never
 // ask the X server.
 
+#include "platform/gtk/gtk_move_coalescer.h"
 #include "platform/window.h"
 
 #include <gtk/gtk.h>
@@ -43,6 +44,7 @@ public:
     // ^platform::Window
     platform::Rect frame() const override { return m_frame; }
     void set_frame(platform::Rect, bool animate) override;
+    void set_origin(platform::Point) override;
     platform::Size min_size() const override { return m_min_size; }
     void set_min_size(platform::Size) override;
     platform::Size max_size() const override { return m_max_size; }
@@ -77,11 +79,15 @@ public:
 
 private:
     static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer);
-    void request_root_geometry(GdkRectangle root);
+    void request_root_geometry(GdkRectangle root, bool resize = true);
     static gboolean on_window_state(GtkWidget*, GdkEventWindowState*, gpointer);
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer);
     static void on_active_changed(GObject*, GParamSpec*, gpointer);
     static gboolean on_animation_step(gpointer);
+    static gboolean on_move_due(gpointer);
+    void cancel_pending_move();
+    // The frame set next asks the display itself: the pending move is only told.
+    void finish_pending_move();
     static gboolean on_key_press(GtkWidget*, GdkEventKey*, gpointer);
 
     void post(platform::WindowNotice);
@@ -129,8 +135,11 @@ private:
     Rect m_animation_from, m_animation_to;
     gint64 m_animation_start { 0 };
     guint m_animation_source { 0 };
+    // A move for the page, asked of the display once pending requests are served.
+    guint m_move_source { 0 };
     // The geometry last asked of the display, until it reports it: reports
     // in between answer earlier requests and would undo this one.
+    std::unique_ptr<GtkMoveCoalescer> m_move_coalescer;
     std::optional<GdkRectangle> m_requested;
     gint64 m_requested_at { 0 };
 };
