@@ -38,7 +38,7 @@ void time_to_value(fake::FakePage& page, char const* label, std::string const& s
     Value converted = bridge::to_value(page.context(), value, &exception);
     double took = cpu_seconds() - start;
     JSValueUnprotect(page.context(), value);
-    std::printf("%-44s %9.3f ms  %s\n", label, took * 1e3,
+    std::printf("%-44s %9.3f ms cpu  %s\n", label, took * 1e3,
         exception ? "raised" : converted.is_empty() ? "nothing" : converted.is_dictionary() ? "dictionary" : "value");
 }
 

@@ -37,11 +37,12 @@ for log in "$out"/session-*.log; do
     calls=$((calls + $(sed -nE 's/.* calls ([0-9]+) .*/\1/p' <<<"$line" | head -n 1 | grep . || echo 0)))
     exceptions=$((exceptions + $(sed -nE 's/.*plain-value exceptions ([0-9]+).*/\1/p' <<<"$line" | grep . || echo 0)))
     slow=$((slow + $(sed -nE 's/.* slow ([0-9]+) .*/\1/p' <<<"$line" | grep . || echo 0)))
-    crashes=$((crashes + $(sed -nE 's/.*web-process crashes ([0-9]+).*/\1/p' <<<"$line" | grep . || echo 0)))
+    crashes=$((crashes + $(grep -c 'The web process ended' "$log")))
 done
 failed=$(awk '$2 != 0' "$out/status" | wc -l)
 hangs=$(grep -l 'no progress for' "$out"/session-*.log 2>/dev/null | wc -l)
+crashed=$(grep -l 'The web process ended' "$out"/session-*.log 2>/dev/null | wc -l)
 host_ended=$(grep -l 'the host ended' "$out"/session-*.log 2>/dev/null | wc -l)
-echo "sessions $sessions (failed $failed), calls $calls in ${elapsed}s, web-process crashes $crashes, host ended $host_ended," \
+echo "sessions $sessions (failed $failed), calls $calls in ${elapsed}s, web-process crashes $crashes in $crashed sessions (a crashed page reloads and runs its seed again), host ended $host_ended," \
     "hangs $hangs, calls over 5 s $slow, plain-value exceptions $exceptions; logs in $out"
 [ "$failed" -eq 0 ]
