@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 using namespace pontis;
@@ -20,16 +21,24 @@ double seconds_since(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// This thread's processor time: the machine may be busy with other work.
+double cpu_seconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 void time_to_value(fake::FakePage& page, char const* label, std::string const& script)
 {
     JSValueRef value = page.eval_raw(script);
     JSValueProtect(page.context(), value);
-    auto start = std::chrono::steady_clock::now();
+    double start = cpu_seconds();
     JSValueRef exception = nullptr;
     Value converted = bridge::to_value(page.context(), value, &exception);
-    double took = seconds_since(start);
+    double took = cpu_seconds() - start;
     JSValueUnprotect(page.context(), value);
-    std::printf("%-44s %9.3f ms  %s\n", label, took * 1e3,
+    std::printf("%-44s %9.3f ms cpu  %s\n", label, took * 1e3,
         exception ? "raised" : converted.is_empty() ? "nothing" : converted.is_dictionary() ? "dictionary" : "value");
 }
 
@@ -46,9 +55,9 @@ double string_into_page_mib_per_second(fake::FakePage& page, std::string const& 
 {
     double best = 0;
     for (int run = 0; run < 3; ++run) {
-        auto start = std::chrono::steady_clock::now();
+        double start = cpu_seconds();
         JSValueRef value = bridge::make_string(page.context(), text);
-        double took = seconds_since(start);
+        double took = cpu_seconds() - start;
         page.set_global("received", value);
         page.collect_garbage();
         best = std::max(best, static_cast<double>(text.size()) / (1 << 20) / took);
@@ -82,7 +91,7 @@ int main()
     double pipe = pipe_mib_per_second(mib);
     double into_ascii = string_into_page_mib_per_second(page, ascii);
     double into_mixed = string_into_page_mib_per_second(page, mixed);
-    std::printf("100 MiB through cat | cat                    %9.0f MiB/s\n", pipe);
-    std::printf("100 MiB ASCII string into a page             %9.0f MiB/s  (%.2fx the pipe)\n", into_ascii, into_ascii / pipe);
-    std::printf("100 MiB non-ASCII UTF-8 string into a page   %9.0f MiB/s  (%.2fx the pipe)\n", into_mixed, into_mixed / pipe);
+    std::printf("100 MiB through cat | cat (wall)             %9.0f MiB/s\n", pipe);
+    std::printf("100 MiB ASCII string into a page (cpu)       %9.0f MiB/s  (%.2fx the pipe)\n", into_ascii, into_ascii / pipe);
+    std::printf("100 MiB non-ASCII UTF-8 into a page (cpu)    %9.0f MiB/s  (%.2fx the pipe)\n", into_mixed, into_mixed / pipe);
 }

@@ -166,17 +166,6 @@ JSValueRef make_string(JSContextRef context, std::string_view text)
     return JSValueMakeString(context, string.get());
 }
 
-JSValueRef make_string(JSContextRef context, char const* text)
-{
-    return make_string(context, std::string_view(text));
-}
-
-JSValueRef make_string(JSContextRef context, std::string const& text)
-{
-    JSString string(text);
-    return JSValueMakeString(context, string.get());
-}
-
 JSValueRef to_js(JSContextRef context, Value const& value)
 {
     if (value.is_empty())

@@ -32,9 +32,6 @@ std::uint32_t to_uint32(JSContextRef, JSValueRef, JSValueRef* exception);
 bool to_bool(JSContextRef, JSValueRef);
 
 JSValueRef make_string(JSContextRef, std::string_view);
-// Large well-formed text goes to the engine without a UTF-16 copy of ours.
-JSValueRef make_string(JSContextRef, std::string const&);
-JSValueRef make_string(JSContextRef, char const*);
 // The ECMAScript ToInt32 and ToUint32 of a number.
 std::int32_t double_to_int32(double);
 std::uint32_t double_to_uint32(double);

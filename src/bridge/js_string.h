@@ -11,8 +11,6 @@ namespace pontis::bridge {
 class JSString {
 public:
     explicit JSString(std::string_view utf8);
-    explicit JSString(std::string const& utf8);
-    explicit JSString(char const* utf8) : JSString(std::string_view(utf8)) { }
     explicit JSString(JSStringRef adopted) : m_ref(adopted) { }
     JSString(JSString const&) = delete;
     JSString& operator=(JSString const&) = delete;

@@ -37,24 +37,6 @@ char32_t decode_utf8(std::string_view s, std::size_t& i)
     return cp;
 }
 
-void append_utf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
 }
 
 std::u16string utf8_to_utf16(std::string_view s)
@@ -85,21 +67,51 @@ std::u16string utf8_to_utf16(std::string_view s)
 
 std::string utf16_to_utf8(std::u16string_view s)
 {
-    std::string out;
-    out.reserve(s.size());
+    // The exact size first, then one write into a sized buffer: large texts
+    // (a file read into the page and back) stay fast.
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        char32_t unit = s[i];
+        if (unit < 0x80)
+            size += 1;
+        else if (unit < 0x800)
+            size += 2;
+        else if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF)
+            size += 4, ++i;
+        else
+            size += 3;
+    }
+    std::string out(size, '\0');
+    char* next = out.data();
+    auto put = [&](char32_t cp) {
+        if (cp < 0x80) {
+            *next++ = static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            *next++ = static_cast<char>(0xC0 | (cp >> 6));
+            *next++ = static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            *next++ = static_cast<char>(0xE0 | (cp >> 12));
+            *next++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *next++ = static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            *next++ = static_cast<char>(0xF0 | (cp >> 18));
+            *next++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            *next++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *next++ = static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    };
     for (std::size_t i = 0; i < s.size(); ++i) {
         char32_t unit = s[i];
         if (unit < 0x80) {
-            out.push_back(static_cast<char>(unit));
+            *next++ = static_cast<char>(unit);
             continue;
         }
         if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-            char32_t cp = 0x10000 + ((unit - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-            append_utf8(out, cp);
+            put(0x10000 + ((unit - 0xD800) << 10) + (s[i + 1] - 0xDC00));
             ++i;
             continue;
         }
-        append_utf8(out, (unit >= 0xD800 && unit <= 0xDFFF) ? replacement : unit);
+        put((unit >= 0xD800 && unit <= 0xDFFF) ? replacement : unit);
     }
     return out;
 }

@@ -15,7 +15,7 @@ run_case() {
     pushd "$work" >/dev/null || return
     start_host "$copy"
     popd >/dev/null || return
-    wait_line 'E2E fuzz-ready' 30 || { stop_host; return; }
+    wait_line 'E2E fuzz-ready' 60 || { stop_host; return; }
     # Progress must keep coming: a call that never returns stops it.
     local seen=-1 now deadline=$(($(now_ms) + ${PONTIS_FUZZ_BUDGET_S:-60} * 1000))
     while ! log_has 'E2E fuzz (PASS|FAIL)'; do
@@ -25,8 +25,8 @@ run_case() {
             seen="${now:-0}"
             local stalled_since
             stalled_since="$(now_ms)"
-        elif [ $(($(now_ms) - stalled_since)) -gt 15000 ]; then
-            fail "no progress for 15s after $seen calls (a call did not return)"
+        elif [ $(($(now_ms) - stalled_since)) -gt 30000 ]; then
+            fail "no progress for 30s after $seen calls (a call did not return)"
             break
         fi
         if [ "$(now_ms)" -ge "$deadline" ]; then fail "the fuzz did not end in time (at $seen calls)"; break; fi

@@ -1,6 +1,6 @@
 // Calls every page-visible member of every object under Pontis with random
 // arguments, seeded and reproducible. Reports through console lines:
-//   E2E fuzz-progress CALLS       every few thousand calls
+//   E2E fuzz-progress CALLS       after every 500 calls
 //   E2E fuzz-call N OBJECT.MEMBER the call about to be made, when tracing
 //   E2E fuzz PASS|FAIL ...        at the end
 (function () {
@@ -113,8 +113,7 @@
             if (Pontis[key] !== object && failures.length < 10)
                 failures.push('Pontis.' + key + ' is another object after call ' + calls);
         }
-        if (calls % 5000 === 0 || calls >= params.calls)
-            console.log('E2E fuzz-progress ' + calls);
+        console.log('E2E fuzz-progress ' + calls);
         if (calls < params.calls) {
             setTimeout(step, 0);
             return;
