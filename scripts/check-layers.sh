@@ -21,6 +21,8 @@ declare -A allowed=(
   [platform/gtk]="foundation platform platform/gtk"
   [commands]="foundation bridge platform commands"
   [shell]="foundation bridge platform commands shell"
+  # The build-time writer of the page reference, over the commands' tables.
+  [reference]="foundation bridge platform commands reference"
   [remote]="foundation ipc platform remote"
   [host]="foundation ipc platform platform/gtk platform/linux commands shell remote host"
   [extension]="foundation bridge ipc platform platform/gtk platform/linux commands shell remote extension"
