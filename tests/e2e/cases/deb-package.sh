@@ -39,7 +39,17 @@ run_case() {
 
     # The installed launcher, with nothing pointing into the build.
     unset PONTIS_EXTENSION_DIR PONTIS_DEMO_BUNDLE
-    "$root/usr/bin/org.pontis.e2e.package" --verbose >"$work/host.out" 2>>"$host_log" &
+    # A package made by a sanitized shell holds a sanitized shell: its
+    # processes need the runtime first, as the sanitized host has it.
+    local preload=""
+    if grep -rlq --include='*.so' __asan_init "$root/usr/lib" 2>/dev/null; then
+        preload="$(gcc -print-file-name=libasan.so)"
+    fi
+    if [ -n "$preload" ]; then
+        export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:log_path=${PONTIS_SANITIZER_REPORTS:-/tmp}/asan"
+        export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=${PONTIS_SANITIZER_REPORTS:-/tmp}/ubsan"
+    fi
+    LD_PRELOAD="$preload" "$root/usr/bin/org.pontis.e2e.package" --verbose >"$work/host.out" 2>>"$host_log" &
     host_pid=$!
     wait_line "E2E package HAS Pontis from $root/usr/share/org.pontis.e2e.package/bundle" 30 || return
     say "ok: the installed app's page has Pontis"
