@@ -93,10 +93,10 @@ std::string Defaults::addPrefix(std::string const& key)
 
 Value Defaults::getOfType(Text key, Text type)
 {
-    // 1. Nothing to read without a key or a store.
+    // Nothing to read without a key or a store.
     if (!key.has_value() || !store())
         return {};
-    // 2. Prefix the key and run the reader the type names.
+    // Prefix the key and run the reader the type names.
     std::string const name = addPrefix(*key);
     std::string const kind = type_or_string(type);
     if (kind == "string") {
@@ -122,14 +122,14 @@ Value Defaults::getOfType(Text key, Text type)
 
 void Defaults::setKeyWithValueOfType(Text key, bridge::ScriptValue value, Text type)
 {
-    // 1. Nothing to write without a key or a store.
+    // Nothing to write without a key or a store.
     if (!key.has_value() || !store())
         return;
     std::string const name = addPrefix(*key);
     std::string const kind = type_or_string(type);
     JSContextRef context = value.context();
     JSValueRef raw = value.is_set() ? value.value() : JSValueMakeUndefined(context);
-    // 2. Convert as the script engine does for the type, and store.
+    // Convert as the script engine does for the type, and store.
     JSValueRef exception = nullptr;
     if (kind == "string") {
         JSStringRef text = JSValueToStringCopy(context, raw, &exception);
@@ -194,7 +194,7 @@ void Defaults::defaultsChanged()
 
 std::optional<std::string> Defaults::absoluteURL(std::string const& text)
 {
-    // 1. Only the characters a URL may hold, escapes complete, one fragment.
+    // Only the characters a URL may hold, escapes complete, one fragment.
     if (text.empty())
         return std::nullopt;
     int fragments = 0;
@@ -212,12 +212,12 @@ std::optional<std::string> Defaults::absoluteURL(std::string const& text)
         if (c == '#' && ++fragments > 1)
             return std::nullopt;
     }
-    // 2. A colon before any slash, query or fragment ends a scheme, which
+    // A colon before any slash, query or fragment ends a scheme, which
     // must be well formed.
     auto end_of_first = text.find_first_of(":/?#");
     if (end_of_first != std::string::npos && text[end_of_first] == ':' && !is_scheme(std::string_view(text).substr(0, end_of_first)))
         return std::nullopt;
-    // 3. With no base to resolve against, the absolute form is the text.
+    // With no base to resolve against, the absolute form is the text.
     return text;
 }
 

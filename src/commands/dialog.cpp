@@ -94,7 +94,7 @@ void Dialog::openDialog(bridge::ScriptValue options_value)
         log_line(panels ? "Dialog: openDialog needs an options object" : "Dialog: no panels on this system");
         return;
     }
-    // 1. Read the options.
+    // Read the options.
     platform::OpenPanelOptions panel;
     panel.allows_multiple_selection = options.boolean("multiple");
     panel.can_choose_files = options.boolean("files");
@@ -103,7 +103,7 @@ void Dialog::openDialog(bridge::ScriptValue options_value)
     if (!panel.can_choose_files && !panel.can_choose_directories)
         panel.can_choose_files = true;
     bridge::Callback callback = keep_callback(options.member("callback"));
-    // 2. Show it on its own; 3. on OK, hand the chosen paths over in order.
+    // Show it on its own; on OK, hand the chosen paths over in order.
     auto self = std::static_pointer_cast<Dialog>(shared_from_this());
     panels->begin_open_panel(panel, [self, callback](int response, std::vector<std::string> paths) {
         if (response != platform::ResponseOK)
@@ -121,12 +121,12 @@ void Dialog::saveDialog(bridge::ScriptValue options_value)
         log_line(panels ? "Dialog: saveDialog needs an options object" : "Dialog: no panels on this system");
         return;
     }
-    // 1. Apply the options the page gave; 2. show the panel as a sheet.
+    // Apply the options the page gave; show the panel as a sheet.
     bridge::Callback callback = keep_callback(options.member("callback"));
     auto self = std::static_pointer_cast<Dialog>(shared_from_this());
     panels->begin_save_panel(save_panel_options(options), main_window_of(windowController()),
         [self, callback](int response, platform::SavePanelResult result) {
-            // 3. On OK, exactly the three keys.
+            // On OK, exactly the three keys.
             if (response != platform::ResponseOK)
                 return;
             callback.call({ Dictionary {

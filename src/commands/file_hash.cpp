@@ -113,13 +113,13 @@ std::string hex(unsigned char const* bytes, std::size_t length)
 
 std::optional<std::string> FileHash::hashOfFileAtPath(std::string const& path, FileHashComputationContext* context)
 {
-    // 1. A path that names nothing, or a folder, gives nothing.
+    // A path that names nothing, or a folder, gives nothing.
     if (path.empty() || !context)
         return std::nullopt;
     OpenFile file(path);
     if (!file.is_file())
         return std::nullopt;
-    // 2. Stream the content through one fixed buffer.
+    // Stream the content through one fixed buffer.
     context->initStep(context->digestState);
     unsigned char buffer[chunk_size];
     bool failed = false;
@@ -133,7 +133,7 @@ std::optional<std::string> FileHash::hashOfFileAtPath(std::string const& path, F
             break;
         context->updateStep(context->digestState, buffer, static_cast<std::uint32_t>(got));
     }
-    // 3. Finish the state even after a failed read, then drop its digest.
+    // Finish the state even after a failed read, then drop its digest.
     std::vector<unsigned char> digest(context->digestLength);
     context->finalStep(digest.data(), context->digestState);
     if (failed)

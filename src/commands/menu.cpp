@@ -129,11 +129,11 @@ std::shared_ptr<Menu> Menu::menuWithContextAndMenu(JSContextRef context, std::sh
 
 std::shared_ptr<Menu> Menu::make(JSContextRef context, std::shared_ptr<platform::Menu> const& menu, std::string type)
 {
-    // 1. The command base retains the context; the menu and type are kept.
+    // The command base retains the context; the menu and type are kept.
     std::shared_ptr<Menu> wrapper(new Menu(context, menu, std::move(type)));
-    // 2. From now on the menu's slot holds the wrapper.
+    // From now on the menu's slot holds the wrapper.
     put_in_slot(*menu, wrapper);
-    // 3. The items as they are now; an item with a submenu wraps that too,
+    // The items as they are now; an item with a submenu wraps that too,
     //    so a whole tree is wrapped at once.
     for (auto const& item : menu->items()) {
         if (auto item_wrapper = wrapper->wrap_item(item))
@@ -167,20 +167,20 @@ std::shared_ptr<MenuItem> Menu::addItemCallback(bridge::ScriptValue options, bri
     auto* menus = platform::get<platform::Menus>();
     if (!menus)
         return nullptr;
-    // 1. The options; anything but an object counts as one with no members.
+    // The options; anything but an object counts as one with no members.
     if (!is_options_object(options))
         log_line("Menu addItem: options are not an object");
     std::string label = option_text(options, "label").value_or("");
     Text keys = option_text(options, "keys");
-    // 2. The item, with its key equivalent and no action, where `index` says.
+    // The item, with its key equivalent and no action, where `index` says.
     auto item = menus->create_item(label, getKeyFromString(keys));
     if (!m_menu->insert_item(item, insertion_index(options, m_menu->item_count())))
         return nullptr;
     item->set_key_equivalent_modifier_mask(getModifiersFromString(keys));
-    // 3. Top-level menus other than a status bar's get menus as items.
+    // Top-level menus other than a status bar's get menus as items.
     if (is_top_level() && m_type != "statusbar")
         item->set_submenu(menus->create_menu(label));
-    // 4. The wrapper, which finds the submenu, and the click wiring, which
+    // The wrapper, which finds the submenu, and the click wiring, which
     //    happens whatever the page passed as the callback.
     auto wrapper = wrap_item(item);
     if (wrapper)

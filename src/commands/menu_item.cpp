@@ -49,14 +49,14 @@ std::shared_ptr<MenuItem> MenuItem::menuItemWithContextAndMenu(JSContextRef cont
 
 std::shared_ptr<MenuItem> MenuItem::make(JSContextRef context, std::shared_ptr<platform::MenuItem> const& item)
 {
-    // 1. The item's slot holds the wrapper from now on, and the wrapper's
+    // The item's slot holds the wrapper from now on, and the wrapper's
     //    script objects stay alive as long as it is there.
     std::shared_ptr<MenuItem> wrapper(new MenuItem(item));
     wrapper->pin_wrappers();
     put_in_slot(*item, wrapper);
-    // 2. The field and the item agree on the enabled state.
+    // The field and the item agree on the enabled state.
     wrapper->set_enabled_state(item->is_enabled());
-    // 3. A submenu is wrapped at once, with its own items.
+    // A submenu is wrapped at once, with its own items.
     if (auto submenu = item->submenu())
         wrapper->m_submenu = Menu::menuWithContextAndMenu(context, submenu);
     return wrapper;

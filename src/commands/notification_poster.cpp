@@ -83,7 +83,7 @@ std::optional<NotificationPoster::Posted> NotificationPoster::post(Value const& 
         log_line("Notification: the options are not an object");
         return std::nullopt;
     }
-    // 1, 2. An alert sheet instead of a notification, and nothing else.
+    // 1, An alert sheet instead of a notification, and nothing else.
     Value type = options.member("type");
     if (type.is_string() && type.as_string() == "sheet") {
         show_sheet(options);
@@ -94,11 +94,11 @@ std::optional<NotificationPoster::Posted> NotificationPoster::post(Value const& 
         log_line("Notification: no notification centre on this system");
         return std::nullopt;
     }
-    // 3. The identifier, given or new.
+    // The identifier, given or new.
     Posted posted;
     posted.id = identifier_of(options.member("id"));
     posted.title = option_text(options.member("title")).value_or("");
-    // 4, 5. The platform notification with its user info and sound.
+    // 4, The platform notification with its user info and sound.
     platform::UserNotification notification;
     notification.title = posted.title;
     notification.informative_text = option_text(options.member("content")).value_or("");
@@ -106,7 +106,7 @@ std::optional<NotificationPoster::Posted> NotificationPoster::post(Value const& 
     notification.user_info["id"] = posted.id;
     if (wants_sound(options.member("sound")))
         notification.sound_name = platform::UserNotification::default_sound_name;
-    // 6. Deliver; 7. the caller keeps the record.
+    // Deliver; the caller keeps the record.
     posted.sent_on = now();
     posted.delivery = centre->deliver_notification(std::move(notification));
     return posted;

@@ -18,7 +18,7 @@ void NotificationRecords::closeNotification(Text const& id)
         log_line("closeNotification: no identifier given");
         return;
     }
-    // 1-3. One record goes per withdrawn notification: the first whose `id`
+    // One record goes per withdrawn notification: the first whose `id`
     // is the argument (so "*" leaves the list alone).
     std::size_t withdrawn = m_poster.withdraw(*id);
     for (std::size_t i = 0; i < withdrawn; ++i) {

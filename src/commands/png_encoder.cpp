@@ -20,7 +20,7 @@ std::optional<std::string> encode_png(platform::Pasteboard::Image const& image)
     png.width = static_cast<png_uint_32>(width);
     png.height = static_cast<png_uint_32>(height);
     png.format = PNG_FORMAT_RGBA;
-    // 1. Ask for the size the encoding needs, then encode into it.
+    // Ask for the size the encoding needs, then encode into it.
     png_alloc_size_t size = 0;
     if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.rgba.data(), 0, nullptr)) {
         png_image_free(&png);

@@ -11,13 +11,13 @@ std::string pathForResource(std::string_view name)
     auto* bundle = platform::get<platform::Bundle>();
     if (!bundle)
         return {};
-    // 1. The last piece is the file name; the rest is the directory.
+    // The last piece is the file name; the rest is the directory.
     auto slash = name.rfind('/');
     std::string file = std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
     std::string directory = slash == std::string_view::npos ? std::string {} : std::string(name.substr(0, slash));
-    // 2. The search directory is "./" followed by that directory.
+    // The search directory is "./" followed by that directory.
     auto search = format("%@/%@", { ".", directory });
-    // 3. Ask the bundle, relative to its resource folder.
+    // Ask the bundle, relative to its resource folder.
     return bundle->path_for_resource(file, search).value_or(std::string {});
 }
 

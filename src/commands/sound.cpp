@@ -60,7 +60,7 @@ void Sound::setCb(bridge::ScriptValue value)
 
 void Sound::playWithOnComplete(Text path, bridge::ScriptValue on_complete)
 {
-    // 1. The resource's full path.
+    // The resource's full path.
     std::string full_path = pathForResource(path.value_or(""));
     if (full_path.empty()) {
         log_format("Sound: no sound resource %@", path.value_or(""));
@@ -69,7 +69,7 @@ void Sound::playWithOnComplete(Text path, bridge::ScriptValue on_complete)
     auto* sounds = player();
     if (!sounds)
         return;
-    // 2, 3. The sound, named after its file.
+    // 2, The sound, named after its file.
     std::string name = last_component(full_path);
     auto weak = std::weak_ptr(std::static_pointer_cast<Sound>(shared_from_this()));
     // A sound that cannot be made has no name to key its function by: nothing is kept.
@@ -77,7 +77,7 @@ void Sound::playWithOnComplete(Text path, bridge::ScriptValue on_complete)
         log_format("Sound: cannot play %@", full_path);
         return;
     }
-    // 4. The log line; 5. keep the function for its end.
+    // The log line; keep the function for its end.
     log_format("Callback: %@, Sound: %@, Name: %@", text_form(on_complete), format("<Sound: %@>", { full_path }), name);
     playSound(name, on_complete);
 }
@@ -109,8 +109,8 @@ void Sound::playSound(std::string const& name, bridge::ScriptValue const& on_com
 
 void Sound::soundDidFinishPlaying(std::string const& name)
 {
-    // 1. The entry of that name becomes `cb`; 2. it is called with the name;
-    // 3. `cb` is empty again.
+    // The entry of that name becomes `cb`; it is called with the name;
+    // `cb` is empty again.
     auto entry = m_callbacks.find(name);
     m_cb = entry == m_callbacks.end() ? bridge::Callback {} : entry->second;
     m_cb.call({ Value(name) });

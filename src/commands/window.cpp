@@ -47,15 +47,13 @@ bridge::ScriptClass const& Window::exports()
 
 Window::Window(std::shared_ptr<PageController> const& controller, std::shared_ptr<platform::WebView> const& web_view)
 {
-    // 1-2. The controller and the web view.
+    // The controller and the web view.
     m_window_controller = controller;
     m_web_view = web_view;
-    // 3. Where the window was at this moment; never updated.
+    // Where the window was at this moment; never updated.
     m_x = getX();
     m_y = getY();
-    // 4.
     m_is_maximized = false;
-    // 5.
     registerEvents();
 }
 
@@ -95,20 +93,20 @@ void Window::resizeHeightFromCenter(Value width, Value height, bool from_center)
     auto w = window();
     if (!w)
         return;
-    // 1. The current frame and the requested size.
+    // The current frame and the requested size.
     auto f = w->frame();
     double new_width = integer_value(width);
     double new_height = integer_value(height);
     platform::Rect frame { f.x, f.y, new_width, new_height };
     if (from_center) {
-        // 2. The centre stays where it was.
+        // The centre stays where it was.
         frame.x = f.x - (new_width - f.width) * 0.5;
         frame.y = f.y + (f.height - new_height) * 0.5;
     } else {
-        // 3. The top edge stays where it was.
+        // The top edge stays where it was.
         frame.y = f.y + (f.height - new_height);
     }
-    // 4-5. Animated, unrounded.
+    // Animated, unrounded.
     w->set_frame(frame, true);
 }
 

@@ -71,10 +71,10 @@ bool NamespaceInstaller::install_namespace(
         return false;
     }
     bridge::CallScope scope(context);
-    // 1. The controller holds the newest context.
+    // The controller holds the newest context.
     if (controller)
         controller->setJsContext(context);
-    // 2-4. Made once, with what they see now.
+    // Made once, with what they see now.
     if (!m_app)
         m_app = std::make_shared<commands::App>(
             calling_web_view, [weak = std::weak_ptr(controller)] { return commands::main_window_of(weak.lock()); });
@@ -86,17 +86,17 @@ bool NamespaceInstaller::install_namespace(
         if (main_menu)
             m_menu = commands::Menu::menuWithContextAndMenu(context, main_menu);
     }
-    // 5. Pontis, Pontis.Window, Pontis.Menu.
+    // Pontis, Pontis.Window, Pontis.Menu.
     JSValueRef pontis_value = bridge::wrap_object(context, m_app);
     auto pontis = const_cast<JSObjectRef>(pontis_value);
     set_member(context, JSContextGetGlobalObject(context), "Pontis", pontis);
     set_member(context, pontis, "Window", bridge::wrap_object(context, m_window));
     if (m_menu)
         set_member(context, pontis, "Menu", bridge::wrap_object(context, m_menu));
-    // 6. The configured commands, new for this context.
+    // The configured commands, new for this context.
     if (controller)
         install_configured_commands(context, pontis, controller);
-    // 7. The logo bar's padding, for pages that have a head already.
+    // The logo bar's padding, for pages that have a head already.
     if (auto view = controller ? controller->webView() : nullptr)
         view->evaluate_script(GuardedStyleText);
     return true;

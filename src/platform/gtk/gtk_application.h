@@ -1,9 +1,8 @@
 #pragma once
 
-// The application object, the idle clock and the workspace on the desktop.
+// The application object on the desktop: hiding, attention, links.
 
 #include "platform/application.h"
-#include "platform/workspace.h"
 
 #include <gio/gio.h>
 #include <gtk/gtk.h>
@@ -34,36 +33,6 @@ private:
     std::vector<GtkWindow*> m_hidden;
     std::function<void(std::string const&)> m_url_handler;
     std::vector<std::string> m_pending_links;
-};
-
-// Seconds since the last input, from the X server's screen saver extension.
-class XIdleClock final : public platform::IdleClock {
-public:
-    double seconds_since_last_input() const override;
-};
-
-// URLs and applications through GIO; sleep and wake from logind.
-class GioWorkspace final : public platform::Workspace {
-public:
-    GioWorkspace();
-    ~GioWorkspace() override;
-    bool open_url(std::string const& url, bool activate) override;
-    bool launch_application(std::string const& name) override;
-    ObserverId add_observer(Observer) override;
-    void remove_observer(ObserverId) override;
-    void post(platform::WorkspaceNotice, std::optional<platform::RunningApplication> const&);
-    // Follows the window manager's active window (X11) for activation notices.
-    void watch_active_window();
-
-private:
-    static GdkFilterReturn on_root_event(GdkXEvent*, GdkEvent*, gpointer);
-    void active_window_changed();
-    unsigned long m_active_window { 0 };
-    static void on_logind_signal(GDBusConnection*, gchar const*, gchar const*, gchar const*, gchar const*, GVariant*, gpointer);
-    GDBusConnection* m_system_bus { nullptr };
-    guint m_sleep_subscription { 0 };
-    std::map<ObserverId, Observer> m_observers;
-    ObserverId m_next { 0 };
 };
 
 }

@@ -4,7 +4,6 @@
 #include "platform/gtk/gtk_menus.h"
 #include "platform/gtk/gtk_sni_item.h"
 
-#include <cstdlib>
 
 namespace pontis::gtk {
 
@@ -96,61 +95,6 @@ std::shared_ptr<platform::StatusItem> GtkStatusBar::status_item_with_variable_le
     if (auto item = SniItem::create(m_id))
         return item;
     return std::make_shared<GtkTrayItem>();
-}
-
-namespace {
-
-// The badge every window title shows, whichever window set its title last.
-std::optional<std::string>& shown_badge()
-{
-    static std::optional<std::string> badge;
-    return badge;
-}
-
-}
-
-std::string badged_title(std::string const& title)
-{
-    return shown_badge() ? "(" + *shown_badge() + ") " + title : title;
-}
-
-void GtkDockTile::set_badge_label(std::optional<std::string> const& label)
-{
-    auto earlier = shown_badge();
-    m_badge = label && !label->empty() ? label : std::nullopt;
-    shown_badge() = m_badge;
-    tell_launcher();
-    // Where no launcher listens, the window list still shows the badge.
-    std::string earlier_prefix = earlier ? "(" + *earlier + ") " : "";
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* node = windows; node; node = node->next) {
-        auto* window = GTK_WINDOW(node->data);
-        if (!gtk_style_context_has_class(gtk_widget_get_style_context(GTK_WIDGET(window)), "pontis-window"))
-            continue;
-        std::string title = gtk_window_get_title(window) ? gtk_window_get_title(window) : "";
-        if (!earlier_prefix.empty() && title.starts_with(earlier_prefix))
-            title.erase(0, earlier_prefix.size());
-        gtk_window_set_title(window, badged_title(title).c_str());
-    }
-    g_list_free(windows);
-}
-
-void GtkDockTile::tell_launcher() const
-{
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    if (!bus)
-        return;
-    GVariantBuilder properties;
-    g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
-    char* end = nullptr;
-    long long count = m_badge ? std::strtoll(m_badge->c_str(), &end, 10) : 0;
-    bool numeric = m_badge && end && *end == '\0';
-    g_variant_builder_add(&properties, "{sv}", "count", g_variant_new_int64(numeric ? count : 0));
-    g_variant_builder_add(&properties, "{sv}", "count-visible", g_variant_new_boolean(numeric));
-    std::string uri = "application://" + m_desktop_id + ".desktop";
-    g_dbus_connection_emit_signal(bus, nullptr, "/org/pontis/LauncherEntry", "com.canonical.Unity.LauncherEntry", "Update",
-        g_variant_new("(sa{sv})", uri.c_str(), &properties), nullptr);
-    g_object_unref(bus);
 }
 
 }

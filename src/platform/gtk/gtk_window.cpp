@@ -6,7 +6,7 @@
 #include "foundation/log.h"
 #include "platform/bundle.h"
 #include "platform/gtk/gtk_screen.h"
-#include "platform/gtk/gtk_status_bar.h"
+#include "platform/gtk/gtk_dock_tile.h"
 #include "platform/services.h"
 
 #include <algorithm>

@@ -161,7 +161,7 @@ std::optional<std::vector<platform::FontMember>> FontconfigFontManager::availabl
 
 std::optional<double> FontconfigFontManager::default_line_height(std::string const& postscript_name, double points)
 {
-    // 1. The font of that name.
+    // The font of that name.
     Pattern wanted = pattern_with(FC_POSTSCRIPT_NAME, postscript_name);
     FontSet fonts = list_fonts(wanted.get(), { FC_FAMILY, FC_STYLE, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_POSTSCRIPT_NAME });
     if (!fonts || fonts->nfont == 0)
@@ -169,7 +169,7 @@ std::optional<double> FontconfigFontManager::default_line_height(std::string con
     PangoFontDescription* description = pango_fc_font_description_from_pattern(fonts->fonts[0], FALSE);
     // At 72 dots per inch a point is a device unit: the size goes in unrounded.
     pango_font_description_set_absolute_size(description, points * PANGO_SCALE);
-    // 2. A text context of its own for this one question, with metrics that
+    // A text context of its own for this one question, with metrics that
     // are not snapped to whole pixels. The fonts come from the system's
     // shared font map, as a platform font would (a fresh map costs about
     // two milliseconds a question).
@@ -189,7 +189,7 @@ std::optional<double> FontconfigFontManager::default_line_height(std::string con
     pango_font_description_free(description);
     if (!font)
         return std::nullopt;
-    // 3. Its line height: ascent, descent and line gap, baseline to baseline.
+    // Its line height: ascent, descent and line gap, baseline to baseline.
     PangoFontMetrics* metrics = pango_font_get_metrics(font.get(), nullptr);
     double height = static_cast<double>(pango_font_metrics_get_height(metrics)) / PANGO_SCALE;
     pango_font_metrics_unref(metrics);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/workspace.h"
+
+#include <gdk/gdk.h>
+#include <gio/gio.h>
+
+#include <map>
+
+namespace pontis::gtk {
+
+// URLs and applications through GIO; sleep and wake from logind.
+class GioWorkspace final : public platform::Workspace {
+public:
+    GioWorkspace();
+    ~GioWorkspace() override;
+    bool open_url(std::string const& url, bool activate) override;
+    bool launch_application(std::string const& name) override;
+    ObserverId add_observer(Observer) override;
+    void remove_observer(ObserverId) override;
+    void post(platform::WorkspaceNotice, std::optional<platform::RunningApplication> const&);
+    // Follows the window manager's active window (X11) for activation notices.
+    void watch_active_window();
+
+private:
+    static GdkFilterReturn on_root_event(GdkXEvent*, GdkEvent*, gpointer);
+    void active_window_changed();
+    unsigned long m_active_window { 0 };
+    static void on_logind_signal(GDBusConnection*, gchar const*, gchar const*, gchar const*, gchar const*, GVariant*, gpointer);
+    GDBusConnection* m_system_bus { nullptr };
+    guint m_sleep_subscription { 0 };
+    std::map<ObserverId, Observer> m_observers;
+    ObserverId m_next { 0 };
+};
+
+}
