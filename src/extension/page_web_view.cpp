@@ -19,3 +19,15 @@ void PageWebView::evaluate_script(std::string const& script)
 }
 
 }
+
+namespace pontis::extension {
+
+Value PageWebView::call(std::string const& op, Dictionary args) const
+{
+    if (!m_host)
+        return {};
+    args.set("page", static_cast<double>(page_id()));
+    return m_host->window("webview." + op, std::move(args));
+}
+
+}

@@ -66,7 +66,10 @@ PageState& page_state(Extension& extension, WebKitWebPage* page)
     auto [it, made] = extension.pages.try_emplace(webkit_web_page_get_id(page));
     if (made) {
         auto& state = it->second;
-        state.view = std::make_shared<PageWebView>(page);
+        std::optional<remote::HostLink> host;
+        if (extension.services.host)
+            host.emplace(extension.services.host);
+        state.view = std::make_shared<PageWebView>(page, std::move(host));
         char const* uri = webkit_web_page_get_uri(page);
         state.controller = shell::WindowController::forScripts(extension.services.main_window, state.view, uri ? uri : "");
         if (extension.services.main_window) {

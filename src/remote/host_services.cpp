@@ -467,6 +467,24 @@ std::string base64(std::vector<std::uint8_t> const& bytes)
 
 }
 
+platform::WebView* RemoteServices::web_view(Value const& args) const
+{
+    // A view the host made for a page is named by its window's id; any view,
+    // the main one included, by the engine's id of its page.
+    if (auto page = args.member("page").number()) {
+        auto controller = m_delegate.windowController();
+        if (auto main = controller ? controller->webView() : nullptr; main && main->page_id() == static_cast<std::uint64_t>(*page))
+            return main.get();
+        for (auto const& [id, made] : m_made_windows) {
+            if (made.web_view->page_id() == static_cast<std::uint64_t>(*page))
+                return made.web_view.get();
+        }
+        return nullptr;
+    }
+    auto it = m_made_windows.find(static_cast<std::int64_t>(args.member("view").number().value_or(-1)));
+    return it == m_made_windows.end() ? nullptr : it->second.web_view.get();
+}
+
 void RemoteServices::add_desktop_operations()
 {
     auto& ops = m_desktop_operations;
@@ -626,9 +644,8 @@ void RemoteServices::add_desktop_operations()
     };
     auto on_view = [this](auto body) {
         return [this, body](ipc::Server::ClientId, Value const& a) -> Value {
-            auto it = m_made_windows.find(static_cast<std::int64_t>(a.member("view").number().value_or(-1)));
-            if (it != m_made_windows.end())
-                body(*it->second.web_view, a);
+            if (auto* view = web_view(a))
+                body(*view, a);
             return {};
         };
     };

@@ -44,6 +44,8 @@ private:
     Value describe(std::shared_ptr<platform::MenuItem> const&);
     std::shared_ptr<platform::Menu> menu_named(Value const& id) const;
     std::shared_ptr<platform::MenuItem> item_named(Value const& id) const;
+    // The web view a request names, or null.
+    platform::WebView* web_view(Value const& args) const;
     void observe_main_window();
     void observe_workspace();
 
