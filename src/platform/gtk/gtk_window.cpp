@@ -480,7 +480,9 @@ gboolean GtkShellWindow::on_window_state(GtkWidget*, GdkEventWindowState* event,
         if (full != self->m_full_screen) {
             self->post(full ? WindowNotice::WillEnterFullScreen : WindowNotice::WillExitFullScreen);
             self->m_full_screen = full;
+            self->m_entering_full_screen = false;
             self->m_style_mask = full ? (self->m_style_mask | platform::StyleMaskFullScreen) : (self->m_style_mask & ~platform::StyleMaskFullScreen);
+            self->apply_geometry_hints();
             self->post(full ? WindowNotice::DidEnterFullScreen : WindowNotice::DidExitFullScreen);
         }
     }
@@ -509,8 +511,10 @@ void GtkShellWindow::apply_geometry_hints()
     bool resizable = m_style_mask & platform::StyleMaskResizable;
     geometry.min_width = resizable ? clamp_size(m_min_size.width) : clamp_size(m_frame.width);
     geometry.min_height = resizable ? clamp_size(m_min_size.height) : clamp_size(m_frame.height);
-    geometry.max_width = resizable ? clamp_size(m_max_size.width) : clamp_size(m_frame.width);
-    geometry.max_height = resizable ? clamp_size(m_max_size.height) : clamp_size(m_frame.height);
+    // Full screen covers the screen whatever the limit; the limit holds again after.
+    platform::Size max = m_full_screen || m_entering_full_screen ? platform::Size { platform::UnlimitedSize, platform::UnlimitedSize } : m_max_size;
+    geometry.max_width = resizable ? clamp_size(max.width) : clamp_size(m_frame.width);
+    geometry.max_height = resizable ? clamp_size(max.height) : clamp_size(m_frame.height);
     gtk_window_set_geometry_hints(m_window, nullptr, &geometry, static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
 }
 
@@ -687,10 +691,14 @@ void GtkShellWindow::miniaturize()
 void GtkShellWindow::toggle_full_screen()
 {
     if (window_manager_supports("_NET_WM_STATE_FULLSCREEN")) {
-        if (m_full_screen)
+        if (m_full_screen) {
             gtk_window_unfullscreen(m_window);
-        else
+        } else {
+            // The window manager keeps a window within its hints.
+            m_entering_full_screen = true;
+            apply_geometry_hints();
             gtk_window_fullscreen(m_window);
+        }
         return;
     }
     // No window manager: fill the screen ourselves.
@@ -700,15 +708,14 @@ void GtkShellWindow::toggle_full_screen()
         m_frame_before_full_screen = m_frame;
         m_full_screen = true;
         m_style_mask |= platform::StyleMaskFullScreen;
+        apply_geometry_hints();
         GtkScreen screen;
-        Rect target = screen.main_frame().value_or(m_frame);
-        target.width = std::min(target.width, m_max_size.width);
-        target.height = std::min(target.height, m_max_size.height);
-        apply_frame(target, false);
+        apply_frame(screen.main_frame().value_or(m_frame), false);
     } else {
         m_full_screen = false;
         m_style_mask &= ~platform::StyleMaskFullScreen;
         apply_frame(m_frame_before_full_screen, false);
+        apply_geometry_hints();
     }
     post(entering ? WindowNotice::DidEnterFullScreen : WindowNotice::DidExitFullScreen);
 }
