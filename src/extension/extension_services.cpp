@@ -12,6 +12,7 @@
 #include "platform/services.h"
 #include "remote/remote_desktop.h"
 #include "remote/remote_menus.h"
+#include "remote/remote_printing.h"
 #include "remote/remote_windows.h"
 #include "remote/remote_window.h"
 
@@ -85,6 +86,8 @@ WebProcessServices install_services(StartupInfo const& info)
     platform::install<platform::DockTile>(std::make_shared<remote::RemoteDockTile>(link));
     services.windows = std::make_shared<remote::RemoteWindows>(link);
     platform::install<platform::Windows>(services.windows);
+    services.printing = std::make_shared<remote::RemotePrinting>(link);
+    platform::install<platform::Printing>(services.printing);
     return services;
 }
 

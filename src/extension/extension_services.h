@@ -15,6 +15,7 @@ class RemoteMenus;
 class RemotePanels;
 class RemoteStatusBar;
 class RemoteWindows;
+class RemotePrinting;
 }
 
 namespace pontis::extension {
@@ -34,6 +35,7 @@ struct WebProcessServices {
     std::shared_ptr<remote::RemotePanels> panels;
     std::shared_ptr<remote::RemoteStatusBar> status_bar;
     std::shared_ptr<remote::RemoteWindows> windows;
+    std::shared_ptr<remote::RemotePrinting> printing;
 };
 
 // Installs every service and connects to the host. Without the host, the

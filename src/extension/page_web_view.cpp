@@ -1,6 +1,7 @@
 #include "extension/page_web_view.h"
 
 #include "bridge/js_string.h"
+#include "remote/codec.h"
 
 namespace pontis::extension {
 
@@ -28,6 +29,20 @@ Value PageWebView::call(std::string const& op, Dictionary args) const
         return {};
     args.set("page", static_cast<double>(page_id()));
     return m_host->window("webview." + op, std::move(args));
+}
+
+}
+
+namespace pontis::extension {
+
+platform::Rect PageWebView::frame() const
+{
+    return remote::decode_rect(call("frame"));
+}
+
+void PageWebView::set_frame(platform::Rect frame)
+{
+    call("set_frame", { { "frame", remote::encode(frame) } });
 }
 
 }

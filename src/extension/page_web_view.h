@@ -30,8 +30,8 @@ public:
     void set_group_name(std::string const&) override { }
     void set_cookie_accept_policy(platform::CookieAcceptPolicy) override { }
     void show_inspector() override { }
-    platform::Rect frame() const override { return {}; }
-    void set_frame(platform::Rect) override { }
+    platform::Rect frame() const override;
+    void set_frame(platform::Rect) override;
     void set_alpha(double) override { }
 
 private:

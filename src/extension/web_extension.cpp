@@ -9,6 +9,7 @@
 #include "foundation/log.h"
 #include "remote/remote_desktop.h"
 #include "remote/remote_menus.h"
+#include "remote/remote_printing.h"
 #include "remote/remote_windows.h"
 #include "remote/remote_window.h"
 #include "commands/app.h"
@@ -205,6 +206,8 @@ void on_host_notice(Extension& extension, ipc::Message const& notice)
             extension.services.workspace->deliver(notice.payload);
         else if (notice.payload.member("service") == Value("panels") && extension.services.panels)
             extension.services.panels->panel_ended(notice.payload);
+        else if (notice.payload.member("service") == Value("printing") && extension.services.printing)
+            extension.services.printing->sheet_ended(notice.payload);
         else if (notice.payload.member("service") == Value("drop"))
             hand_dropped_files(extension, notice.payload.member("files"));
         else if (notice.payload.member("service") == Value("status") && extension.services.status_bar)

@@ -6,6 +6,7 @@
 #include "platform/gtk/gtk_application.h"
 #include "platform/gtk/gtk_panels.h"
 #include "platform/gtk/gtk_pasteboard.h"
+#include "platform/gtk/gtk_printing.h"
 #include "platform/gtk/gtk_status_bar.h"
 #include "platform/gtk/gtk_screen.h"
 #include "platform/gtk/gtk_web_view.h"
@@ -145,6 +146,7 @@ void HostApp::start_up()
     platform::install<platform::IdleClock>(std::make_shared<gtk::XIdleClock>());
     platform::install<platform::Panels>(std::make_shared<gtk::GtkPanels>());
     platform::install<platform::Pasteboard>(std::make_shared<gtk::GtkPasteboard>());
+    platform::install<platform::Printing>(std::make_shared<gtk::GtkPrinting>());
     platform::install<platform::StatusBar>(std::make_shared<gtk::GtkStatusBar>(m_bundle->identifier()));
     platform::install<platform::DockTile>(std::make_shared<gtk::GtkDockTile>(m_bundle->identifier()));
     linux_platform::install_standard_services(m_bundle->identifier());

@@ -4,7 +4,9 @@
 #include "foundation/json.h"
 #include "platform/application.h"
 #include "platform/menu.h"
+#include "platform/main_queue.h"
 #include "platform/panels.h"
+#include "platform/printing.h"
 #include "platform/web_view.h"
 #include "platform/windows.h"
 #include "platform/dock_tile.h"
@@ -149,6 +151,10 @@ void RemoteServices::add_window_operations()
         [](platform::Window& w, Value const& a) { return Value(w.is_button_enabled(static_cast<platform::WindowButton>(integer(a, "button")))); });
     ops["set_button_enabled"] = on_window([](platform::Window& w, Value const& a) {
         w.set_button_enabled(static_cast<platform::WindowButton>(integer(a, "button")), flag(a, "enabled"));
+        return Value {};
+    });
+    ops["set_background"] = on_window([](platform::Window& w, Value const& a) {
+        w.set_background(static_cast<platform::WindowBackground>(integer(a, "background")));
         return Value {};
     });
     ops["title"] = on_window([](platform::Window& w, Value const&) { return Value(w.title()); });
@@ -467,22 +473,22 @@ std::string base64(std::vector<std::uint8_t> const& bytes)
 
 }
 
-platform::WebView* RemoteServices::web_view(Value const& args) const
+std::shared_ptr<platform::WebView> RemoteServices::web_view(Value const& args) const
 {
     // A view the host made for a page is named by its window's id; any view,
     // the main one included, by the engine's id of its page.
     if (auto page = args.member("page").number()) {
         auto controller = m_delegate.windowController();
         if (auto main = controller ? controller->webView() : nullptr; main && main->page_id() == static_cast<std::uint64_t>(*page))
-            return main.get();
+            return main;
         for (auto const& [id, made] : m_made_windows) {
             if (made.web_view->page_id() == static_cast<std::uint64_t>(*page))
-                return made.web_view.get();
+                return made.web_view;
         }
         return nullptr;
     }
     auto it = m_made_windows.find(static_cast<std::int64_t>(args.member("view").number().value_or(-1)));
-    return it == m_made_windows.end() ? nullptr : it->second.web_view.get();
+    return it == m_made_windows.end() ? nullptr : it->second.web_view;
 }
 
 void RemoteServices::add_desktop_operations()
@@ -644,7 +650,7 @@ void RemoteServices::add_desktop_operations()
     };
     auto on_view = [this](auto body) {
         return [this, body](ipc::Server::ClientId, Value const& a) -> Value {
-            if (auto* view = web_view(a))
+            if (auto view = web_view(a))
                 body(*view, a);
             return {};
         };
@@ -655,6 +661,11 @@ void RemoteServices::add_desktop_operations()
     ops["webview.set_user_agent"] = on_view([](platform::WebView& v, Value const& a) { v.set_custom_user_agent(text(a, "agent")); });
     ops["webview.set_draws_background"] = on_view([](platform::WebView& v, Value const& a) { v.set_draws_background(flag(a, "draws")); });
     ops["webview.show_inspector"] = on_view([](platform::WebView& v, Value const&) { v.show_inspector(); });
+    ops["webview.frame"] = [this](ipc::Server::ClientId, Value const& a) -> Value {
+        auto view = web_view(a);
+        return view ? encode(view->frame()) : Value {};
+    };
+    ops["webview.set_frame"] = on_view([](platform::WebView& v, Value const& a) { v.set_frame(decode_rect(a.member("frame"))); });
     ops["webview.set_alpha"] = on_view([](platform::WebView& v, Value const& a) { v.set_alpha(a.member("alpha").number().value_or(1)); });
     ops["webview.set_preferences"] = on_view([](platform::WebView& v, Value const& a) {
         platform::WebPreferences preferences;
@@ -664,6 +675,29 @@ void RemoteServices::add_desktop_operations()
         preferences.webgl_enabled = flag(a, "webgl");
         v.set_preferences(preferences);
     });
+    ops["printing.run"] = [this](ipc::Server::ClientId client, Value const& a) -> Value {
+        auto ended = [this, client, token = a.member("token")] {
+            m_server.notify(client, ipc::MessageName::ServiceNotice, Dictionary { { "service", "printing" }, { "token", token } });
+        };
+        auto* printing = platform::get<platform::Printing>();
+        auto* queue = platform::get<platform::MainQueue>();
+        auto view = web_view(a);
+        std::shared_ptr<platform::Window> window;
+        if (auto id = a.member("window").number()) {
+            auto it = m_made_windows.find(static_cast<std::int64_t>(*id));
+            window = it == m_made_windows.end() ? nullptr : it->second.window;
+        } else if (auto controller = m_delegate.windowController()) {
+            window = controller->window();
+        }
+        if (!printing || !queue || !view || !window) {
+            ended();
+            return {};
+        }
+        // The print dialog runs a loop of its own: it starts after this reply,
+        // so the asking web process is never kept waiting on it.
+        queue->async([printing, view, window, ended] { printing->run_print_sheet(view, window, ended); });
+        return {};
+    };
     ops["panels.modal_alert"] = [panels](ipc::Server::ClientId, Value const& a) -> Value {
         return panels() ? static_cast<double>(panels()->run_modal_alert(remote::decode_alert(a.member("options")))) : 0.0;
     };

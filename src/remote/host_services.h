@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace pontis::platform {
@@ -45,7 +46,7 @@ private:
     std::shared_ptr<platform::Menu> menu_named(Value const& id) const;
     std::shared_ptr<platform::MenuItem> item_named(Value const& id) const;
     // The web view a request names, or null.
-    platform::WebView* web_view(Value const& args) const;
+    std::shared_ptr<platform::WebView> web_view(Value const& args) const;
     void observe_main_window();
     void observe_workspace();
 

@@ -44,6 +44,11 @@ platform::Rect RemoteWindow::frame() const
     return decode_rect(call("frame"));
 }
 
+void RemoteWindow::set_background(platform::WindowBackground background)
+{
+    call("set_background", { { "background", static_cast<int>(background) } });
+}
+
 void RemoteWindow::set_frame(platform::Rect frame, bool animate)
 {
     call("set_frame", { { "frame", encode(frame) }, { "animate", animate } });

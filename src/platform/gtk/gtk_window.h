@@ -39,6 +39,7 @@ public:
     // compositor), the window's otherwise.
     void update_page_backdrop();
     double content_height() const { return m_frame.height; }
+    double content_width() const { return m_frame.width; }
 
     // ^platform::Window
     platform::Rect frame() const override { return m_frame; }
@@ -120,6 +121,8 @@ private:
     bool m_released_when_closed { false };
     bool m_miniaturized { false };
     bool m_full_screen { false };
+    // Asked of the window manager, not yet reported.
+    bool m_entering_full_screen { false };
     bool m_was_active { false };
     std::map<ObserverId, Observer> m_observers;
     ObserverId m_next_observer { 0 };
