@@ -76,6 +76,7 @@ WebProcessServices install_services(StartupInfo const& info)
     platform::install<platform::Screen>(std::make_shared<remote::RemoteScreen>(link));
     platform::install<platform::Application>(std::make_shared<remote::RemoteApplication>(link));
     platform::install<platform::IdleClock>(std::make_shared<remote::RemoteIdleClock>(link));
+    platform::install<platform::SoftwareUpdater>(std::make_shared<remote::RemoteSoftwareUpdater>(link));
     services.menus = std::make_shared<remote::RemoteMenus>(link);
     platform::install<platform::Menus>(services.menus);
     services.panels = std::make_shared<remote::RemotePanels>(link);

@@ -9,6 +9,7 @@
 #include "platform/gtk/gtk_printing.h"
 #include "platform/gtk/gtk_status_bar.h"
 #include "platform/gtk/gtk_screen.h"
+#include "platform/gtk/gtk_software_updater.h"
 #include "platform/gtk/gtk_web_view.h"
 #include "platform/gtk/gtk_windows.h"
 #include "platform/linux/directory_bundle.h"
@@ -144,6 +145,8 @@ void HostApp::start_up()
     workspace->watch_active_window();
     platform::install<platform::Workspace>(workspace);
     platform::install<platform::IdleClock>(std::make_shared<gtk::XIdleClock>());
+    platform::install<platform::SoftwareUpdater>(
+        std::make_shared<gtk::GtkSoftwareUpdater>(m_bundle->name(), m_bundle->version(), m_bundle->info_value("updateFeed").value_or("")));
     platform::install<platform::Panels>(std::make_shared<gtk::GtkPanels>());
     platform::install<platform::Pasteboard>(std::make_shared<gtk::GtkPasteboard>());
     platform::install<platform::Printing>(std::make_shared<gtk::GtkPrinting>());

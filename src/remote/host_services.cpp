@@ -252,6 +252,11 @@ void RemoteServices::add_service_operations()
     ops["application.request_user_attention"] = on_application([](platform::Application& app, Value const& a) {
         app.request_user_attention(static_cast<platform::AttentionRequest>(integer(a, "kind")));
     });
+    ops["updates.check"] = [](Value const&) -> Value {
+        if (auto* updater = platform::get<platform::SoftwareUpdater>())
+            updater->check_for_updates();
+        return {};
+    };
     ops["idle.seconds"] = [](Value const&) -> Value {
         auto* clock = platform::get<platform::IdleClock>();
         return clock ? clock->seconds_since_last_input() : 0.0;

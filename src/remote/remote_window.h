@@ -119,6 +119,16 @@ private:
     HostLink m_link;
 };
 
+// The host checks: its dialog offers a newer version.
+class RemoteSoftwareUpdater final : public platform::SoftwareUpdater {
+public:
+    explicit RemoteSoftwareUpdater(HostLink link) : m_link(std::move(link)) { }
+    void check_for_updates() override { m_link.service("updates.check"); }
+
+private:
+    HostLink m_link;
+};
+
 class RemoteIdleClock final : public platform::IdleClock {
 public:
     explicit RemoteIdleClock(HostLink link) : m_link(std::move(link)) { }

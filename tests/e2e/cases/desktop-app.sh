@@ -68,6 +68,10 @@ run_case() {
     capped() { hints="$(xprop -id "$wid" WM_NORMAL_HINTS)"; grep -q 'maximum size: 900 by 650' <<<"$hints"; }
     if wait_until 5 capped; then say "ok: the maximum size holds again"; else fail "after full screen the maximum size is gone: $(tr '\n' ' ' <<<"$hints")"; fi
 
+    # A bundle without an update feed says so.
+    step updates
+    if wait_line 'Software update: no update feed' 10; then say "ok: no update feed"; fi
+
     # The page printed to the test's PDF file, on the application's paper.
     step print
     wait_line 'E2E print (PASS|FAIL)' 20
