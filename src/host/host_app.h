@@ -29,6 +29,7 @@ class RemoteServices;
 namespace pontis::host {
 
 class HostServer;
+class LinkHandover;
 
 class HostApp {
 public:
@@ -49,6 +50,7 @@ private:
     GtkApplication* m_application { nullptr };
     std::shared_ptr<gtk::GtkShellApplication> m_shell_application;
     std::unique_ptr<HostServer> m_server;
+    std::unique_ptr<LinkHandover> m_handover;
     std::unique_ptr<remote::RemoteServices> m_remote;
     std::unique_ptr<shell::AppDelegate> m_delegate;
     WebKitWebContext* m_web_context { nullptr };
