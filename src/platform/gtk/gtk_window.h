@@ -6,6 +6,7 @@
 // in page coordinates and updated from configure events, so queries never
 // ask the X server.
 
+#include "platform/content_views.h"
 #include "platform/window.h"
 
 #include <gtk/gtk.h>
@@ -18,8 +19,6 @@
 
 namespace pontis::gtk {
 
-class GtkSidebarView;
-class GtkDragStripView;
 
 class GtkShellWindow final : public platform::Window, public std::enable_shared_from_this<GtkShellWindow> {
 public:
@@ -126,8 +125,7 @@ private:
     bool m_was_active { false };
     std::map<ObserverId, Observer> m_observers;
     ObserverId m_next_observer { 0 };
-    std::vector<std::shared_ptr<GtkSidebarView>> m_sidebars;
-    std::vector<std::shared_ptr<GtkDragStripView>> m_strips;
+    platform::ContentViews m_content;
     // An animated frame change in progress.
     Rect m_animation_from, m_animation_to;
     gint64 m_animation_start { 0 };
