@@ -11,7 +11,9 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -202,12 +204,28 @@ std::unique_ptr<LinkHandover> LinkHandover::claim(std::string const& identifier,
         *error = "socket path too long: " + path;
         return nullptr;
     }
+    // Two starts at the same moment: one at a time decides, so a live
+    // socket is never taken for a stale one.
+    int lock = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lock < 0 || ::flock(lock, LOCK_EX) != 0) {
+        *error = "cannot lock " + path + ".lock: " + std::strerror(errno);
+        if (lock >= 0)
+            ::close(lock);
+        return nullptr;
+    }
+    auto handover = claim_locked(path, address, error);
+    ::close(lock);
+    return handover;
+}
+
+std::unique_ptr<LinkHandover> LinkHandover::claim_locked(std::string const& path, sockaddr_un const& address, std::string* error)
+{
     // Twice at most: a socket left by a shell that ended is removed once.
     for (int attempt = 0; attempt < 2; ++attempt) {
         int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0)
             break;
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        if (::connect(fd, reinterpret_cast<sockaddr const*>(&address), sizeof address) == 0) {
             if (peer_is_this_user(fd))
                 return std::unique_ptr<LinkHandover>(new LinkHandover(fd, path, false));
             ::close(fd);
@@ -218,7 +236,7 @@ std::unique_ptr<LinkHandover> LinkHandover::claim(std::string const& identifier,
         fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd < 0)
             break;
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        if (::bind(fd, reinterpret_cast<sockaddr const*>(&address), sizeof address) == 0) {
             ::chmod(path.c_str(), 0600);
             if (::listen(fd, 8) != 0) {
                 ::close(fd);

@@ -10,6 +10,7 @@
 // end of the stream; the first shell answers one byte once it took them.
 
 #include <glib.h>
+#include <sys/un.h>
 
 #include <functional>
 #include <memory>
@@ -41,6 +42,7 @@ public:
 
 private:
     LinkHandover(int fd, std::string path, bool first);
+    static std::unique_ptr<LinkHandover> claim_locked(std::string const& path, sockaddr_un const& address, std::string* error);
     static gboolean on_incoming(gint fd, GIOCondition, gpointer);
     void accept_one();
     void finished(Connection*, bool complete);
