@@ -5,10 +5,12 @@
 # shell: over the bundle's socket in the user's private runtime folder.
 
 send_link() {
-    local status
+    local status started
+    started="$(now_ms)"
     timeout 20 "$pontis" "$bundle" "$@" >>"$work/second.log" 2>&1
     status=$?
     [ "$status" -eq 0 ] || fail "the second start with $* exited with status $status: $(tail -n 3 "$work/second.log")"
+    say "the second start took $(($(now_ms) - started)) ms"
 }
 
 map_state_is() { [ "$(window_field "$1" 'Map State')" = "$2" ]; }
