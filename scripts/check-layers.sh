@@ -7,6 +7,7 @@
 #
 # The backends (platform/fake, linux, gtk) sit under the interface: they see
 # it and foundation, and only the two programs (host, extension) pick them.
+# The reference generator reads the commands' export tables.
 # The fake backend also drives a page through the bridge, as the engine does.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -26,6 +27,7 @@ declare -A allowed=(
   [remote]="foundation ipc platform remote"
   [host]="foundation ipc platform platform/gtk platform/linux commands shell remote host"
   [extension]="foundation bridge ipc platform platform/gtk platform/linux commands shell remote extension"
+  [reference]="foundation bridge platform commands reference"
 )
 
 violations=0

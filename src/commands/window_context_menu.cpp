@@ -2,6 +2,7 @@
 // at a place the page chooses, the chosen entry handed back as JSON.
 
 #include "commands/page_numbers.h"
+#include "commands/page_call.h"
 #include "commands/window.h"
 #include "foundation/js_literal.h"
 #include "foundation/json.h"
@@ -67,7 +68,7 @@ void Window::contextMenuItemClicked(Value const& entry)
     auto view = m_window_controller ? m_window_controller->webView() : nullptr;
     auto json = write_json(entry, false);
     if (view && json)
-        view->evaluate_script("app.native.clickedContextMenu(" + javascript_string_literal(*json) + ")");
+        view->evaluate_script(call_if_defined("app.native.clickedContextMenu", "app.native.clickedContextMenu(" + javascript_string_literal(*json) + ")"));
 }
 
 std::shared_ptr<platform::Menu> Window::createContextMenu(Array const& entries)
@@ -159,7 +160,7 @@ void Window::menuDidClose()
 {
     auto view = m_window_controller ? m_window_controller->webView() : nullptr;
     if (view)
-        view->evaluate_script("app.native.clickedContextMenu()");
+        view->evaluate_script(call_if_defined("app.native.clickedContextMenu", "app.native.clickedContextMenu()"));
 }
 
 }

@@ -1,6 +1,7 @@
 // The Window command's sidebar and printing.
 
 #include "commands/page_numbers.h"
+#include "commands/page_call.h"
 #include "commands/window.h"
 #include "platform/printing.h"
 #include "platform/services.h"
@@ -99,7 +100,7 @@ void Window::printDidRun()
     view->set_frame(frame);
     // 3-4.
     w->set_background(platform::WindowBackground::Clear);
-    view->evaluate_script("app.ui.toggleTransclusentSidebar()");
+    view->evaluate_script(call_if_defined("app.ui.toggleTransclusentSidebar", "app.ui.toggleTransclusentSidebar()"));
 }
 
 }

@@ -20,6 +20,8 @@
 #include "remote/remote_pasteboard.h"
 #include "remote/remote_screen.h"
 #include "remote/remote_status_bar.h"
+#include "remote/remote_printing.h"
+#include "remote/remote_software_updater.h"
 #include "remote/remote_window.h"
 #include "remote/remote_windows.h"
 #include "remote/remote_workspace.h"
@@ -88,6 +90,7 @@ WebProcessServices install_services(StartupInfo const& info)
     platform::install<platform::Screen>(std::make_shared<remote::RemoteScreen>(link));
     platform::install<platform::Application>(std::make_shared<remote::RemoteApplication>(link));
     platform::install<platform::IdleClock>(std::make_shared<remote::RemoteIdleClock>(link));
+    platform::install<platform::SoftwareUpdater>(std::make_shared<remote::RemoteSoftwareUpdater>(link));
     services.menus = std::make_shared<remote::RemoteMenus>(link);
     platform::install<platform::Menus>(services.menus);
     platform::install<platform::Panels>(std::make_shared<remote::RemotePanels>(link));
@@ -95,6 +98,8 @@ WebProcessServices install_services(StartupInfo const& info)
     platform::install<platform::StatusBar>(std::make_shared<remote::RemoteStatusBar>(link));
     platform::install<platform::DockTile>(std::make_shared<remote::RemoteDockTile>(link));
     platform::install<platform::Windows>(std::make_shared<remote::RemoteWindows>(link));
+    services.printing = std::make_shared<remote::RemotePrinting>(link);
+    platform::install<platform::Printing>(services.printing);
     return services;
 }
 

@@ -12,6 +12,7 @@
 namespace pontis::remote {
 class RemoteWindow;
 class RemoteMenus;
+class RemotePrinting;
 }
 
 namespace pontis::extension {
@@ -28,6 +29,7 @@ struct WebProcessServices {
     remote::HostLink link;
     std::shared_ptr<remote::RemoteWindow> main_window;
     std::shared_ptr<remote::RemoteMenus> menus;
+    std::shared_ptr<remote::RemotePrinting> printing;
 };
 
 // Installs every service and connects to the host. Without the host, the

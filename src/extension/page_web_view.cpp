@@ -18,4 +18,29 @@ void PageWebView::evaluate_script(std::string const& script)
     JSEvaluateScript(context, text.get(), nullptr, nullptr, 1, nullptr);
 }
 
+std::shared_ptr<platform::WebView> PageWebView::host_view() const
+{
+    if (!m_host)
+        return nullptr;
+    return remote::Proxy<remote::HostSession>(*m_host).call<&remote::HostSession::web_view_of_page>(page_id());
+}
+
+void PageWebView::set_custom_user_agent(std::string const& agent)
+{
+    if (auto view = host_view())
+        view->set_custom_user_agent(agent);
+}
+
+platform::Rect PageWebView::frame() const
+{
+    auto view = host_view();
+    return view ? view->frame() : platform::Rect {};
+}
+
+void PageWebView::set_frame(platform::Rect frame)
+{
+    if (auto view = host_view())
+        view->set_frame(frame);
+}
+
 }

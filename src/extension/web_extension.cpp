@@ -2,6 +2,7 @@
 // script context receives `Pontis`.
 
 #include "bridge/context_data.h"
+#include "bridge/js_string.h"
 #include "extension/bench_probe.h"
 #include "extension/extension_services.h"
 #include "extension/page_web_view.h"
@@ -10,10 +11,12 @@
 #include "remote/proxy_objects.h"
 #include "remote/remote_menus.h"
 #include "remote/remote_session.h"
+#include "remote/remote_printing.h"
 #include "remote/remote_window.h"
 #include "remote/remote_windows.h"
 #include "commands/app.h"
 #include "shell/namespace_installer.h"
+#include "shell/web_view_delegate.h"
 #include "shell/window_controller.h"
 
 #include <JavaScriptCore/JavaScript.h>
@@ -34,12 +37,15 @@ struct PageState {
 };
 
 struct Extension {
+    WebKitWebExtension* web_extension { nullptr };
     StartupInfo info;
     WebProcessServices services;
     std::map<guint64, PageState> pages;
     // The context each frame had, so it can be let go when the frame's
     // window object is cleared for a new document.
     std::map<WebKitFrame*, JSGlobalContextRef> frame_contexts;
+    // The page of each inner frame's context, for its load's announcement.
+    std::map<JSGlobalContextRef, guint64> inner_frame_pages;
 };
 
 Extension* the_extension = nullptr;
@@ -59,6 +65,7 @@ void forget_frame_context(Extension& extension, WebKitFrame* frame)
         return;
     // Callbacks kept for the old document must never fire into it.
     bridge::ContextData::discard(it->second);
+    extension.inner_frame_pages.erase(it->second);
     JSGlobalContextRelease(it->second);
     extension.frame_contexts.erase(it);
 }
@@ -68,7 +75,10 @@ PageState& page_state(Extension& extension, WebKitWebPage* page)
     auto [it, made] = extension.pages.try_emplace(webkit_web_page_get_id(page));
     if (made) {
         auto& state = it->second;
-        state.view = std::make_shared<PageWebView>(page);
+        std::optional<remote::HostLink> host;
+        if (extension.services.host)
+            host.emplace(extension.services.link);
+        state.view = std::make_shared<PageWebView>(page, std::move(host));
         char const* uri = webkit_web_page_get_uri(page);
         state.controller = shell::WindowController::forScripts(extension.services.main_window, state.view, uri ? uri : "");
         if (extension.services.main_window) {
@@ -82,6 +92,34 @@ PageState& page_state(Extension& extension, WebKitWebPage* page)
         state.installer->setWindowController(state.controller);
     }
     return it->second;
+}
+
+// The engine tells the host of the main frame's load only; an inner frame's
+// load is heard here, where its document lives, and announced in its page's
+// main frame.
+JSValueRef on_inner_frame_load(JSContextRef context, JSObjectRef, JSObjectRef, size_t, JSValueRef const[], JSValueRef*)
+{
+    auto& extension = *the_extension;
+    auto it = extension.inner_frame_pages.find(JSContextGetGlobalContext(context));
+    WebKitWebPage* page = it == extension.inner_frame_pages.end() ? nullptr : webkit_web_extension_get_page(extension.web_extension, it->second);
+    if (page) {
+        auto view = std::make_shared<PageWebView>(page, std::nullopt);
+        shell::WebViewDelegate::announceFrameLoad(view, view);
+    }
+    return JSValueMakeUndefined(context);
+}
+
+void watch_inner_frame_load(Extension& extension, WebKitWebPage* page, JSGlobalContextRef context)
+{
+    extension.inner_frame_pages[context] = webkit_web_page_get_id(page);
+    JSObjectRef global = JSContextGetGlobalObject(context);
+    bridge::JSString add_name("addEventListener");
+    JSValueRef add = JSObjectGetProperty(context, global, add_name.get(), nullptr);
+    if (!add || !JSValueIsObject(context, add))
+        return;
+    bridge::JSString load("load");
+    JSValueRef arguments[] = { JSValueMakeString(context, load.get()), JSObjectMakeFunctionWithCallback(context, nullptr, on_inner_frame_load) };
+    JSObjectCallAsFunction(context, JSValueToObject(context, add, nullptr), global, 2, arguments, nullptr);
 }
 
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer data)
@@ -98,6 +136,8 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
     // A frame's first, empty document is replaced by the real one at once.
     if (!uri || !*uri)
         return;
+    if (!webkit_frame_is_main_frame(frame))
+        watch_inner_frame_load(extension, page, context);
     // A page the commands opened (a pop-up): its own web view's client,
     // made by its window controller here, installs its namespace.
     if (auto view = extension.services.host ? extension.services.link.objects().view_for_page(webkit_web_page_get_id(page)) : nullptr) {
@@ -160,6 +200,7 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
     using namespace pontis::extension;
     auto* data = const_cast<GVariant*>(user_data);
     the_extension = new Extension;
+    the_extension->web_extension = web_extension;
     the_extension->info = { variant_string(data, "socket"), variant_string(data, "token"), variant_string(data, "bundle"),
         variant_string(data, "verbose") == "1" };
     the_extension->services = install_services(the_extension->info);

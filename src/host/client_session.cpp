@@ -38,6 +38,11 @@ bool ClientSession::has_sidebar() const
     return controller && controller->sidebarView();
 }
 
+std::shared_ptr<platform::WebView> ClientSession::web_view_of_page(std::uint64_t page)
+{
+    return m_services.objects().web_view_of_page(m_client, page);
+}
+
 void ClientSession::set_translucent_sidebar(bool on)
 {
     if (auto controller = m_services.delegate().windowController())

@@ -33,6 +33,7 @@ public:
     void release_status_item(std::int64_t id) override;
     bool has_sidebar() const override;
     void set_translucent_sidebar(bool) override;
+    std::shared_ptr<platform::WebView> web_view_of_page(std::uint64_t page) override;
 
 private:
     HostServices& m_services;

@@ -7,12 +7,15 @@
 #include "host/host_server.h"
 #include "host/host_services.h"
 #include "platform/gtk/gio_workspace.h"
+#include "host/link_handover.h"
 #include "platform/gtk/gtk_application.h"
 #include "platform/gtk/gtk_dock_tile.h"
 #include "platform/gtk/gtk_panels.h"
 #include "platform/gtk/gtk_pasteboard.h"
+#include "platform/gtk/gtk_printing.h"
 #include "platform/gtk/gtk_status_bar.h"
 #include "platform/gtk/gtk_screen.h"
+#include "platform/gtk/gtk_software_updater.h"
 #include "platform/gtk/gtk_web_view.h"
 #include "platform/gtk/gtk_windows.h"
 #include "platform/gtk/x_idle_clock.h"
@@ -57,14 +60,26 @@ HostApp::~HostApp()
     m_remote.reset();
     m_delegate.reset();
     m_server.reset();
+    m_handover.reset();
     if (m_application)
         g_object_unref(m_application);
 }
 
 int HostApp::run(int argc, char** argv)
 {
-    // One shell per bundle: a second start hands its links to the first.
-    m_application = gtk_application_new(application_id(m_bundle->identifier()).c_str(), G_APPLICATION_HANDLES_OPEN);
+    // One shell per bundle: a second start hands its links to the first,
+    // over D-Bus where there is a session bus, over a socket of ours otherwise.
+    auto flags = G_APPLICATION_HANDLES_OPEN;
+    if (!LinkHandover::session_bus_available()) {
+        std::string error;
+        m_handover = LinkHandover::claim(m_bundle->identifier(), &error);
+        if (!m_handover)
+            log_format("No session bus and no link socket (%@): this shell runs on its own", error);
+        else if (!m_handover->is_first())
+            return m_handover->hand_over(m_options.links) ? 0 : 1;
+        flags = static_cast<GApplicationFlags>(flags | G_APPLICATION_NON_UNIQUE);
+    }
+    m_application = gtk_application_new(application_id(m_bundle->identifier()).c_str(), flags);
     g_signal_connect(m_application, "startup", G_CALLBACK(on_startup), this);
     g_signal_connect(m_application, "activate", G_CALLBACK(on_activate), this);
     g_signal_connect(m_application, "open", G_CALLBACK(on_open), this);
@@ -136,14 +151,26 @@ void HostApp::start_up()
     m_web_context = make_web_context();
     m_shell_application = std::make_shared<gtk::GtkShellApplication>(G_APPLICATION(m_application));
     platform::install<platform::Application>(m_shell_application);
+    if (m_handover) {
+        m_handover->set_handler([this](std::vector<std::string> const& links) {
+            for (auto const& link : links)
+                m_shell_application->open_link(link);
+            // A start without links is the platform's reopen.
+            if (links.empty() && m_delegate)
+                m_delegate->applicationShouldHandleReopen(false);
+        });
+    }
     platform::install<platform::Windows>(std::make_shared<gtk::GtkWindows>(m_web_context));
     platform::install<platform::Screen>(std::make_shared<gtk::GtkScreen>());
     auto workspace = std::make_shared<gtk::GioWorkspace>();
     workspace->watch_active_window();
     platform::install<platform::Workspace>(workspace);
     platform::install<platform::IdleClock>(std::make_shared<gtk::XIdleClock>());
+    platform::install<platform::SoftwareUpdater>(
+        std::make_shared<gtk::GtkSoftwareUpdater>(m_bundle->name(), m_bundle->version(), m_bundle->info_value("updateFeed").value_or("")));
     platform::install<platform::Panels>(std::make_shared<gtk::GtkPanels>());
     platform::install<platform::Pasteboard>(std::make_shared<gtk::GtkPasteboard>());
+    platform::install<platform::Printing>(std::make_shared<gtk::GtkPrinting>());
     platform::install<platform::StatusBar>(std::make_shared<gtk::GtkStatusBar>(m_bundle->identifier()));
     platform::install<platform::DockTile>(std::make_shared<gtk::GtkDockTile>(m_bundle->identifier()));
     linux_platform::install_standard_services(m_bundle->identifier());

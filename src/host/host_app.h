@@ -27,6 +27,7 @@ namespace pontis::host {
 class DevLoop;
 class HostServer;
 class HostServices;
+class LinkHandover;
 
 class HostApp {
 public:
@@ -47,6 +48,7 @@ private:
     GtkApplication* m_application { nullptr };
     std::shared_ptr<gtk::GtkShellApplication> m_shell_application;
     std::unique_ptr<HostServer> m_server;
+    std::unique_ptr<LinkHandover> m_handover;
     std::unique_ptr<HostServices> m_remote;
     std::unique_ptr<shell::AppDelegate> m_delegate;
     std::unique_ptr<DevLoop> m_dev_loop;

@@ -178,6 +178,17 @@ void HostObjects::forget_windows(ClientId client)
     }
 }
 
+std::shared_ptr<platform::WebView> HostObjects::web_view_of_page(ClientId client, std::uint64_t page) const
+{
+    if (auto main = main_web_view(); main && main->page_id() == page)
+        return main;
+    for (auto const& [id, made] : m_windows) {
+        if (made.owner == client && made.web_view && made.web_view->page_id() == page)
+            return made.web_view;
+    }
+    return nullptr;
+}
+
 void HostObjects::release_window(std::int64_t id)
 {
     auto it = m_windows.find(id);
@@ -271,8 +282,11 @@ bool ClientObjects::take(Value const& v, std::shared_ptr<platform::Window>& out)
     return made != nullptr;
 }
 
+// The main window's view is 0; views made for this connection's pages by their window's id.
 Value ClientObjects::put(std::shared_ptr<platform::WebView> const& view)
 {
+    if (view && view == m_objects.main_web_view())
+        return Array { 0.0, static_cast<double>(view->page_id()) };
     auto id = view ? m_objects.web_view_id(view) : std::nullopt;
     if (!id)
         return Null {};
@@ -282,6 +296,10 @@ Value ClientObjects::put(std::shared_ptr<platform::WebView> const& view)
 bool ClientObjects::take(Value const& v, std::shared_ptr<platform::WebView>& out)
 {
     auto id = id_in(v);
+    if (id == 0) {
+        out = m_objects.main_web_view();
+        return out != nullptr;
+    }
     auto const* made = id ? m_objects.made_window(m_client, *id) : nullptr;
     out = made ? made->web_view : nullptr;
     return made != nullptr;

@@ -29,7 +29,12 @@ using ClientId = ipc::Server::ClientId;
 class HostObjects {
 public:
     using MainWindow = std::function<std::shared_ptr<platform::Window>()>;
-    explicit HostObjects(MainWindow main_window) : m_main_window(std::move(main_window)) { }
+    using MainWebView = std::function<std::shared_ptr<platform::WebView>()>;
+    explicit HostObjects(MainWindow main_window, MainWebView main_web_view = {})
+        : m_main_window(std::move(main_window))
+        , m_main_web_view(std::move(main_web_view))
+    {
+    }
 
     std::int64_t name(std::shared_ptr<platform::Menu> const&);
     std::int64_t name(std::shared_ptr<platform::MenuItem> const&);
@@ -55,6 +60,9 @@ public:
     std::optional<std::int64_t> window_id(std::shared_ptr<platform::Window> const&) const;
     std::optional<std::int64_t> web_view_id(std::shared_ptr<platform::WebView> const&) const;
     std::shared_ptr<platform::Window> main_window() const { return m_main_window ? m_main_window() : nullptr; }
+    std::shared_ptr<platform::WebView> main_web_view() const { return m_main_web_view ? m_main_web_view() : nullptr; }
+    // The main window's view or one made for `client`, by the engine's id of its page.
+    std::shared_ptr<platform::WebView> web_view_of_page(ClientId, std::uint64_t page) const;
 
     void forget(ClientId);
     void forget_all();
@@ -66,6 +74,7 @@ private:
     void forget_windows(ClientId);
 
     MainWindow m_main_window;
+    MainWebView m_main_web_view;
     std::map<std::int64_t, std::shared_ptr<platform::Menu>> m_menus;
     std::map<std::int64_t, std::shared_ptr<platform::MenuItem>> m_items;
     std::multimap<ClientId, std::int64_t> m_made_menus;

@@ -19,7 +19,13 @@ std::shared_ptr<platform::Window> main_window_of(shell::AppDelegate& delegate)
 }
 
 HostServices::HostServices(ipc::Server& server, shell::AppDelegate& delegate)
-    : m_server(server), m_delegate(delegate), m_objects([&delegate] { return main_window_of(delegate); })
+    : m_server(server)
+    , m_delegate(delegate)
+    , m_objects([&delegate] { return main_window_of(delegate); },
+          [&delegate]() -> std::shared_ptr<platform::WebView> {
+              auto controller = delegate.windowController();
+              return controller ? controller->webView() : nullptr;
+          })
 {
     serve_windows(*this);
     serve_menus(*this);

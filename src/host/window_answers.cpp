@@ -71,6 +71,8 @@ void serve_windows(HostServices& services)
     services.serve<platform::VisualEffectView>([](ClientSession& session, std::int64_t target) { return target == 0 ? sidebar(session) : nullptr; });
     services.serve<platform::Windows>([](ClientSession& session, std::int64_t) { return session.windows(); });
     services.serve<platform::WebView>([](ClientSession& session, std::int64_t target) -> platform::WebView* {
+        if (target == 0)
+            return session.services().objects().main_web_view().get();
         auto const* made = session.services().objects().made_window(session.client(), target);
         return made ? made->web_view.get() : nullptr;
     });

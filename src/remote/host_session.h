@@ -4,6 +4,11 @@
 // host keeps one session per connection.
 
 #include <cstdint>
+#include <memory>
+
+namespace pontis::platform {
+class WebView;
+}
 
 namespace pontis::remote {
 
@@ -17,6 +22,9 @@ public:
     virtual bool has_sidebar() const = 0;
     // The host's resize handler shows the sidebar by this flag.
     virtual void set_translucent_sidebar(bool) = 0;
+    // The host's view of the page the engine knows by `page`: the main
+    // window's or one made for this connection, or null.
+    virtual std::shared_ptr<platform::WebView> web_view_of_page(std::uint64_t page) = 0;
 };
 
 }

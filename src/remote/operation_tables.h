@@ -10,6 +10,7 @@
 #include "platform/menu.h"
 #include "platform/panels.h"
 #include "platform/pasteboard.h"
+#include "platform/printing.h"
 #include "platform/screen.h"
 #include "platform/status_bar.h"
 #include "platform/view.h"
@@ -38,6 +39,7 @@ struct OperationsOf<platform::Window> {
         op<&W::set_style_mask>("set_style_mask"),
         op<&W::is_button_enabled>("is_button_enabled"),
         op<&W::set_button_enabled>("set_button_enabled"),
+        op<&W::set_background>("set_background"),
         op<&W::title>("title"),
         op<&W::set_title>("set_title"),
         op<&W::is_visible>("is_visible"),
@@ -70,7 +72,7 @@ struct OperationsOf<platform::Windows> {
         op<&platform::Windows::load_window_resource>("load_window_resource"));
 };
 
-// Web views the host made for pages (pop-ups).
+// The main window's web view (0) and the web views the host made for pages (pop-ups).
 template<>
 struct OperationsOf<platform::WebView> {
     using V = platform::WebView;
@@ -82,6 +84,8 @@ struct OperationsOf<platform::WebView> {
         op<&V::set_custom_user_agent>("set_custom_user_agent"),
         op<&V::set_draws_background>("set_draws_background"),
         op<&V::show_inspector>("show_inspector"),
+        op<&V::frame>("frame"),
+        op<&V::set_frame>("set_frame"),
         op<&V::set_alpha>("set_alpha"));
 };
 
@@ -202,6 +206,19 @@ struct OperationsOf<platform::Application> {
         op<&A::request_user_attention>("request_user_attention"));
 };
 
+// The host prints its own view of a page, as a sheet on its own window.
+template<>
+struct OperationsOf<platform::Printing> {
+    static constexpr auto table = operations("printing",
+        op<&platform::Printing::run_print_sheet>("run"));
+};
+
+template<>
+struct OperationsOf<platform::SoftwareUpdater> {
+    static constexpr auto table = operations("updates",
+        op<&platform::SoftwareUpdater::check_for_updates>("check"));
+};
+
 template<>
 struct OperationsOf<platform::IdleClock> {
     static constexpr auto table = operations("idle",
@@ -221,7 +238,8 @@ struct OperationsOf<HostSession> {
     static constexpr auto table = operations("session",
         op<&HostSession::release_status_item>("release_status_item"),
         op<&HostSession::has_sidebar>("has_sidebar"),
-        op<&HostSession::set_translucent_sidebar>("set_translucent_sidebar"));
+        op<&HostSession::set_translucent_sidebar>("set_translucent_sidebar"),
+        op<&HostSession::web_view_of_page>("web_view_of_page"));
 };
 
 }

@@ -220,8 +220,9 @@ void ProxyObjects::workspace_notice(Value const& notice)
 
 std::shared_ptr<RemoteWebView> ProxyObjects::view_for_page(std::uint64_t page) const
 {
+    // The main window's view (0) is never a pop-up's.
     for (auto const& [id, weak] : m_views) {
-        if (auto view = weak.lock(); view && view->page_id() == page)
+        if (auto view = weak.lock(); id != 0 && view && view->page_id() == page)
             return view;
     }
     return nullptr;

@@ -35,7 +35,7 @@ public:
     void set_title_hidden(bool) override { }
     void set_titlebar_transparent(bool) override { }
     void set_movable_by_background(bool) override { }
-    void set_background(platform::WindowBackground) override { }
+    void set_background(platform::WindowBackground background) override { m_host.call<&Window::set_background>(background); }
     void set_frame_autosave_name(std::string const&) override { }
     void set_released_when_closed(bool) override { }
     bool is_visible() const override { return m_host.call<&Window::is_visible>(); }

@@ -35,15 +35,14 @@ public:
     void set_group_name(std::string const&) override { }
     void set_cookie_accept_policy(platform::CookieAcceptPolicy) override { }
     void show_inspector() override { m_host.call<&WebView::show_inspector>(); }
-    platform::Rect frame() const override { return m_frame; }
-    void set_frame(platform::Rect frame) override { m_frame = frame; }
+    platform::Rect frame() const override { return m_host.call<&WebView::frame>(); }
+    void set_frame(platform::Rect frame) override { m_host.call<&WebView::set_frame>(frame); }
     void set_alpha(double alpha) override { m_host.call<&WebView::set_alpha>(alpha); }
 
 private:
     Proxy<platform::WebView> m_host;
     std::uint64_t m_page;
     std::weak_ptr<platform::WebViewClient> m_client;
-    platform::Rect m_frame;
 };
 
 class RemoteWindows final : public platform::Windows {

@@ -90,6 +90,11 @@ struct EnumValues<platform::WindowButton> {
         platform::WindowButton::Zoom };
 };
 template<>
+struct EnumValues<platform::WindowBackground> {
+    static constexpr platform::WindowBackground values[] = { platform::WindowBackground::Default, platform::WindowBackground::Clear,
+        platform::WindowBackground::White };
+};
+template<>
 struct EnumValues<platform::Pasteboard::Type> {
     static constexpr platform::Pasteboard::Type values[] = { platform::Pasteboard::Type::PlainText, platform::Pasteboard::Type::Html };
 };

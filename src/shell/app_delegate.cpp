@@ -1,5 +1,6 @@
 #include "shell/app_delegate.h"
 
+#include "commands/page_call.h"
 #include "commands/window.h"
 #include "foundation/js_literal.h"
 #include "foundation/json.h"
@@ -189,7 +190,7 @@ void AppDelegate::getUrlWithReplyEvent(std::string const& link)
     // Anything else is a sign-in callback, passed as one string literal.
     auto view = m_window_controller ? m_window_controller->webView() : nullptr;
     if (view)
-        view->evaluate_script("app.auth.callbackOAuth(" + javascript_string_literal(*text) + ")");
+        view->evaluate_script(commands::call_if_defined("app.auth.callbackOAuth", "app.auth.callbackOAuth(" + javascript_string_literal(*text) + ")"));
 }
 
 void AppDelegate::handleLinkCommand(Value const& command)
@@ -217,7 +218,7 @@ void AppDelegate::contextMenuItemClicked(Value const& entry)
     if (!json || !view)
         return;
     // One single-quoted literal that holds exactly the JSON text.
-    view->evaluate_script("app.native.clickedContextMenu(" + javascript_string_literal(*json) + ")");
+    view->evaluate_script(commands::call_if_defined("app.native.clickedContextMenu", "app.native.clickedContextMenu(" + javascript_string_literal(*json) + ")"));
 }
 
 }

@@ -75,9 +75,14 @@ void WebViewDelegate::did_create_javascript_context(platform::WebView& view, JSG
 
 void WebViewDelegate::did_finish_load(platform::WebView& view, platform::FrameInfo const&)
 {
-    commands::Event::triggerEvent("Pontis.load.complete", calling_view(view));
     auto controller = windowController();
-    if (auto main_view = controller ? controller->webView() : nullptr)
+    announceFrameLoad(calling_view(view), controller ? controller->webView() : nullptr);
+}
+
+void WebViewDelegate::announceFrameLoad(std::shared_ptr<platform::WebView> const& calling, std::shared_ptr<platform::WebView> const& main_view)
+{
+    commands::Event::triggerEvent("Pontis.load.complete", calling);
+    if (main_view)
         main_view->evaluate_script(StyleText);
 }
 

@@ -53,6 +53,9 @@ public:
 
     // The tags of the engine's context-menu items the shell removes.
     static bool is_removed_context_menu_tag(int tag);
+    // The end of a frame's load as the page hears it: "Pontis.load.complete"
+    // on the calling view's document, then the style text in the main view.
+    static void announceFrameLoad(std::shared_ptr<platform::WebView> const& calling, std::shared_ptr<platform::WebView> const& main_view);
     // The database quota the shell grants, 5 MiB.
     static constexpr std::uint64_t DatabaseQuota = 5242880;
 

@@ -2,6 +2,7 @@
 
 #include "commands/command.h"
 #include "commands/configured_commands.h"
+#include "commands/page_call.h"
 #include "foundation/json.h"
 #include "foundation/log.h"
 #include "foundation/url.h"
@@ -236,13 +237,13 @@ void WindowController::windowResized(platform::Window const* window)
 void WindowController::windowDidBecomeKey()
 {
     if (m_web_view)
-        m_web_view->evaluate_script("if (app) { app.native.fixCapitan(); }");
+        m_web_view->evaluate_script(commands::call_if_defined("app.native.fixCapitan", "app.native.fixCapitan()"));
 }
 
 void WindowController::windowWillClose()
 {
     if (m_web_view)
-        m_web_view->evaluate_script("if (app) { app.native.windowClosed = true; }");
+        m_web_view->evaluate_script(commands::run_if_defined("app.native", "app.native.windowClosed = true"));
 }
 
 void WindowController::showWindow()

@@ -10,6 +10,7 @@
 #include "platform/fake/fake_menus.h"
 #include "platform/fake/fake_panels.h"
 #include "platform/fake/fake_pasteboard.h"
+#include "platform/fake/fake_printing.h"
 #include "platform/fake/fake_screen.h"
 #include "platform/fake/fake_status_bar.h"
 #include "platform/fake/fake_window.h"
@@ -22,8 +23,10 @@
 #include "remote/remote_menus.h"
 #include "remote/remote_panels.h"
 #include "remote/remote_pasteboard.h"
+#include "remote/remote_printing.h"
 #include "remote/remote_screen.h"
 #include "remote/remote_session.h"
+#include "remote/remote_software_updater.h"
 #include "remote/remote_status_bar.h"
 #include "remote/remote_window.h"
 #include "remote/remote_windows.h"
@@ -46,6 +49,12 @@ using platform::Rect;
 
 namespace {
 
+// The main window's view, which the engine knows by a page id of its own.
+class MainWebView final : public fake::FakeWebView {
+public:
+    std::uint64_t page_id() const override { return 7; }
+};
+
 class HostOperations : public test::FakeEnvironment {
 protected:
     void SetUp() override
@@ -55,8 +64,10 @@ protected:
         window->make_key_and_order_front();
         controller = std::make_shared<shell::WindowController>();
         controller->setWindow(window);
-        sidebar = std::make_shared<fake::FakeVisualEffectView>();
+        sidebar = std::make_shared<fake::FakeVisualEffectView>(Rect {}, 0u, platform::VisualEffectView::BlendingMode::BehindWindow,
+            platform::VisualEffectView::Material::Light, false);
         controller->setSidebarView(sidebar);
+        controller->setWebView(main_view);
         delegate.setWindowController(controller);
         platform::install<platform::Menus>(menus);
         platform::install<platform::Panels>(panels);
@@ -68,6 +79,8 @@ protected:
         platform::install<platform::StatusBar>(status_bar);
         platform::install<platform::DockTile>(dock);
         platform::install<platform::Windows>(windows);
+        platform::install<platform::Printing>(printing);
+        platform::install<platform::SoftwareUpdater>(updater);
 
         std::string error;
         auto server = ipc::Server::listen(&error);
@@ -124,6 +137,9 @@ protected:
     std::shared_ptr<fake::FakeStatusBar> status_bar = std::make_shared<fake::FakeStatusBar>();
     std::shared_ptr<fake::FakeDockTile> dock = std::make_shared<fake::FakeDockTile>();
     std::shared_ptr<fake::FakeWindows> windows = std::make_shared<fake::FakeWindows>();
+    std::shared_ptr<MainWebView> main_view = std::make_shared<MainWebView>();
+    std::shared_ptr<fake::FakePrinting> printing = std::make_shared<fake::FakePrinting>();
+    std::shared_ptr<fake::FakeSoftwareUpdater> updater = std::make_shared<fake::FakeSoftwareUpdater>();
     std::unique_ptr<test::HostThread> host;
     std::unique_ptr<host::HostServices> services;
     std::shared_ptr<ipc::Client> client;
@@ -162,6 +178,8 @@ std::set<std::string> every_operation()
     add_names<platform::Application>(names);
     add_names<platform::IdleClock>(names);
     add_names<platform::Workspace>(names);
+    add_names<platform::Printing>(names);
+    add_names<platform::SoftwareUpdater>(names);
     add_names<remote::HostSession>(names);
     return names;
 }
@@ -182,6 +200,8 @@ TEST_F(HostOperations, EveryOperationRoundTrips)
     remote::RemoteDockTile tile(link);
     remote::RemoteWindows remote_windows(link);
     remote::RemoteSession session(link);
+    remote::RemotePrinting remote_printing(link);
+    remote::RemoteSoftwareUpdater remote_updater(link);
     auto side = w.sidebar();
     ASSERT_TRUE(side);
     auto main = remote_menus.main_menu();
@@ -212,6 +232,7 @@ TEST_F(HostOperations, EveryOperationRoundTrips)
         { "window.is_button_enabled", [&] { EXPECT_TRUE(w.is_button_enabled(platform::WindowButton::Zoom)); } },
         { "window.set_button_enabled",
             [&] { w.set_button_enabled(platform::WindowButton::Zoom, false); EXPECT_FALSE(window->is_button_enabled(platform::WindowButton::Zoom)); } },
+        { "window.set_background", [&] { w.set_background(platform::WindowBackground::White); EXPECT_EQ(window->background, platform::WindowBackground::White); } },
         { "window.title", [&] { window->set_title("Host"); EXPECT_EQ(w.title(), "Host"); } },
         { "window.set_title", [&] { w.set_title("Title \"quoted\""); EXPECT_EQ(window->title(), "Title \"quoted\""); } },
         { "window.is_visible", [&] { EXPECT_TRUE(w.is_visible()); } },
@@ -237,7 +258,33 @@ TEST_F(HostOperations, EveryOperationRoundTrips)
         { "webview.set_custom_user_agent", [&] { loaded->web_view->set_custom_user_agent("Agent"); EXPECT_EQ(view->custom_user_agent, "Agent"); } },
         { "webview.set_draws_background", [&] { loaded->web_view->set_draws_background(false); EXPECT_FALSE(view->draws_background); } },
         { "webview.show_inspector", [&] { loaded->web_view->show_inspector(); EXPECT_EQ(view->inspector_shown, 1); } },
+        { "webview.frame", [&] { view->set_frame({ 0, 0, 565, 400 }); EXPECT_EQ(loaded->web_view->frame(), (Rect { 0, 0, 565, 400 })); } },
+        { "webview.set_frame", [&] { loaded->web_view->set_frame({ 5, 0, 300, 200 }); EXPECT_EQ(view->frame(), (Rect { 5, 0, 300, 200 })); } },
         { "webview.set_alpha", [&] { loaded->web_view->set_alpha(0.5); EXPECT_EQ(view->alpha, 0.5); } },
+        { "session.web_view_of_page",
+            [&] {
+                auto main = session.web_view_of_page(main_view->page_id());
+                ASSERT_TRUE(main);
+                main->set_custom_user_agent("Main/1");
+                EXPECT_EQ(main_view->custom_user_agent, "Main/1");
+                main->set_frame({ 0, 0, 565, 600 });
+                EXPECT_EQ(main_view->frame(), (Rect { 0, 0, 565, 600 }));
+                EXPECT_FALSE(session.web_view_of_page(12345));
+            } },
+        { "printing.run",
+            [&] {
+                int ended = 0;
+                remote_printing.run_print_sheet(session.web_view_of_page(main_view->page_id()), link.objects().main_window(), [&] { ++ended; });
+                main_queue->drain();
+                ASSERT_EQ(printing->sheets.size(), 1u);
+                EXPECT_EQ(printing->sheets.front().web_view, main_view);
+                EXPECT_EQ(printing->sheets.front().window, window);
+                EXPECT_EQ(ended, 0);
+                printing->end_sheet();
+                receive_notices();
+                EXPECT_EQ(ended, 1);
+            } },
+        { "updates.check", [&] { remote_updater.check_for_updates(); EXPECT_EQ(updater->checks, 1); } },
         { "menus.main_menu", [&] { EXPECT_EQ(main, remote_menus.main_menu()); } },
         { "menus.create_item", [&] { EXPECT_EQ(item->title(), "Demo"); EXPECT_EQ(item->key_equivalent(), "d"); } },
         { "menus.create_menu", [&] { EXPECT_EQ(submenu->title(), "Sub"); } },

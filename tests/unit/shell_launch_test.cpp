@@ -94,8 +94,8 @@ TEST_F(Launch, SidebarAndDragStripStartAsDescribed)
     auto& sidebar = sidebar_of(*controller());
     EXPECT_EQ(sidebar.frame(), (Rect { 0, 0, 160, 700 }));
     EXPECT_TRUE(sidebar.is_hidden());
-    EXPECT_EQ(sidebar.autoresizing_mask, 16u);
-    EXPECT_EQ(sidebar.blending_mode, platform::VisualEffectView::BlendingMode::BehindWindow);
+    EXPECT_EQ(sidebar.autoresizing_mask(), 16u);
+    EXPECT_EQ(sidebar.blending_mode(), platform::VisualEffectView::BlendingMode::BehindWindow);
     EXPECT_EQ(sidebar.material(), platform::VisualEffectView::Material::Light);
     EXPECT_FALSE(controller()->translucentSidebar());
     // Behind everything, the drag strip in front.

@@ -33,6 +33,8 @@ void FakeWindow::apply_frame(platform::Rect frame, bool animate)
     m_last_animate = animate;
     if (auto web_view = m_web_view.lock(); web_view && old.size() != frame.size())
         web_view->set_frame({ 0, 0, frame.width, frame.height });
+    if (old.size() != frame.size())
+        m_content.content_resized(frame.height);
     if (!m_autosave_name.empty() && m_system && !is_full_screen())
         m_system->autosaved_frames[m_autosave_name] = frame;
     if (old.size() != frame.size())
@@ -163,22 +165,16 @@ std::shared_ptr<platform::VisualEffectView> FakeWindow::add_visual_effect_view_b
     platform::VisualEffectView::BlendingMode blending, platform::VisualEffectView::Material material, bool hidden)
 {
     Journal::note("window: visual effect view below");
-    auto view = std::make_shared<FakeVisualEffectView>();
-    view->m_frame = frame;
-    view->autoresizing_mask = autoresizing_mask;
-    view->blending_mode = blending;
-    view->m_material = material;
-    view->m_hidden = hidden;
-    m_views.insert(m_views.begin(), view);
+    auto view = std::make_shared<FakeVisualEffectView>(frame, autoresizing_mask, blending, material, hidden);
+    m_content.add_below(view);
     return view;
 }
 
 std::shared_ptr<platform::DragStrip> FakeWindow::add_drag_strip_on_top(platform::Rect frame)
 {
     Journal::note("window: drag strip on top");
-    auto strip = std::make_shared<FakeDragStrip>();
-    strip->set_frame(frame);
-    m_views.push_back(strip);
+    auto strip = std::make_shared<FakeDragStrip>(frame);
+    m_content.add_on_top(strip);
     return strip;
 }
 

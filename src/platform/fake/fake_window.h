@@ -5,6 +5,7 @@
 // frames of a preferences file. Tests play the user (drag, resize, click the
 // standard buttons) and the system.
 
+#include "platform/content_views.h"
 #include "platform/window.h"
 #include "platform/windows.h"
 
@@ -17,44 +18,16 @@ namespace pontis::fake {
 class FakeWebView;
 class FakeWindows;
 
-class FakeVisualEffectView final : public platform::VisualEffectView {
+// The content views keep their state by the shared rules; the fake only
+// lets a test play the user on them.
+class FakeVisualEffectView final : public platform::KeptVisualEffectView {
 public:
-    platform::Rect frame() const override { return m_frame; }
-    void set_frame(platform::Rect frame) override { m_frame = frame; }
-    bool is_hidden() const override { return m_hidden; }
-    void set_hidden(bool hidden) override { m_hidden = hidden; }
-    Material material() const override { return m_material; }
-    void set_material(Material material) override { m_material = material; }
-
-    unsigned autoresizing_mask { 0 };
-    BlendingMode blending_mode { BlendingMode::BehindWindow };
-
-private:
-    friend class FakeWindow;
-    platform::Rect m_frame;
-    bool m_hidden { false };
-    Material m_material { Material::Light };
+    using KeptVisualEffectView::KeptVisualEffectView;
 };
 
-class FakeDragStrip final : public platform::DragStrip {
+class FakeDragStrip final : public platform::KeptDragStrip {
 public:
-    platform::Rect frame() const override { return m_frame; }
-    void set_frame(platform::Rect frame) override { m_frame = frame; }
-    bool is_hidden() const override { return m_hidden; }
-    void set_hidden(bool hidden) override { m_hidden = hidden; }
-    void set_drag_handler(DragHandler handler) override { m_handler = std::move(handler); }
-
-    // The user drags on the strip (y delta grows downward).
-    void drag(double delta_x, double delta_y)
-    {
-        if (m_handler)
-            m_handler(delta_x, delta_y);
-    }
-
-private:
-    platform::Rect m_frame;
-    bool m_hidden { false };
-    DragHandler m_handler;
+    using KeptDragStrip::KeptDragStrip;
 };
 
 class FakeWindow final : public platform::Window, public std::enable_shared_from_this<FakeWindow> {
@@ -111,7 +84,7 @@ public:
     bool last_frame_animated() const { return m_last_animate; }
     std::string const& autosave_name() const { return m_autosave_name; }
     // Content views, back to front (the web view is not among them).
-    std::vector<std::shared_ptr<platform::View>> const& views() const { return m_views; }
+    std::vector<std::shared_ptr<platform::View>> const& views() const { return m_content.views(); }
     std::shared_ptr<FakeWebView> web_view() const { return m_web_view.lock(); }
     void set_web_view(std::shared_ptr<FakeWebView> const& web_view) { m_web_view = web_view; }
     std::size_t observer_count() const { return m_observers.size(); }
@@ -140,7 +113,7 @@ private:
     bool m_miniaturized { false };
     bool m_closed { false };
     bool m_last_animate { false };
-    std::vector<std::shared_ptr<platform::View>> m_views;
+    platform::ContentViews m_content;
     std::weak_ptr<FakeWebView> m_web_view;
     std::map<ObserverId, Observer> m_observers;
     ObserverId m_next_observer { 0 };

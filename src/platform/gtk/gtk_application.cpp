@@ -4,6 +4,8 @@
 
 #include <gdk/gdkx.h>
 
+#include <algorithm>
+#include <filesystem>
 
 namespace pontis::gtk {
 
@@ -87,11 +89,32 @@ void GtkShellApplication::beep()
         gdk_display_beep(display);
 }
 
+namespace {
+
+// The request is answered once the user comes to the window; a hint left
+// set would make every later request a no-op for the panel.
+void clear_urgency_when_active(GtkWindow* window, GParamSpec*, gpointer)
+{
+    if (gtk_window_is_active(window))
+        gtk_window_set_urgency_hint(window, FALSE);
+}
+
+}
+
 void GtkShellApplication::request_user_attention(platform::AttentionRequest)
 {
+    auto windows = shell_windows();
+    // The user is already here: there is nothing to ask for.
+    if (std::any_of(windows.begin(), windows.end(), [](GtkWindow* window) { return gtk_window_is_active(window); }))
+        return;
     // The urgency hint is what panels show as a bouncing or flashing entry.
-    for (auto* window : shell_windows())
+    for (auto* window : windows) {
+        if (!g_object_get_data(G_OBJECT(window), "pontis-urgency-watch")) {
+            g_signal_connect(window, "notify::is-active", G_CALLBACK(clear_urgency_when_active), nullptr);
+            g_object_set_data(G_OBJECT(window), "pontis-urgency-watch", GINT_TO_POINTER(1));
+        }
         gtk_window_set_urgency_hint(window, TRUE);
+    }
 }
 
 void GtkShellApplication::open_link(std::string const& link)

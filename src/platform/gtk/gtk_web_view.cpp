@@ -3,6 +3,7 @@
 #include "foundation/log.h"
 #include "platform/gtk/gtk_window.h"
 
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -136,10 +137,13 @@ void GtkShellWebView::set_frame(platform::Rect frame)
     // The view fills the window's content; a smaller frame leaves margins.
     double content_height = m_window ? m_window->content_height() : frame.height;
     auto* widget = GTK_WIDGET(m_view);
-    gtk_widget_set_margin_start(widget, static_cast<int>(frame.x));
+    long start = std::lround(frame.x);
+    gtk_widget_set_margin_start(widget, static_cast<int>(start));
     gtk_widget_set_margin_bottom(widget, static_cast<int>(frame.y));
     double top = content_height - (frame.y + frame.height);
     gtk_widget_set_margin_top(widget, top > 0 ? static_cast<int>(top) : 0);
+    double end = m_window ? m_window->content_width() - static_cast<double>(start + std::lround(frame.width)) : 0;
+    gtk_widget_set_margin_end(widget, end > 0 ? static_cast<int>(end) : 0);
 }
 
 void GtkShellWebView::set_alpha(double alpha)

@@ -23,70 +23,41 @@ namespace pontis::gtk {
 using platform::WindowNotice;
 
 // ^platform::VisualEffectView: a translucent panel behind the web view.
-class GtkSidebarView final : public platform::VisualEffectView {
+class GtkSidebarView final : public platform::KeptVisualEffectView {
 public:
-    GtkSidebarView(GtkShellWindow& window, GtkWidget* fixed, platform::Rect frame, unsigned autoresizing, Material material)
-        : m_window(window)
+    GtkSidebarView(GtkShellWindow& window, GtkWidget* fixed, platform::Rect frame, unsigned autoresizing, Material material, bool hidden)
+        : KeptVisualEffectView(frame, autoresizing, BlendingMode::BehindWindow, material, hidden)
+        , m_window(window)
         , m_fixed(fixed)
-        , m_frame(frame)
-        , m_autoresizing(autoresizing)
     {
         m_widget = gtk_event_box_new();
         gtk_style_context_add_class(gtk_widget_get_style_context(m_widget), "pontis-sidebar");
         gtk_fixed_put(GTK_FIXED(fixed), m_widget, 0, 0);
-        set_material(material);
-        layout();
-    }
-    platform::Rect frame() const override { return m_frame; }
-    void set_frame(platform::Rect frame) override
-    {
-        m_frame = frame;
-        layout();
-    }
-    bool is_hidden() const override { return m_hidden; }
-    void set_hidden(bool hidden) override
-    {
-        m_hidden = hidden;
-        gtk_widget_set_visible(m_widget, !hidden);
-        m_window.update_page_backdrop();
-    }
-    Material material() const override { return m_material; }
-    void set_material(Material material) override
-    {
-        m_material = material;
-        auto* style = gtk_widget_get_style_context(m_widget);
-        gtk_style_context_remove_class(style, "dark");
-        if (material == Material::Dark)
-            gtk_style_context_add_class(style, "dark");
-        m_window.update_page_backdrop();
-    }
-    void follow_content(double content_height)
-    {
-        if (m_autoresizing & HeightSizable)
-            m_frame.height = content_height;
-        layout();
+        changed();
     }
 
 private:
-    void layout()
+    void changed() override
     {
-        double top = m_window.content_height() - (m_frame.y + m_frame.height);
-        gtk_fixed_move(GTK_FIXED(m_fixed), m_widget, static_cast<int>(m_frame.x), static_cast<int>(std::max(0.0, top)));
+        gtk_fixed_move(GTK_FIXED(m_fixed), m_widget, static_cast<int>(m_frame.x), static_cast<int>(top_in(m_window.content_height())));
         gtk_widget_set_size_request(m_widget, static_cast<int>(m_frame.width), static_cast<int>(m_frame.height));
+        gtk_widget_set_visible(m_widget, !m_hidden);
+        auto* style = gtk_widget_get_style_context(m_widget);
+        if (material() == Material::Dark)
+            gtk_style_context_add_class(style, "dark");
+        else
+            gtk_style_context_remove_class(style, "dark");
+        m_window.update_page_backdrop();
     }
     GtkShellWindow& m_window;
     GtkWidget* m_fixed;
     GtkWidget* m_widget;
-    platform::Rect m_frame;
-    unsigned m_autoresizing;
-    bool m_hidden { false };
-    Material m_material { Material::Light };
 };
 
 // ^platform::DragStrip: reports drags in mouse-event deltas (y grows downward).
-class GtkDragStripView final : public platform::DragStrip {
+class GtkDragStripView final : public platform::KeptDragStrip {
 public:
-    GtkDragStripView(GtkShellWindow& window, GtkWidget* overlay, platform::Rect frame) : m_window(window), m_frame(frame)
+    GtkDragStripView(GtkShellWindow& window, GtkWidget* overlay, platform::Rect frame) : KeptDragStrip(frame), m_window(window)
     {
         m_widget = gtk_event_box_new();
         gtk_event_box_set_visible_window(GTK_EVENT_BOX(m_widget), FALSE);
@@ -97,32 +68,18 @@ public:
         g_signal_connect(m_widget, "button-release-event", G_CALLBACK(on_release), this);
         g_signal_connect(m_widget, "motion-notify-event", G_CALLBACK(on_motion), this);
         gtk_overlay_add_overlay(GTK_OVERLAY(overlay), m_widget);
-        layout();
-        gtk_widget_show(m_widget);
+        changed();
     }
-    platform::Rect frame() const override { return m_frame; }
-    void set_frame(platform::Rect frame) override
-    {
-        m_frame = frame;
-        layout();
-    }
-    bool is_hidden() const override { return m_hidden; }
-    void set_hidden(bool hidden) override
-    {
-        m_hidden = hidden;
-        gtk_widget_set_visible(m_widget, !hidden);
-    }
-    void set_drag_handler(DragHandler handler) override { m_handler = std::move(handler); }
     GtkWidget* widget() const { return m_widget; }
-    void layout()
-    {
-        double top = m_window.content_height() - (m_frame.y + m_frame.height);
-        gtk_widget_set_margin_start(m_widget, static_cast<int>(m_frame.x));
-        gtk_widget_set_margin_top(m_widget, static_cast<int>(std::max(0.0, top)));
-        gtk_widget_set_size_request(m_widget, static_cast<int>(m_frame.width), static_cast<int>(m_frame.height));
-    }
 
 private:
+    void changed() override
+    {
+        gtk_widget_set_margin_start(m_widget, static_cast<int>(m_frame.x));
+        gtk_widget_set_margin_top(m_widget, static_cast<int>(top_in(m_window.content_height())));
+        gtk_widget_set_size_request(m_widget, static_cast<int>(m_frame.width), static_cast<int>(m_frame.height));
+        gtk_widget_set_visible(m_widget, !m_hidden);
+    }
     static gboolean on_press(GtkWidget*, GdkEventButton* event, gpointer data)
     {
         auto* self = static_cast<GtkDragStripView*>(data);
@@ -147,17 +104,13 @@ private:
         double dy = event->y_root - self->m_last_y;
         self->m_last_x = event->x_root;
         self->m_last_y = event->y_root;
-        if (self->m_handler)
-            self->m_handler(dx, dy);
+        self->drag(dx, dy);
         return TRUE;
     }
     GtkShellWindow& m_window;
     GtkWidget* m_widget;
-    platform::Rect m_frame;
-    bool m_hidden { false };
     bool m_dragging { false };
     double m_last_x { 0 }, m_last_y { 0 };
-    DragHandler m_handler;
 };
 
 namespace {
@@ -342,12 +295,9 @@ void GtkShellWindow::update_page_backdrop()
         return;
     GdkRGBA color { 0, 0, 0, 0 };
     bool composited = gdk_screen_is_composited(gtk_widget_get_screen(GTK_WIDGET(m_window)));
-    for (auto const& sidebar : m_sidebars) {
-        if (!sidebar->is_hidden()) {
-            bool dark = sidebar->material() == platform::VisualEffectView::Material::Dark;
-            color = dark ? GdkRGBA { 40 / 255.0, 42 / 255.0, 50 / 255.0, 1 } : GdkRGBA { 228 / 255.0, 231 / 255.0, 240 / 255.0, 1 };
-            break;
-        }
+    if (auto sidebar = m_content.shown_effect()) {
+        bool dark = sidebar->material() == platform::VisualEffectView::Material::Dark;
+        color = dark ? GdkRGBA { 40 / 255.0, 42 / 255.0, 50 / 255.0, 1 } : GdkRGBA { 228 / 255.0, 231 / 255.0, 240 / 255.0, 1 };
     }
     if (color.alpha == 0 && !composited)
         color = GdkRGBA { 242 / 255.0, 243 / 255.0, 247 / 255.0, 1 };
@@ -550,7 +500,9 @@ gboolean GtkShellWindow::on_window_state(GtkWidget*, GdkEventWindowState* event,
         if (full != self->m_full_screen) {
             self->post(full ? WindowNotice::WillEnterFullScreen : WindowNotice::WillExitFullScreen);
             self->m_full_screen = full;
+            self->m_entering_full_screen = false;
             self->m_style_mask = full ? (self->m_style_mask | platform::StyleMaskFullScreen) : (self->m_style_mask & ~platform::StyleMaskFullScreen);
+            self->apply_geometry_hints();
             self->post(full ? WindowNotice::DidEnterFullScreen : WindowNotice::DidExitFullScreen);
         }
     }
@@ -579,8 +531,10 @@ void GtkShellWindow::apply_geometry_hints()
     bool resizable = m_style_mask & platform::StyleMaskResizable;
     geometry.min_width = resizable ? clamp_size(m_min_size.width) : clamp_size(m_frame.width);
     geometry.min_height = resizable ? clamp_size(m_min_size.height) : clamp_size(m_frame.height);
-    geometry.max_width = resizable ? clamp_size(m_max_size.width) : clamp_size(m_frame.width);
-    geometry.max_height = resizable ? clamp_size(m_max_size.height) : clamp_size(m_frame.height);
+    // Full screen covers the screen whatever the limit; the limit holds again after.
+    platform::Size max = m_full_screen || m_entering_full_screen ? platform::Size { platform::UnlimitedSize, platform::UnlimitedSize } : m_max_size;
+    geometry.max_width = resizable ? clamp_size(max.width) : clamp_size(m_frame.width);
+    geometry.max_height = resizable ? clamp_size(max.height) : clamp_size(m_frame.height);
     gtk_window_set_geometry_hints(m_window, nullptr, &geometry, static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
 }
 
@@ -758,10 +712,14 @@ void GtkShellWindow::miniaturize()
 void GtkShellWindow::toggle_full_screen()
 {
     if (window_manager_supports("_NET_WM_STATE_FULLSCREEN")) {
-        if (m_full_screen)
+        if (m_full_screen) {
             gtk_window_unfullscreen(m_window);
-        else
+        } else {
+            // The window manager keeps a window within its hints.
+            m_entering_full_screen = true;
+            apply_geometry_hints();
             gtk_window_fullscreen(m_window);
+        }
         return;
     }
     // No window manager: fill the screen ourselves.
@@ -771,15 +729,14 @@ void GtkShellWindow::toggle_full_screen()
         m_frame_before_full_screen = m_frame;
         m_full_screen = true;
         m_style_mask |= platform::StyleMaskFullScreen;
+        apply_geometry_hints();
         GtkScreen screen;
-        Rect target = screen.main_frame().value_or(m_frame);
-        target.width = std::min(target.width, m_max_size.width);
-        target.height = std::min(target.height, m_max_size.height);
-        apply_frame(target, false);
+        apply_frame(screen.main_frame().value_or(m_frame), false);
     } else {
         m_full_screen = false;
         m_style_mask &= ~platform::StyleMaskFullScreen;
         apply_frame(m_frame_before_full_screen, false);
+        apply_geometry_hints();
     }
     post(entering ? WindowNotice::DidEnterFullScreen : WindowNotice::DidExitFullScreen);
 }
@@ -787,18 +744,14 @@ void GtkShellWindow::toggle_full_screen()
 void GtkShellWindow::layout_views()
 {
     gtk_widget_set_size_request(m_back, static_cast<int>(m_frame.width), static_cast<int>(m_frame.height));
-    for (auto const& sidebar : m_sidebars)
-        sidebar->follow_content(m_frame.height);
-    for (auto const& strip : m_strips)
-        strip->layout();
+    m_content.content_resized(m_frame.height);
 }
 
 std::shared_ptr<platform::VisualEffectView> GtkShellWindow::add_visual_effect_view_below(Rect frame, unsigned autoresizing_mask,
     platform::VisualEffectView::BlendingMode, platform::VisualEffectView::Material material, bool hidden)
 {
-    auto view = std::make_shared<GtkSidebarView>(*this, m_back, frame, autoresizing_mask, material);
-    view->set_hidden(hidden);
-    m_sidebars.push_back(view);
+    auto view = std::make_shared<GtkSidebarView>(*this, m_back, frame, autoresizing_mask, material, hidden);
+    m_content.add_below(view);
     return view;
 }
 
@@ -817,7 +770,7 @@ std::shared_ptr<platform::DragStrip> GtkShellWindow::add_drag_strip_on_top(Rect 
     // strip's own window exists only once it is mapped, so restack then.
     raise_buttons();
     g_signal_connect_swapped(strip->widget(), "map", G_CALLBACK(+[](GtkShellWindow* self) { self->raise_buttons(); }), this);
-    m_strips.push_back(strip);
+    m_content.add_on_top(strip);
     return strip;
 }
 

@@ -7,6 +7,7 @@
 // ask the X server.
 
 #include "platform/gtk/gtk_move_coalescer.h"
+#include "platform/content_views.h"
 #include "platform/window.h"
 
 #include <gtk/gtk.h>
@@ -19,8 +20,6 @@
 
 namespace pontis::gtk {
 
-class GtkSidebarView;
-class GtkDragStripView;
 
 class GtkShellWindow final : public platform::Window, public std::enable_shared_from_this<GtkShellWindow> {
 public:
@@ -40,6 +39,7 @@ public:
     // compositor), the window's otherwise.
     void update_page_backdrop();
     double content_height() const { return m_frame.height; }
+    double content_width() const { return m_frame.width; }
 
     // ^platform::Window
     platform::Rect frame() const override { return m_frame; }
@@ -126,11 +126,12 @@ private:
     bool m_released_when_closed { false };
     bool m_miniaturized { false };
     bool m_full_screen { false };
+    // Asked of the window manager, not yet reported.
+    bool m_entering_full_screen { false };
     bool m_was_active { false };
     std::map<ObserverId, Observer> m_observers;
     ObserverId m_next_observer { 0 };
-    std::vector<std::shared_ptr<GtkSidebarView>> m_sidebars;
-    std::vector<std::shared_ptr<GtkDragStripView>> m_strips;
+    platform::ContentViews m_content;
     // An animated frame change in progress.
     Rect m_animation_from, m_animation_to;
     gint64 m_animation_start { 0 };

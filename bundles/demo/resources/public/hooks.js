@@ -13,6 +13,9 @@
     function log(kind, name, detail) {
         const entry = { time: new Date(), kind: kind, name: String(name), detail: detail === undefined ? '' : String(detail) };
         lines.push(entry);
+        // What the shell does to the page also reaches the system log.
+        if (kind === 'hook' || kind === 'event')
+            console.log('Demo ' + kind + ': ' + entry.name);
         if (lines.length > limit)
             lines.shift();
         for (const listener of listeners) {
