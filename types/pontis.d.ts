@@ -228,7 +228,7 @@ declare namespace Pontis {
         readonly constructor: MenuConstructor;
         /** A new, empty menu not attached anywhere. Only the type "statusbar" means something: items added to it get their keys in the status menu's form. */
         create(title: string | null, type: string | null): Menu | undefined;
-        /** Adds an item and answers it; the callback runs when the user chooses the item. Options that are not an object give an item without label. */
+        /** Adds an item and answers it; the callback runs when the user chooses the item. Options that are not an object give an item without label. An item added to the main menu itself (`Pontis.Menu`) is a menu title with an empty `submenu`, as in a menu bar: put the items to choose, and their key equivalents, in that submenu. */
         addItem(options: MenuItemOptions, callback?: (this: MenuItem) => void): MenuItem | undefined;
         /** Adds a separator line and answers this menu, so calls chain. */
         addSeparator(): Menu | undefined;

@@ -76,11 +76,11 @@ std::shared_ptr<platform::Menu> Window::createContextMenu(Array const& entries)
     auto* menus = platform::get<platform::Menus>();
     if (!menus)
         return nullptr;
-    // 1. Every item enabled unless its entry says otherwise.
+    // Every item enabled unless its entry says otherwise.
     auto menu = menus->create_menu("Contextual Menu");
     menu->set_autoenables_items(false);
     std::weak_ptr<Window*> alive = m_alive;
-    // 2. One item per entry, item i for entry i.
+    // One item per entry, item i for entry i.
     for (std::size_t i = 0; i < entries.size(); ++i) {
         Value const& entry = entries[i];
         if (has_key(entry, "separator")) {
@@ -95,7 +95,7 @@ std::shared_ptr<platform::Menu> Window::createContextMenu(Array const& entries)
         });
         menu->insert_item(item, std::min(i, menu->item_count()));
     }
-    // 3. Flags, the entry itself, submenus.
+    // Flags, the entry itself, submenus.
     for (std::size_t k = 0; k < menu->item_count() && k < entries.size(); ++k) {
         auto item = menu->item_at(k);
         Value const& entry = entries[k];
@@ -142,13 +142,13 @@ void Window::showContextMenuWithLocation(Value items, Value location)
     // Detached, or nothing a menu could be built from.
     if (!menus || !m_window_controller || !items.is_array())
         return;
-    // 1-2. The top-level menu tells this command when it closes.
+    // The top-level menu tells this command when it closes.
     auto menu = createContextMenu(items.as_array());
     if (!menu)
         return;
-    // 3. Its top-left corner on the screen.
+    // Its top-left corner on the screen.
     auto point = contextMenuLocation(location, *menu);
-    // 4. The close call comes first, then the chosen entry's.
+    // The close call comes first, then the chosen entry's.
     std::weak_ptr<Window*> alive = m_alive;
     menus->pop_up(menu, point, window(), [alive](std::shared_ptr<platform::MenuItem> const&) {
         if (auto self = alive.lock())

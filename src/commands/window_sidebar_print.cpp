@@ -70,15 +70,15 @@ void Window::print()
     if (!printing || !w || !view || m_printing)
         return;
     m_printing = true;
-    // 1. White behind the page while it is laid out for paper.
+    // White behind the page while it is laid out for paper.
     w->set_background(platform::WindowBackground::White);
-    // 2-3. A centred column.
+    // A centred column.
     double width = w->frame().width;
     auto frame = view->frame();
     frame.x = (width - PrintColumnWidth) * 0.5;
     frame.width = PrintColumnWidth;
     view->set_frame(frame);
-    // 4-6. The shared print settings, as a sheet on the window.
+    // The shared print settings, as a sheet on the window.
     std::weak_ptr<Window*> alive = m_alive;
     printing->run_print_sheet(view, w, [alive] {
         if (auto self = alive.lock())
@@ -93,12 +93,11 @@ void Window::printDidRun()
     auto view = m_window_controller ? m_window_controller->webView() : nullptr;
     if (!w || !view)
         return;
-    // 1-2. The page takes the whole window again.
+    // The page takes the whole window again.
     auto frame = view->frame();
     frame.x = 0;
     frame.width = w->frame().width;
     view->set_frame(frame);
-    // 3-4.
     w->set_background(platform::WindowBackground::Clear);
     view->evaluate_script(call_if_defined("app.ui.toggleTransclusentSidebar", "app.ui.toggleTransclusentSidebar()"));
 }
