@@ -15,20 +15,21 @@ public:
     {
         m_host.call<&Panels::begin_open_panel>(options, std::move(done));
     }
-    // Sheets always belong to the main window the page lives in.
-    void begin_save_panel(platform::SavePanelOptions const& options, std::shared_ptr<platform::Window> const&,
+    // A sheet belongs to the window of the page that asks (a pop-up's page
+    // gets it on the pop-up); without one of the host's windows, the main one.
+    void begin_save_panel(platform::SavePanelOptions const& options, std::shared_ptr<platform::Window> const& window,
         std::function<void(int, platform::SavePanelResult)> done) override
     {
-        m_host.call<&Panels::begin_save_panel>(options, main_window(), std::move(done));
+        m_host.call<&Panels::begin_save_panel>(options, sheet_window(window), std::move(done));
     }
-    void begin_alert(platform::AlertOptions const& options, std::shared_ptr<platform::Window> const&, std::function<void(int)> done) override
+    void begin_alert(platform::AlertOptions const& options, std::shared_ptr<platform::Window> const& window, std::function<void(int)> done) override
     {
-        m_host.call<&Panels::begin_alert>(options, main_window(), std::move(done));
+        m_host.call<&Panels::begin_alert>(options, sheet_window(window), std::move(done));
     }
     int run_modal_alert(platform::AlertOptions const& options) override { return m_host.call<&Panels::run_modal_alert>(options); }
 
 private:
-    std::shared_ptr<platform::Window> main_window() const;
+    std::shared_ptr<platform::Window> sheet_window(std::shared_ptr<platform::Window> const& asked) const;
     Proxy<platform::Panels> m_host;
 };
 
