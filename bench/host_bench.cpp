@@ -64,7 +64,6 @@ int main()
         return 1;
     }
     test::HostThread host(std::move(server));
-    host.server().set_client_added([&](ipc::Server::ClientId, int fd) { host.clients.push_back(fd); });
     host::HostServices services(host.server(), delegate);
     host.start();
     std::shared_ptr<ipc::Client> client = ipc::Client::connect(host.server().socket_path(), host.server().token(), &error);

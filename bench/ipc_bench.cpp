@@ -24,7 +24,6 @@ int main()
         return 1;
     }
     test::HostThread host(std::move(server));
-    host.server().set_client_added([&](Server::ClientId, int fd) { host.clients.push_back(fd); });
     host.server().set_request_handler([](Server::ClientId, Message const&) -> Value { return Dictionary {}; });
     host.start();
     auto client = Client::connect(host.server().socket_path(), host.server().token(), &error);
@@ -32,7 +31,8 @@ int main()
         std::fprintf(stderr, "ipc_bench: %s\n", error.c_str());
         return 1;
     }
-    Value request = Dictionary { { "op", "set_title" }, { "args", Dictionary { { "title", "Pontis Bench" } } } };
+    // A frame of the size and shape the page's calls send.
+    Value request = Array { "window", "set_title", 0.0, "Pontis Bench" };
     constexpr int batch = 2000, batches = 15;
     std::vector<double> per_call;
     for (int b = 0; b < batches; ++b) {

@@ -68,6 +68,8 @@ public:
     void forget_all();
     // A closed pop-up goes with its view, so its page stops running.
     void release_window(std::int64_t id);
+    // Alive exactly as long as these objects: work queued for later checks it.
+    std::weak_ptr<void> lifetime() const { return m_lifetime; }
 
 private:
     void forget_items(ClientId);
@@ -86,6 +88,7 @@ private:
     std::map<std::int64_t, StatusEntry> m_status_items;
     std::map<std::int64_t, MadeWindow> m_windows;
     std::int64_t m_next_id { 1 };
+    std::shared_ptr<void> m_lifetime { std::make_shared<char>() };
 };
 
 // One connection's view of the host's objects: what its requests name by id

@@ -36,7 +36,10 @@ public:
             // Released once the close has been told, outside the window's own notice.
             if (notice == platform::WindowNotice::WillClose) {
                 if (auto* queue = platform::get<platform::MainQueue>())
-                    queue->async([&objects, id] { objects.release_window(id); });
+                    queue->async([&objects, alive = objects.lifetime(), id] {
+                        if (alive.lock())
+                            objects.release_window(id);
+                    });
             }
         });
         const_cast<HostObjects::MadeWindow*>(objects.made_window(m_session.client(), id))->observer = observer;

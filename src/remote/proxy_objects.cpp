@@ -35,6 +35,21 @@ std::shared_ptr<Proxy> kept(Map& map, HostLink const& link, std::int64_t id, Ext
     return proxy;
 }
 
+// Null is no object; an id is the proxy kept for it (made on first sight).
+template<typename Proxy, typename T, typename Map>
+bool take_by_id(Value const& v, std::shared_ptr<T>& out, Map& map, HostLink const& link)
+{
+    if (v.is_null()) {
+        out = nullptr;
+        return true;
+    }
+    auto id = id_in(v);
+    if (!id)
+        return false;
+    out = kept<Proxy>(map, link, *id);
+    return true;
+}
+
 template<typename Remote, typename T>
 Value id_of(std::shared_ptr<T> const& object)
 {
@@ -63,15 +78,7 @@ Value ProxyObjects::put(std::shared_ptr<platform::Menu> const& menu)
 
 bool ProxyObjects::take(Value const& v, std::shared_ptr<platform::Menu>& out)
 {
-    if (v.is_null()) {
-        out = nullptr;
-        return true;
-    }
-    auto id = id_in(v);
-    if (!id)
-        return false;
-    out = kept<RemoteMenu>(m_menus, m_link, *id);
-    return true;
+    return take_by_id<RemoteMenu>(v, out, m_menus, m_link);
 }
 
 Value ProxyObjects::put(std::shared_ptr<platform::MenuItem> const& item)
@@ -102,15 +109,7 @@ Value ProxyObjects::put(std::shared_ptr<platform::StatusItem> const& item)
 
 bool ProxyObjects::take(Value const& v, std::shared_ptr<platform::StatusItem>& out)
 {
-    if (v.is_null()) {
-        out = nullptr;
-        return true;
-    }
-    auto id = id_in(v);
-    if (!id)
-        return false;
-    out = kept<RemoteStatusItem>(m_status_items, m_link, *id);
-    return true;
+    return take_by_id<RemoteStatusItem>(v, out, m_status_items, m_link);
 }
 
 // Windows other than the main one are named by the host's id; the main one is 0.

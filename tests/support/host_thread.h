@@ -18,9 +18,13 @@ using ipc::Server;
 
 class HostThread {
 public:
+    // Follows the server's clients itself; whoever serves them later (the
+    // host's answers) chains its own client-removed handler after this one.
     explicit HostThread(std::unique_ptr<Server> server) : m_server(std::move(server))
     {
         m_server->set_listening_changed([this](bool watch) { m_watch_listening = watch; });
+        m_server->set_client_added([this](Server::ClientId, int fd) { clients.push_back(fd); });
+        m_server->set_client_removed([this](Server::ClientId, int fd) { std::erase(clients, fd); });
     }
     ~HostThread() { stop(); }
     Server& server() { return *m_server; }

@@ -44,10 +44,6 @@ protected:
         socket_path = server->socket_path();
         token = server->token();
         host = std::make_unique<test::HostThread>(std::move(server));
-        // The loop may still end strangers while the fixture lets go of it.
-        auto* loop = host.get();
-        host->server().set_client_added([loop](Server::ClientId, int fd) { loop->clients.push_back(fd); });
-        host->server().set_client_removed([loop](Server::ClientId, int fd) { std::erase(loop->clients, fd); });
         host->server().set_request_handler([](Server::ClientId, Message const& m) -> Value { return Dictionary { { "echo", m.payload } }; });
         host->start();
     }

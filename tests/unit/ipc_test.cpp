@@ -32,7 +32,6 @@ protected:
         auto server = Server::listen(&error);
         ASSERT_TRUE(server) << error;
         host = std::make_unique<HostThread>(std::move(server));
-        host->server().set_client_added([this](Server::ClientId, int fd) { host->clients.push_back(fd); });
         host->server().set_request_handler([this](Server::ClientId id, Message const& m) -> Value {
             if (m.payload.member("op") == Value("notify-first")) {
                 // Notices sent while the caller blocks must wait for the main loop.

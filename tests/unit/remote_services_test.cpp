@@ -46,7 +46,6 @@ protected:
         auto server = ipc::Server::listen(&error);
         ASSERT_TRUE(server) << error;
         host = std::make_unique<test::HostThread>(std::move(server));
-        host->server().set_client_added([this](ipc::Server::ClientId, int fd) { host->clients.push_back(fd); });
         services = std::make_unique<host::HostServices>(host->server(), delegate);
         host->start();
 
