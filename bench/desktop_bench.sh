@@ -11,7 +11,9 @@
 #   the engine's bare C API function and value, blocking round trips to the
 #   host against two processes in socket ping-pong (PINGPONG), Window.move;
 # - bulk data into page strings: a Task's 256 MiB of output against
-#   `cat | cat`, File.read of 100 MiB against `cat > /dev/null`.
+#   `cat | cat`, File.read of 100 MiB against `cat > /dev/null`; then one
+#   Task output of 1 GiB (PONTIS_BENCH_BIG_BYTES) with the web process's
+#   peak memory and the page's longest main-thread stall.
 # PONTIS_BENCH_PARTS (default "startup calls bulk") picks parts.
 set -uo pipefail
 
@@ -207,16 +209,30 @@ calls() {
 }
 
 # ---- bulk data into page strings, beside the pipe and the disk
+bulk_bundle() {
+    local bundle="$work/bulk-$1"
+    cp -r "$here/desktop/bulk" "$bundle"
+    sed -i -e "s|@TASK_FILE@|$2|" -e "s|@READ_FILE@|$3|" -e "s|@ROUNDS@|$4|" -e "s|@MODE@|$1|" -e "s|@BIG_BYTES@|$5|" \
+        "$bundle/resources/public/bulk.js"
+    echo "$bundle"
+}
+
+# The web process under the host (the first one).
+web_process_of() {
+    local child
+    for child in $(pgrep -P "$1"); do
+        [ "$(cat "/proc/$child/comm" 2>/dev/null)" = WebKitWebProces ] && { echo "$child"; return; }
+    done
+}
+status_kb() { awk -v k="$2:" '$1 == k { print $2 }' "/proc/$1/status" 2>/dev/null; }
+
 bulk() {
     local task_file="$work/task.txt" read_file="$work/read.txt" rounds=3
-    local task_bytes=$((256 << 20)) read_bytes=$((100 << 20))
+    local task_bytes=$((256 << 20)) read_bytes=$((100 << 20)) big_bytes="${PONTIS_BENCH_BIG_BYTES:-$((1 << 30))}"
     # Text (the page gets strings) of lower-case letters and digits, which no
     # line the bench looks for can match.
     base64 -w 76 /dev/urandom | tr 'A-Z+/' 'a-z01' | head -c "$task_bytes" >"$task_file"
     head -c "$read_bytes" "$task_file" >"$read_file"
-    local bundle="$work/bulk"
-    cp -r "$here/desktop/bulk" "$bundle"
-    sed -i -e "s|@TASK_FILE@|$task_file|" -e "s|@READ_FILE@|$read_file|" -e "s|@ROUNDS@|$rounds|" "$bundle/resources/public/bulk.js"
 
     timed_s() {
         local best="" start end s
@@ -232,7 +248,7 @@ bulk() {
     disk_s="$(timed_s "cat '$read_file' > /dev/null")"
 
     local log="$work/bulk.log"
-    start_host "$log" "$bundle"
+    start_host "$log" "$(bulk_bundle rates "$task_file" "$read_file" "$rounds" 0)"
     wait_until 600 log_has "$log" 'BENCH done' || die "the bulk page did not finish within 600s: $(tail -n 5 "$log")"
     stop_host
     value() { grep -oE "BENCH $1 [^ ]+" "$log" | head -n 1 | cut -d' ' -f3; }
@@ -245,6 +261,26 @@ bulk() {
     printf 'bulk data into a page string, median of %s (MiB/s):\n' "$rounds"
     printf '  Task capturing 256 MiB      %6s   cat | cat        %6s   %s x the pipe (goal >= 0.5)\n' "$task_rate" "$pipe_rate" "$(ratio "$task_rate" "$pipe_rate")"
     printf '  File.read of 100 MiB        %6s   cat > /dev/null  %6s   %s x (goal >= 0.5)\n' "$file_rate" "$disk_rate" "$(ratio "$file_rate" "$disk_rate")"
+
+    # One very large output in a fresh shell: the web process's peak
+    # memory before and after, the page's longest wait, the whole time.
+    log="$work/bulk-big.log"
+    start_host "$log" "$(bulk_bundle big "$task_file" "$read_file" 1 "$big_bytes")"
+    local web="" idle_kb=""
+    wait_until 60 eval '[ -n "$(web_process_of "$host_pid")" ]' && web="$(web_process_of "$host_pid")"
+    [ -n "$web" ] || die "no web process under the shell"
+    sleep 0.5
+    idle_kb="$(status_kb "$web" VmHWM)"
+    wait_until 900 log_has "$log" 'BENCH done' || die "the big capture did not finish within 900s: $(tail -n 5 "$log")"
+    local peak_kb now_kb
+    peak_kb="$(status_kb "$web" VmHWM)" now_kb="$(status_kb "$web" VmRSS)"
+    stop_host
+    [ "$(value big-length)" = "$big_bytes" ] || die "the big capture gave the page $(value big-length) characters of $big_bytes"
+    printf 'Task capturing %s MiB into a page string:\n' "$((big_bytes >> 20))"
+    printf '  end to end %s s (%s MiB/s); longest main-thread stall %s ms\n' "$(value big-s)" "$(mib_s "$big_bytes" "$(value big-s)")" \
+        "$(value big-longest-stall-ms)"
+    printf '  web process peak RSS %s MB (%s MB before the run, %s MB after it): %s x the output\n' "$(mb "$peak_kb")" "$(mb "$idle_kb")" \
+        "$(mb "$now_kb")" "$(awk -v p="$peak_kb" -v i="$idle_kb" -v b="$big_bytes" 'BEGIN { printf "%.2f", (p - i) * 1024 / b }')"
 }
 
 for part in $parts; do

@@ -76,6 +76,17 @@ bool Callback::same_function(Callback const& other) const
 
 Value Callback::call(Array const& arguments) const
 {
+    return call_with([&](JSContextRef context) {
+        std::vector<JSValueRef> values;
+        values.reserve(arguments.size());
+        for (auto const& argument : arguments)
+            values.push_back(to_js(context, argument));
+        return values;
+    });
+}
+
+Value Callback::call_with(std::function<std::vector<JSValueRef>(JSContextRef)> const& make_arguments) const
+{
     if (!is_function())
         return {};
     ScriptValue fn = function();
@@ -83,10 +94,7 @@ Value Callback::call(Array const& arguments) const
         return {};
     JSContextRef context = fn.context();
     CallScope scope(context);
-    std::vector<JSValueRef> values;
-    values.reserve(arguments.size());
-    for (auto const& argument : arguments)
-        values.push_back(to_js(context, argument));
+    std::vector<JSValueRef> values = make_arguments(context);
     JSValueRef exception = nullptr;
     JSValueRef result = JSObjectCallAsFunction(context, const_cast<JSObjectRef>(fn.value()), nullptr, values.size(), values.data(), &exception);
     if (exception) {

@@ -9,7 +9,9 @@
 #include "bridge/script_value.h"
 #include "foundation/value.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace pontis::bridge {
 
@@ -29,6 +31,10 @@ public:
     // Calls the function with the arguments converted to script values.
     // Answers its result, or empty when nothing was called.
     Value call(Array const& arguments = {}) const;
+    // Calls the function with the script values `make_arguments` builds in
+    // its context (for values that must reach the page without passing
+    // through native values).
+    Value call_with(std::function<std::vector<JSValueRef>(JSContextRef)> const& make_arguments) const;
     // The function itself, in its context, for as long as it is held.
     ScriptValue function() const;
 

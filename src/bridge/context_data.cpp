@@ -1,6 +1,7 @@
 #include "bridge/context_data.h"
 
 #include "bridge/js_string.h"
+#include "bridge/page_text.h"
 #include "bridge/script_class.h"
 #include "bridge/wrapper_holder.h"
 
@@ -188,6 +189,17 @@ void ContextData::install_anchor()
     JSValueRef store = JSEvaluateScript(m_context, script.get(), nullptr, nullptr, 0, nullptr);
     JSString store_name("store");
     JSObjectSetProperty(m_context, m_anchor, store_name.get(), store, kJSPropertyAttributeDontDelete, nullptr);
+
+    // Read-only on the anchor, so it lives as long as the anchor and no
+    // page script can put another function in its place.
+    JSString decoder_script(text_decoder_script);
+    JSValueRef decoder = JSEvaluateScript(m_context, decoder_script.get(), nullptr, nullptr, 0, nullptr);
+    if (decoder && JSValueIsObject(m_context, decoder) && JSObjectIsFunction(m_context, const_cast<JSObjectRef>(decoder))) {
+        m_text_decoder = const_cast<JSObjectRef>(decoder);
+        JSString decoder_name("decodeText");
+        JSObjectSetProperty(m_context, m_anchor, decoder_name.get(), decoder,
+            kJSPropertyAttributeDontDelete | kJSPropertyAttributeReadOnly | kJSPropertyAttributeDontEnum, nullptr);
+    }
 }
 
 JSValueRef ContextData::call_store(char const* operation, std::initializer_list<JSValueRef> arguments, JSValueRef* exception)

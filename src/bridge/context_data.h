@@ -64,6 +64,11 @@ public:
     // null for the window, DOM nodes and other host objects.
     JSValueRef data_entries(JSObjectRef object, JSValueRef* exception);
 
+    // The function that turns an ArrayBuffer of UTF-8 into a page string
+    // with the engine's own decoder, captured before page scripts ran (see
+    // page_text.h); null where the context has no decoder.
+    JSObjectRef text_decoder() const { return m_text_decoder; }
+
 private:
     explicit ContextData(JSGlobalContextRef);
     void install_anchor();
@@ -74,6 +79,7 @@ private:
     JSObjectRef m_anchor { nullptr };
     // Reachable from the anchor, so alive as long as it is.
     JSObjectRef m_entries_function { nullptr };
+    JSObjectRef m_text_decoder { nullptr };
     bool m_discarded { false };
     JSWeakObjectMapRef m_wrappers { nullptr };
     // Script objects kept alive for pinned native objects.

@@ -2,7 +2,9 @@
 
 #include "bridge/callback.h"
 #include "bridge/convert.h"
+#include "bridge/call_scope.h"
 #include "bridge/js_string.h"
+#include "bridge/page_text.h"
 #include "commands/file_hash.h"
 #include "commands/file_operations.h"
 #include "commands/png_encoder.h"
@@ -157,21 +159,29 @@ void File::writeFileWithDataAndTypeWithCallback(Text path, bridge::ScriptValue d
     bridge::Callback(callback, *this).call();
 }
 
-Value File::readFileOfType(Text path, Text type)
+bridge::ScriptValue File::readFileOfType(Text path, Text type)
 {
+    JSContextRef context = bridge::current_context();
+    if (!context)
+        return {};
+    bridge::ScriptValue const nothing(context, JSValueMakeUndefined(context));
     // Unknown types and missing paths give nothing, without a word.
     if (!accepts(type) || !path.has_value() || !files::exists(*path))
-        return {};
-    auto bytes = files::read_all(*path);
+        return nothing;
     if (*type == "string") {
-        // The log says how much was read, never what.
-        bool const text = bytes && is_valid_utf8(*bytes);
-        log_format("String: %@", text ? std::to_string(bytes->size()) + " bytes" : std::string("(null)"));
-        return text ? Value(std::move(*bytes)) : Value {};
+        // Straight from the file's pages into the page's string; the log
+        // says how much was read, never what.
+        auto bytes = files::read_into_pages(*path);
+        std::size_t const size = bytes ? bytes->size() : 0;
+        JSValueRef text = bytes ? bridge::make_text(context, std::move(*bytes), bridge::IllFormed::Refuse) : nothing.value();
+        bool const read = !JSValueIsUndefined(context, text);
+        log_format("String: %@", read ? std::to_string(size) + " bytes" : std::string("(null)"));
+        return { context, text };
     }
+    auto bytes = files::read_all(*path);
     if (*type == "json")
-        return bytes && is_valid_utf8(*bytes) ? JSONObject(*bytes) : Value {};
-    return bytes ? Value(hex_of(*bytes)) : Value {};
+        return { context, bridge::to_js(context, bytes && is_valid_utf8(*bytes) ? JSONObject(*bytes) : Value {}) };
+    return bytes ? bridge::ScriptValue(context, bridge::make_string(context, hex_of(*bytes))) : nothing;
 }
 
 bool File::exists(Text path)

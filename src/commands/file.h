@@ -25,7 +25,7 @@ public:
     // writeFile:withData:andType:withCallback:
     void writeFileWithDataAndTypeWithCallback(Text path, bridge::ScriptValue data, Text type, bridge::ScriptValue callback);
     // readFile:ofType:
-    Value readFileOfType(Text path, Text type);
+    bridge::ScriptValue readFileOfType(Text path, Text type);
     bool exists(Text path);
     void createDirectory(Text path);
     Text getFileHash(Text path);

@@ -4,6 +4,8 @@
 // (or working-folder relative) paths; every operation answers whether it
 // succeeded and never leaves a half-written file behind.
 
+#include "foundation/byte_buffer.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +20,9 @@ bool is_directory(std::string const& path);
 
 // The whole file, or nothing for a folder, a missing or unreadable file.
 std::optional<std::string> read_all(std::string const& path);
+// The same, read straight into pages of its own (one size query, one read
+// loop), which can go to the page without a copy.
+std::optional<ByteBuffer> read_into_pages(std::string const& path);
 
 // Writes a file aside in its folder and puts it in place, so readers see
 // the old file or the new one, never a part. The file is written unnamed

@@ -1,6 +1,8 @@
 #include "commands/task.h"
 
+#include "bridge/convert.h"
 #include "bridge/js_string.h"
+#include "bridge/page_text.h"
 #include "foundation/log.h"
 #include "platform/main_queue.h"
 #include "platform/process.h"
@@ -170,19 +172,17 @@ void Task::start(std::weak_ptr<Task> task, std::shared_ptr<Run> run, bool wait)
 
 void Task::taskDidTerminate(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const& run, bool waited)
 {
-    // The record, built on the thread that saw the end; the output moves
-    // into it and on to the main thread without a copy.
-    auto record = std::make_shared<Dictionary>();
-    record->set("status", run->process->termination_status());
-    if (run->process->captures_output())
-        record->set("stdOut", run->process->take_captured_output());
-    else
-        record->set("stdOut", std::make_shared<TaskChannel>(STDOUT_FILENO));
-    record->set("stdIn", std::make_shared<TaskChannel>(STDIN_FILENO));
-    record->set("stdErr", std::make_shared<TaskChannel>(STDERR_FILENO));
-    auto finish = [task, run, record, waited] {
+    // What the record needs, gathered on the thread that saw the end; the
+    // output's pages move on to the main thread and into the page without
+    // a copy.
+    auto outcome = std::make_shared<Outcome>();
+    outcome->status = run->process->termination_status();
+    outcome->captured = run->process->captures_output();
+    if (outcome->captured)
+        outcome->output = run->process->take_captured_output();
+    auto finish = [task, run, outcome, waited] {
         if (auto owner = task.lock())
-            owner->finishRun(run, std::move(*record));
+            owner->finishRun(run, std::move(*outcome));
         if (waited)
             run->running = false;
     };
@@ -192,15 +192,35 @@ void Task::taskDidTerminate(std::weak_ptr<Task> const& task, std::shared_ptr<Run
         finish();
 }
 
-void Task::finishRun(std::shared_ptr<Run> const& run, Dictionary record)
+void Task::finishRun(std::shared_ptr<Run> const& run, Outcome outcome)
 {
     // A program dropped by a later create() ends unheard.
     if (run != m_run)
         return;
     bridge::Callback callback = m_callback;
-    Array arguments;
-    arguments.emplace_back(std::move(record));
-    callback.call(arguments);
+    JSContextRef protected_in = nullptr;
+    JSObjectRef record = nullptr;
+    callback.call_with([&](JSContextRef context) -> std::vector<JSValueRef> {
+        // Kept from the collector while its string, perhaps the size of
+        // all memory, is made.
+        record = JSObjectMake(context, nullptr, nullptr);
+        JSValueProtect(context, record);
+        protected_in = context;
+        auto set = [&](char const* name, JSValueRef value) {
+            bridge::JSString key(name);
+            JSObjectSetProperty(context, record, key.get(), value, kJSPropertyAttributeNone, nullptr);
+        };
+        set("status", JSValueMakeNumber(context, outcome.status));
+        if (outcome.captured)
+            set("stdOut", bridge::make_text(context, std::move(outcome.output), bridge::IllFormed::Replace));
+        else
+            set("stdOut", bridge::wrap_object(context, std::make_shared<TaskChannel>(STDOUT_FILENO)));
+        set("stdIn", bridge::wrap_object(context, std::make_shared<TaskChannel>(STDIN_FILENO)));
+        set("stdErr", bridge::wrap_object(context, std::make_shared<TaskChannel>(STDERR_FILENO)));
+        return { record };
+    });
+    if (protected_in)
+        JSValueUnprotect(protected_in, record);
     reset();
 }
 

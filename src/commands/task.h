@@ -10,6 +10,7 @@
 #include "bridge/export_table.h"
 #include "bridge/script_value.h"
 #include "commands/command.h"
+#include "foundation/byte_buffer.h"
 #include "foundation/maybe.h"
 #include "foundation/value.h"
 
@@ -67,8 +68,15 @@ private:
     };
 
     static void start(std::weak_ptr<Task> task, std::shared_ptr<Run> run, bool wait);
+    // What the end of a run tells the page.
+    struct Outcome {
+        int status { 0 };
+        bool captured { false };
+        ByteBuffer output;
+    };
+
     static void taskDidTerminate(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const& run, bool waited);
-    void finishRun(std::shared_ptr<Run> const& run, Dictionary record);
+    void finishRun(std::shared_ptr<Run> const& run, Outcome outcome);
     void reset();
 
     std::shared_ptr<Run> m_run;

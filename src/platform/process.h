@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/byte_buffer.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,8 +22,8 @@ public:
     virtual std::optional<std::vector<std::string>> arguments() const = 0;
     virtual void set_current_directory_path(std::string path) = 0;
     // Standard output into a pipe that is drained while the program runs, so
-    // any amount of output arrives whole, in one buffer. Only before the start; answers
-    // whether the setting took.
+    // any amount of output arrives whole, in one buffer that grows without
+    // copying. Only before the start; answers whether the setting took.
     virtual bool set_captures_output(bool) = 0;
     virtual bool captures_output() const = 0;
 
@@ -41,7 +43,7 @@ public:
     // the signal's number.
     virtual int termination_status() const = 0;
     // After the end: everything the program wrote to a captured output.
-    virtual std::string take_captured_output() = 0;
+    virtual ByteBuffer take_captured_output() = 0;
 };
 
 class Processes {

@@ -170,12 +170,12 @@ TEST(ProcessFollowing, AnOutputFarLargerThanThePipeIsCapturedInOneBufferBesideEn
     ASSERT_TRUE(big->set_captures_output(true));
     ASSERT_TRUE(big->launch(error)) << error;
     big->wait_until_exit();
-    std::string output = big->take_captured_output();
+    ByteBuffer output = big->take_captured_output();
     EXPECT_EQ(big->termination_status(), 0);
     EXPECT_EQ(output.size(), 268435456u);
     // Geometric growth from the first read: never more than twice the output.
     EXPECT_LE(output.capacity(), 2 * output.size());
-    EXPECT_EQ(output.find_first_not_of('\0'), std::string::npos);
+    EXPECT_EQ(output.view().find_first_not_of('\0'), std::string::npos);
     for (auto& sleeper : sleepers) {
         sleeper->terminate();
         sleeper->wait_until_exit();

@@ -71,7 +71,7 @@ public:
     void wait_until_exit() override;
     void terminate() override;
     int termination_status() const override { return m_status; }
-    std::string take_captured_output() override { return std::move(m_captured); }
+    ByteBuffer take_captured_output() override { return std::move(m_captured); }
 
     int end_descriptor() const override { return m_pidfd; }
     int output_descriptor() const override { return m_output; }
@@ -101,8 +101,7 @@ private:
     std::function<void()> m_ended;
     int m_output { -1 };
     // One buffer that grows as the output comes; the kernel writes into it.
-    std::string m_captured;
-    std::size_t m_captured_used { 0 };
+    ByteBuffer m_captured;
     int m_status { 0 };
 };
 
@@ -200,24 +199,20 @@ bool PosixProcess::launch(std::string& error)
 
 ssize_t PosixProcess::read_chunk()
 {
-    // Straight into the buffer's free room. The capacity grows
-    // geometrically (untouched capacity costs no memory), and the room that is
-    // zeroed ahead of the reads stays within 64 KiB and 1 MiB, so every
-    // byte is zeroed once however small the reads and the memory in use is
-    // the output and at most 1 MiB more.
+    // Straight into the buffer's free room. The buffer doubles when the
+    // room runs low; its pages move rather than copy and untouched room
+    // costs no memory, so the memory in use is the output itself.
     constexpr std::size_t least_room = 1 << 16;
-    if (m_captured.size() - m_captured_used < least_room) {
-        std::size_t const room = std::clamp<std::size_t>(m_captured_used, least_room, 1 << 20);
-        if (m_captured.capacity() - m_captured_used < room)
-            m_captured.reserve(std::max(m_captured.capacity() + m_captured.capacity() / 2, m_captured_used + room));
-        m_captured.resize(m_captured_used + room);
+    if (m_captured.room_size() < least_room && !m_captured.reserve(std::max<std::size_t>(m_captured.capacity() * 2, 1 << 20))) {
+        errno = ENOMEM;
+        return -1;
     }
     ssize_t got;
     do
-        got = ::read(m_output, m_captured.data() + m_captured_used, m_captured.size() - m_captured_used);
+        got = ::read(m_output, m_captured.room(), m_captured.room_size());
     while (got < 0 && errno == EINTR);
     if (got > 0)
-        m_captured_used += static_cast<std::size_t>(got);
+        m_captured.commit(static_cast<std::size_t>(got));
     return got;
 }
 
@@ -245,7 +240,6 @@ void PosixProcess::close_output()
     if (m_output >= 0)
         ::close(m_output);
     m_output = -1;
-    m_captured.resize(m_captured_used);
 }
 
 bool PosixProcess::has_ended()
