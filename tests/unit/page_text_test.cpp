@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <sys/mman.h>
 #include <vector>
@@ -107,17 +108,24 @@ TEST(ByteBufferPages, GrowingKeepsTheBytesAndReleasedPagesAreHandedOver)
     EXPECT_FALSE(is_mapped(pages.address));
 }
 
-TEST_F(PageText, AnArrayBufferWrapsTheBufferItself)
+TEST_F(PageText, BytesWrittenIntoTheEnginesMemoryAreWhatThePageSees)
 {
     make_context();
-    ByteBuffer bytes = buffer_of(std::string("\x00\x01\xfe\xff bytes", 10));
-    void const* address = bytes.data();
-    JSObjectRef buffer = bridge::make_array_buffer(context, std::move(bytes));
-    ASSERT_TRUE(buffer);
-    EXPECT_EQ(JSValueGetTypedArrayType(context, buffer, nullptr), kJSTypedArrayTypeArrayBuffer);
-    EXPECT_EQ(JSObjectGetArrayBufferByteLength(context, buffer, nullptr), 10u);
-    EXPECT_EQ(JSObjectGetArrayBufferBytesPtr(context, buffer, nullptr), address);
-    EXPECT_EQ(std::string(static_cast<char const*>(address), 10), std::string("\x00\x01\xfe\xff bytes", 10));
+    bridge::EngineBytes bytes = bridge::make_engine_bytes(context, 6);
+    ASSERT_TRUE(bytes.array);
+    EXPECT_EQ(JSValueGetTypedArrayType(context, bytes.array, nullptr), kJSTypedArrayTypeUint8Array);
+    std::memcpy(bytes.data, "\x00\x01\xfe\xff-x", 6);
+    JSObjectRef global = JSContextGetGlobalObject(context);
+    bridge::JSString name("bytes");
+    JSObjectSetProperty(context, global, name.get(), bytes.array, kJSPropertyAttributeNone, nullptr);
+    bridge::JSString script("Array.from(bytes).join(',')");
+    EXPECT_EQ(units(JSEvaluateScript(context, script.get(), nullptr, nullptr, 0, nullptr)), u"0,1,254,255,45,120");
+
+    // Only the bytes in use become the text.
+    std::memcpy(bytes.data, "caf\xC3\xA9!", 6);
+    EXPECT_EQ(units(bridge::decode_text(context, bytes, 5, bridge::IllFormed::Refuse)), u"caf\u00E9");
+    EXPECT_TRUE(JSValueIsUndefined(context, bridge::decode_text(context, bytes, 4, bridge::IllFormed::Refuse)));
+    EXPECT_EQ(units(bridge::decode_text(context, bytes, 0, bridge::IllFormed::Refuse)), u"");
 }
 
 TEST_F(PageText, WithoutADecoderTheTextGoesThroughUtf16)
