@@ -55,11 +55,6 @@ bool ByteBuffer::reserve(std::size_t capacity)
                          : ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (pages == MAP_FAILED)
         return false;
-    // Large buffers in large pages where the system offers them: far fewer
-    // faults while the bytes come in.
-    constexpr std::size_t large = std::size_t(4) << 20;
-    if (length >= large)
-        ::madvise(pages, length, MADV_HUGEPAGE);
     m_data = static_cast<char*>(pages);
     m_capacity = length;
     return true;

@@ -1,7 +1,8 @@
-// Texts and bytes into the page from buffers of their own pages: the bytes
-// reach the engine without a copy, the pages go back once the string is
-// made, and the text is what UTF-8 says, through the page's decoder where
-// the context has one and through UTF-16 where it has none.
+// Texts and bytes into the page: buffers of their own pages that grow
+// without losing a byte, bytes written straight into the engine's memory,
+// and text that is what UTF-8 says, through the page's decoder (captured
+// before page scripts) where the context has one and through UTF-16 where
+// it has none.
 
 #include "bridge/js_string.h"
 #include "bridge/page_text.h"
@@ -155,15 +156,14 @@ TEST_F(PageText, WithoutADecoderTheTextGoesThroughUtf16)
     }
 }
 
-TEST_F(PageText, WithADecoderTheBytesGoToItAndTheirPagesComeBackAtOnce)
+TEST_F(PageText, WithADecoderTheBytesGoToTheDecoderCapturedBeforePageScripts)
 {
     make_context(latin1_decoder);
     std::string const big(3 << 20, 'x');
     ByteBuffer bytes = buffer_of(big);
-    void const* address = bytes.data();
     JSValueRef text = bridge::make_text(context, std::move(bytes), bridge::IllFormed::Refuse);
     EXPECT_EQ(units(text), std::u16string(big.size(), u'x'));
-    EXPECT_FALSE(is_mapped(address));
+    EXPECT_EQ(bytes.data(), nullptr);
 
     // Replaced after the bridge captured it: the page cannot change what
     // the bridge calls.
