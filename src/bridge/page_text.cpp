@@ -2,10 +2,13 @@
 
 #include "bridge/context_data.h"
 #include "bridge/convert.h"
+#include "bridge/js_string.h"
 #include "foundation/utf.h"
 
+#include <algorithm>
 #include <cstring>
-#include <string_view>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace pontis::bridge {
 
@@ -14,80 +17,159 @@ char const* const text_decoder_script = R"JS((function () {
     if (typeof Decoder !== 'function')
         return undefined;
     const decode = Decoder.prototype.decode;
-    const strict = new Decoder('utf-8', { fatal: true, ignoreBOM: true });
-    const lenient = new Decoder('utf-8', { ignoreBOM: true });
-    return function (bytes, refuse) {
-        try {
-            return apply(decode, refuse ? strict : lenient, [bytes]);
-        } catch (e) {
-            return undefined;
-        }
+    const strict = { fatal: true, ignoreBOM: true }, lenient = { ignoreBOM: true };
+    const more = { stream: true }, last = { stream: false };
+    return function (refuse) {
+        const decoder = new Decoder('utf-8', refuse ? strict : lenient);
+        return function (bytes, further, before) {
+            try {
+                return before + apply(decode, decoder, [bytes, further ? more : last]);
+            } catch (e) {
+                return undefined;
+            }
+        };
     };
 })())JS";
 
-EngineBytes make_engine_bytes(JSContextRef context, std::size_t size)
+TextAssembler::TextAssembler(JSContextRef context, IllFormed ill_formed, std::size_t piece_size)
+    : m_context(context)
+    , m_ill_formed(ill_formed)
 {
-    JSValueRef exception = nullptr;
-    JSObjectRef array = JSObjectMakeTypedArray(context, kJSTypedArrayTypeUint8Array, size, &exception);
-    if (!array || exception)
-        return {};
-    void* data = JSObjectGetTypedArrayBytesPtr(context, array, &exception);
-    if (exception || (!data && size))
-        return {};
-    return { array, static_cast<char*>(data), size };
-}
-
-JSValueRef decode_text(JSContextRef context, EngineBytes const& bytes, std::size_t used, IllFormed ill_formed)
-{
-    if (!bytes.array || used > bytes.size)
-        return JSValueMakeUndefined(context);
-    if (used == 0)
-        return make_string(context, {});
     auto data = ContextData::of(context);
     JSObjectRef decoder = data ? data->text_decoder() : nullptr;
-    if (!decoder) {
-        std::string_view const view(bytes.data, used);
-        if (ill_formed == IllFormed::Refuse && !is_valid_utf8(view))
-            return JSValueMakeUndefined(context);
-        return make_string(context, view);
-    }
-    JSObjectRef view = bytes.array;
-    if (used < bytes.size) {
-        JSValueRef exception = nullptr;
-        JSObjectRef buffer = JSObjectGetTypedArrayBuffer(context, bytes.array, &exception);
-        view = buffer ? JSObjectMakeTypedArrayWithArrayBufferAndOffset(context, kJSTypedArrayTypeUint8Array, buffer, 0, used, &exception) : nullptr;
-        if (!view || exception)
-            return JSValueMakeUndefined(context);
-    }
-    JSValueRef arguments[] = { view, JSValueMakeBoolean(context, ill_formed == IllFormed::Refuse) };
+    if (!decoder)
+        return;
     JSValueRef exception = nullptr;
-    JSValueRef text = JSObjectCallAsFunction(context, decoder, nullptr, 2, arguments, &exception);
-    if (exception || !text)
-        return JSValueMakeUndefined(context);
-    return text;
+    JSValueRef refuse = JSValueMakeBoolean(context, ill_formed == IllFormed::Refuse);
+    JSValueRef decoding = JSObjectCallAsFunction(context, decoder, nullptr, 1, &refuse, &exception);
+    JSObjectRef piece = JSObjectMakeTypedArray(context, kJSTypedArrayTypeUint8Array, piece_size, &exception);
+    void* piece_data = piece && !exception ? JSObjectGetTypedArrayBytesPtr(context, piece, &exception) : nullptr;
+    if (exception || !decoding || !JSValueIsObject(context, decoding) || !piece_data) {
+        m_failed = true;
+        return;
+    }
+    keep(decoding, m_decoding);
+    JSValueProtect(context, piece);
+    m_piece = piece;
+    m_piece_data = static_cast<char*>(piece_data);
+    m_piece_size = piece_size;
+    keep(JSValueMakeString(context, JSString("").get()), m_text);
+}
+
+TextAssembler::~TextAssembler()
+{
+    for (JSValueRef value : { m_decoding, static_cast<JSValueRef>(m_piece), m_text })
+        if (value)
+            JSValueUnprotect(m_context, value);
+}
+
+void TextAssembler::keep(JSValueRef value, JSValueRef& slot)
+{
+    JSValueProtect(m_context, value);
+    if (slot && slot != value)
+        JSValueUnprotect(m_context, slot);
+    slot = value;
+}
+
+char* TextAssembler::room()
+{
+    if (m_failed)
+        return nullptr;
+    if (!m_decoding) {
+        if (m_bytes.room_size() == 0 && !m_bytes.reserve(std::max<std::size_t>(m_bytes.capacity() * 2, 1 << 20))) {
+            m_failed = true;
+            return nullptr;
+        }
+        return m_bytes.room();
+    }
+    return m_piece_data + m_piece_used;
+}
+
+std::size_t TextAssembler::room_size() const
+{
+    if (m_failed)
+        return 0;
+    return m_decoding ? m_piece_size - m_piece_used : m_bytes.room_size();
+}
+
+bool TextAssembler::take(std::size_t count)
+{
+    if (m_failed || count > room_size())
+        return false;
+    if (!m_decoding) {
+        m_bytes.commit(count);
+        return true;
+    }
+    m_piece_used += count;
+    return m_piece_used < m_piece_size || decode_piece(true);
+}
+
+bool TextAssembler::decode_piece(bool more)
+{
+    JSValueRef exception = nullptr;
+    JSObjectRef view = m_piece;
+    if (m_piece_used < m_piece_size) {
+        JSObjectRef buffer = JSObjectGetTypedArrayBuffer(m_context, m_piece, &exception);
+        view = buffer ? JSObjectMakeTypedArrayWithArrayBufferAndOffset(m_context, kJSTypedArrayTypeUint8Array, buffer, 0, m_piece_used, &exception) : nullptr;
+    }
+    JSValueRef arguments[] = { view, JSValueMakeBoolean(m_context, more), m_text };
+    JSValueRef text = view && !exception
+        ? JSObjectCallAsFunction(m_context, const_cast<JSObjectRef>(m_decoding), nullptr, 3, arguments, &exception)
+        : nullptr;
+    m_piece_used = 0;
+    if (exception || !text || !JSValueIsString(m_context, text)) {
+        m_failed = true;
+        return false;
+    }
+    keep(text, m_text);
+    return true;
+}
+
+JSValueRef TextAssembler::finish()
+{
+    if (m_failed)
+        return JSValueMakeUndefined(m_context);
+    if (!m_decoding) {
+        if (m_ill_formed == IllFormed::Refuse && !is_valid_utf8(m_bytes.view()))
+            return JSValueMakeUndefined(m_context);
+        JSValueRef text = make_string(m_context, m_bytes.view());
+        m_bytes = ByteBuffer();
+        return text;
+    }
+    if (!decode_piece(false))
+        return JSValueMakeUndefined(m_context);
+    return m_text;
 }
 
 JSValueRef make_text(JSContextRef context, ByteBuffer&& bytes, IllFormed ill_formed)
 {
-    ByteBuffer owned = std::move(bytes);
-    if (owned.empty())
-        return make_string(context, {});
-    auto data = ContextData::of(context);
-    if (!data || !data->text_decoder()) {
-        if (ill_formed == IllFormed::Refuse && !is_valid_utf8(owned.view()))
-            return JSValueMakeUndefined(context);
-        return make_string(context, owned.view());
+    std::size_t const size = bytes.size();
+    ByteBuffer::Pages pages = bytes.release();
+    auto const* next = static_cast<char const*>(pages.address);
+    std::size_t left = size;
+    // The pages already taken go back to the system as the text grows.
+    std::size_t const page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    std::size_t given_back = 0;
+    TextAssembler text(context, ill_formed);
+    bool taken = true;
+    while (left && taken) {
+        char* room = text.room();
+        std::size_t const count = room ? std::min(left, text.room_size()) : 0;
+        if (!count)
+            break;
+        std::memcpy(room, next, count);
+        taken = text.take(count);
+        next += count;
+        left -= count;
+        std::size_t const done = (size - left) / page * page;
+        if (done > given_back) {
+            ::munmap(static_cast<char*>(pages.address) + given_back, done - given_back);
+            given_back = done;
+        }
     }
-    EngineBytes engine = make_engine_bytes(context, owned.size());
-    if (!engine.array)
-        return JSValueMakeUndefined(context);
-    // Kept from the collector while the decoder runs.
-    JSValueProtect(context, engine.array);
-    std::memcpy(engine.data, owned.data(), owned.size());
-    owned = ByteBuffer();
-    JSValueRef text = decode_text(context, engine, engine.size, ill_formed);
-    JSValueUnprotect(context, engine.array);
-    return text;
+    if (pages.address && pages.length > given_back)
+        ::munmap(static_cast<char*>(pages.address) + given_back, pages.length - given_back);
+    return left ? JSValueMakeUndefined(context) : text.finish();
 }
 
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-// Large texts and byte runs into the page with as few copies as the engine
-// allows. Bytes for the page are written straight into memory the engine
-// owns (its own allocator must hold every buffer a page can see, so a
-// buffer of ours cannot be lent to it), and the page's own UTF-8 decoder,
-// captured before page scripts ran, makes the string from them in one
-// pass, keeping text of Latin-1 characters (all ASCII text among them) at
-// one byte per character. Contexts without a decoder take the conversion
+// Large texts into the page with as few copies and as little memory as
+// the engine allows. The engine's own allocator must hold every buffer a
+// page can see, so bytes are written into one buffer of the engine's,
+// reused piece after piece, and the page's own UTF-8 decoder (captured
+// before page scripts ran) turns each piece into part of the string,
+// keeping text of Latin-1 characters (all ASCII text among them) at one
+// byte per character. Contexts without a decoder take the conversion
 // through UTF-16.
 
 #include "foundation/byte_buffer.h"
@@ -17,29 +17,53 @@
 
 namespace pontis::bridge {
 
-// The function ContextData captures: (bytes, refuse) → string, or
-// undefined for ill-formed text when `refuse`; ill-formed sequences become
-// U+FFFD otherwise (one for each maximal ill-formed part). A leading byte
-// order mark is kept as a character.
+// The function ContextData captures: (refuse) → a new decoding, a
+// function (bytes, more, before) → before + the text of bytes, or undefined
+// once ill-formed text was met under `refuse`; ill-formed sequences become
+// U+FFFD otherwise (one for each maximal ill-formed part). `more` says that
+// further bytes follow (a sequence may continue across pieces). A leading
+// byte order mark is kept as a character.
 extern char const* const text_decoder_script;
 
 enum class IllFormed { Refuse, Replace };
 
-// A Uint8Array of `size` bytes in the engine's memory and where to write
-// them; `array` is null when the engine has no room.
-struct EngineBytes {
-    JSObjectRef array { nullptr };
-    char* data { nullptr };
-    std::size_t size { 0 };
+// One page string made from UTF-8 that arrives in pieces: write into
+// room(), then take() what was written; finish() gives the string, or
+// undefined for ill-formed bytes under IllFormed::Refuse.
+class TextAssembler {
+public:
+    TextAssembler(JSContextRef, IllFormed, std::size_t piece_size = std::size_t(8) << 20);
+    ~TextAssembler();
+    TextAssembler(TextAssembler const&) = delete;
+    TextAssembler& operator=(TextAssembler const&) = delete;
+
+    // Where the next bytes go (null once failed), then how many fit there.
+    char* room();
+    std::size_t room_size() const;
+    // False once the text is refused or the engine has no room.
+    bool take(std::size_t count);
+    JSValueRef finish();
+
+private:
+    bool decode_piece(bool more);
+    void keep(JSValueRef value, JSValueRef& slot);
+
+    JSContextRef m_context;
+    IllFormed m_ill_formed;
+    bool m_failed { false };
+    // The page's decoder: one decoding, its buffer and the text so far.
+    JSValueRef m_decoding { nullptr };
+    JSObjectRef m_piece { nullptr };
+    JSValueRef m_text { nullptr };
+    char* m_piece_data { nullptr };
+    std::size_t m_piece_size { 0 };
+    std::size_t m_piece_used { 0 };
+    // Without a decoder: every byte, converted at the end.
+    ByteBuffer m_bytes;
 };
-EngineBytes make_engine_bytes(JSContextRef, std::size_t size);
 
-// The first `used` bytes decoded as UTF-8 into a page string; undefined for
-// ill-formed bytes under IllFormed::Refuse.
-JSValueRef decode_text(JSContextRef, EngineBytes const& bytes, std::size_t used, IllFormed);
-
-// The same for bytes of ours: copied once into the engine's memory, and
-// their pages given back before the string is made.
+// Bytes of ours as a page string; their pages are given back as the
+// pieces are taken, so the bytes and the string are never both whole.
 JSValueRef make_text(JSContextRef, ByteBuffer&& bytes, IllFormed);
 
 }

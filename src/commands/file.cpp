@@ -171,24 +171,19 @@ bridge::ScriptValue File::readFileOfType(Text path, Text type)
     if (*type == "string") {
         // Straight from the file into the engine's memory and from there
         // into the page's string; the log says how much was read, never what.
-        bridge::EngineBytes engine;
-        auto used = files::read_regular_into(*path, [&](std::size_t size) {
-            engine = bridge::make_engine_bytes(context, size);
-            if (engine.array)
-                JSValueProtect(context, engine.array);
-            return engine.data;
-        });
-        JSValueRef text = nothing.value();
+        bridge::TextAssembler assembler(context, bridge::IllFormed::Refuse);
         std::size_t size = 0;
-        if (used) {
-            size = *used;
-            text = bridge::decode_text(context, engine, size, bridge::IllFormed::Refuse);
-        } else if (auto bytes = files::read_into_pages(*path)) {
-            size = bytes->size();
-            text = bridge::make_text(context, std::move(*bytes), bridge::IllFormed::Refuse);
-        }
-        if (engine.array)
-            JSValueUnprotect(context, engine.array);
+        bool const whole = files::read_through(
+            *path,
+            [&] {
+                char* room = assembler.room();
+                return std::span<char>(room, room ? assembler.room_size() : 0);
+            },
+            [&](std::size_t count) {
+                size += count;
+                return assembler.take(count);
+            });
+        JSValueRef text = whole ? assembler.finish() : nothing.value();
         bool const read = !JSValueIsUndefined(context, text);
         log_format("String: %@", read ? std::to_string(size) + " bytes" : std::string("(null)"));
         return { context, text };

@@ -275,36 +275,28 @@ std::optional<ByteBuffer> read_into_pages(std::string const& path)
     }
 }
 
-std::optional<std::size_t> read_regular_into(std::string const& path, std::function<char*(std::size_t)> const& make_room)
+bool read_through(std::string const& path, std::function<std::span<char>()> const& room, std::function<bool(std::size_t)> const& take)
 {
     if (!is_usable_path(path))
-        return std::nullopt;
+        return false;
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat info;
-    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0)
-        return std::nullopt;
-    std::size_t const size = static_cast<std::size_t>(info.st_size);
-    char* room = make_room(size);
-    if (!room)
-        return std::nullopt;
-    std::size_t used = 0;
-    while (used < size) {
-        ssize_t got = ::read(fd.get(), room + used, size - used);
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || S_ISDIR(info.st_mode))
+        return false;
+    for (;;) {
+        std::span<char> space = room();
+        if (space.empty())
+            return false;
+        ssize_t got = ::read(fd.get(), space.data(), space.size());
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return std::nullopt;
+            return false;
         if (got == 0)
-            return used;
-        used += static_cast<std::size_t>(got);
+            return true;
+        if (!take(static_cast<std::size_t>(got)))
+            return false;
     }
-    // More than its size said: the file grew, and is read the other way.
-    char probe;
-    ssize_t more;
-    do
-        more = ::read(fd.get(), &probe, 1);
-    while (more < 0 && errno == EINTR);
-    return more == 0 ? std::optional<std::size_t>(used) : std::nullopt;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,11 +25,10 @@ std::optional<std::string> read_all(std::string const& path);
 // The same, read straight into pages of its own (one size query, one read
 // loop), which can go to the page without a copy.
 std::optional<ByteBuffer> read_into_pages(std::string const& path);
-// Reads a regular file of known size straight into the memory that
-// `make_room(size)` gives: the bytes read, or nothing for anything else (a
-// file reporting no size, one that grew meanwhile, no room), which
-// read_into_pages still reads.
-std::optional<std::size_t> read_regular_into(std::string const& path, std::function<char*(std::size_t)> const& make_room);
+// Reads the whole file piece by piece into the memory that `room` gives
+// (never empty), handing each read's size to `take`; false for a folder, a
+// missing or unreadable file, or when `take` refuses more.
+bool read_through(std::string const& path, std::function<std::span<char>()> const& room, std::function<bool(std::size_t)> const& take);
 
 // Writes a file aside in its folder and puts it in place, so readers see
 // the old file or the new one, never a part. The file is written unnamed

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <sys/mman.h>
@@ -109,26 +110,6 @@ TEST(ByteBufferPages, GrowingKeepsTheBytesAndReleasedPagesAreHandedOver)
     EXPECT_FALSE(is_mapped(pages.address));
 }
 
-TEST_F(PageText, BytesWrittenIntoTheEnginesMemoryAreWhatThePageSees)
-{
-    make_context();
-    bridge::EngineBytes bytes = bridge::make_engine_bytes(context, 6);
-    ASSERT_TRUE(bytes.array);
-    EXPECT_EQ(JSValueGetTypedArrayType(context, bytes.array, nullptr), kJSTypedArrayTypeUint8Array);
-    std::memcpy(bytes.data, "\x00\x01\xfe\xff-x", 6);
-    JSObjectRef global = JSContextGetGlobalObject(context);
-    bridge::JSString name("bytes");
-    JSObjectSetProperty(context, global, name.get(), bytes.array, kJSPropertyAttributeNone, nullptr);
-    bridge::JSString script("Array.from(bytes).join(',')");
-    EXPECT_EQ(units(JSEvaluateScript(context, script.get(), nullptr, nullptr, 0, nullptr)), u"0,1,254,255,45,120");
-
-    // Only the bytes in use become the text.
-    std::memcpy(bytes.data, "caf\xC3\xA9!", 6);
-    EXPECT_EQ(units(bridge::decode_text(context, bytes, 5, bridge::IllFormed::Refuse)), u"caf\u00E9");
-    EXPECT_TRUE(JSValueIsUndefined(context, bridge::decode_text(context, bytes, 4, bridge::IllFormed::Refuse)));
-    EXPECT_EQ(units(bridge::decode_text(context, bytes, 0, bridge::IllFormed::Refuse)), u"");
-}
-
 TEST_F(PageText, WithoutADecoderTheTextGoesThroughUtf16)
 {
     make_context();
@@ -172,4 +153,25 @@ TEST_F(PageText, WithADecoderTheBytesGoToTheDecoderCapturedBeforePageScripts)
     EXPECT_EQ(units(bridge::make_text(context, buffer_of("caf\xC3\xA9"), bridge::IllFormed::Replace)), u"caf\u00C3\u00A9");
     EXPECT_TRUE(JSValueIsUndefined(context, bridge::make_text(context, buffer_of("caf\xC3\xA9"), bridge::IllFormed::Refuse)));
     EXPECT_EQ(units(bridge::make_text(context, ByteBuffer(), bridge::IllFormed::Refuse)), u"");
+}
+
+TEST_F(PageText, PiecesOfAnyLengthMakeOneString)
+{
+    make_context(latin1_decoder);
+    std::string const text = "the quick brown fox jumps over the lazy dog";
+    for (std::size_t step : { 1u, 3u, 4u, 5u, 64u }) {
+        bridge::TextAssembler assembler(context, bridge::IllFormed::Refuse, 4);
+        for (std::size_t at = 0; at < text.size();) {
+            std::size_t const count = std::min({ step, assembler.room_size(), text.size() - at });
+            ASSERT_GT(count, 0u);
+            std::memcpy(assembler.room(), text.data() + at, count);
+            ASSERT_TRUE(assembler.take(count));
+            at += count;
+        }
+        EXPECT_EQ(units(assembler.finish()), std::u16string(text.begin(), text.end())) << step;
+    }
+    bridge::TextAssembler refused(context, bridge::IllFormed::Refuse, 4);
+    std::memcpy(refused.room(), "ab\xC3\xA9", 4);
+    EXPECT_FALSE(refused.take(4));
+    EXPECT_TRUE(JSValueIsUndefined(context, refused.finish()));
 }

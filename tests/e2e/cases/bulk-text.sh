@@ -32,7 +32,7 @@ cases = [
     ('truncated', b'x\xe2\x82', False),
     ('surrogate', b'\xed\xa0\x80z', False),
     ('big-ascii', bytes(rng.choice(letters) for _ in range(1 << 20)) * 48, True),
-    ('big-mixed', mixed.encode() * 4, True),
+    ('big-mixed', mixed.encode() * 10, True),
 ]
 
 def describe(text):
