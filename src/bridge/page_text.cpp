@@ -2,7 +2,6 @@
 
 #include "bridge/context_data.h"
 #include "bridge/convert.h"
-#include "bridge/js_string.h"
 #include "foundation/utf.h"
 
 #include <algorithm>
@@ -16,17 +15,21 @@ char const* const text_decoder_script = R"JS((function () {
     const Decoder = globalThis.TextDecoder, apply = Reflect.apply;
     if (typeof Decoder !== 'function')
         return undefined;
-    const decode = Decoder.prototype.decode;
+    const decode = Decoder.prototype.decode, join = Array.prototype.join;
     const strict = { fatal: true, ignoreBOM: true }, lenient = { ignoreBOM: true };
     const more = { stream: true }, last = { stream: false };
     return function (refuse) {
         const decoder = new Decoder('utf-8', refuse ? strict : lenient);
-        return function (bytes, further, before) {
+        const parts = [];
+        return function (bytes, further) {
             try {
-                return before + apply(decode, decoder, [bytes, further ? more : last]);
+                parts[parts.length] = apply(decode, decoder, [bytes, further ? more : last]);
             } catch (e) {
                 return undefined;
             }
+            // Joined once at the end: the page gets one flat string, not
+            // parts it would pay to join at its first read.
+            return further ? true : apply(join, parts, ['']);
         };
     };
 })())JS";
@@ -53,7 +56,6 @@ TextAssembler::TextAssembler(JSContextRef context, IllFormed ill_formed, std::si
     m_piece = piece;
     m_piece_data = static_cast<char*>(piece_data);
     m_piece_size = piece_size;
-    keep(JSValueMakeString(context, JSString("").get()), m_text);
 }
 
 TextAssembler::~TextAssembler()
@@ -112,16 +114,17 @@ bool TextAssembler::decode_piece(bool more)
         JSObjectRef buffer = JSObjectGetTypedArrayBuffer(m_context, m_piece, &exception);
         view = buffer ? JSObjectMakeTypedArrayWithArrayBufferAndOffset(m_context, kJSTypedArrayTypeUint8Array, buffer, 0, m_piece_used, &exception) : nullptr;
     }
-    JSValueRef arguments[] = { view, JSValueMakeBoolean(m_context, more), m_text };
-    JSValueRef text = view && !exception
-        ? JSObjectCallAsFunction(m_context, const_cast<JSObjectRef>(m_decoding), nullptr, 3, arguments, &exception)
+    JSValueRef arguments[] = { view, JSValueMakeBoolean(m_context, more) };
+    JSValueRef result = view && !exception
+        ? JSObjectCallAsFunction(m_context, const_cast<JSObjectRef>(m_decoding), nullptr, 2, arguments, &exception)
         : nullptr;
     m_piece_used = 0;
-    if (exception || !text || !JSValueIsString(m_context, text)) {
+    if (exception || !result || JSValueIsUndefined(m_context, result)) {
         m_failed = true;
         return false;
     }
-    keep(text, m_text);
+    if (!more)
+        keep(result, m_text);
     return true;
 }
 
@@ -136,7 +139,7 @@ JSValueRef TextAssembler::finish()
         m_bytes = ByteBuffer();
         return text;
     }
-    if (!decode_piece(false))
+    if (!decode_piece(false) || !m_text || !JSValueIsString(m_context, m_text))
         return JSValueMakeUndefined(m_context);
     return m_text;
 }

@@ -18,11 +18,12 @@
 namespace pontis::bridge {
 
 // The function ContextData captures: (refuse) → a new decoding, a
-// function (bytes, more, before) → before + the text of bytes, or undefined
-// once ill-formed text was met under `refuse`; ill-formed sequences become
-// U+FFFD otherwise (one for each maximal ill-formed part). `more` says that
-// further bytes follow (a sequence may continue across pieces). A leading
-// byte order mark is kept as a character.
+// function (bytes, more) that takes the next piece and answers true while
+// `more` says further pieces follow (a sequence may continue across
+// pieces), then the whole text as one string; undefined once ill-formed
+// text was met under `refuse`. Ill-formed sequences become U+FFFD
+// otherwise (one for each maximal ill-formed part). A leading byte order
+// mark is kept as a character.
 extern char const* const text_decoder_script;
 
 enum class IllFormed { Refuse, Replace };
@@ -51,7 +52,7 @@ private:
     JSContextRef m_context;
     IllFormed m_ill_formed;
     bool m_failed { false };
-    // The page's decoder: one decoding, its buffer and the text so far.
+    // The page's decoder: one decoding, its buffer and, at the end, the text.
     JSValueRef m_decoding { nullptr };
     JSObjectRef m_piece { nullptr };
     JSValueRef m_text { nullptr };

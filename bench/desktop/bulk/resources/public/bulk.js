@@ -11,11 +11,16 @@
     const rounds = Number('@ROUNDS@'), mode = '@MODE@', bigBytes = Number('@BIG_BYTES@');
     const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
+    // One character read from the end: the engine may keep a string in
+    // parts and join them only when it is read, which counts here too.
+    const touch = (text) => typeof text === 'string' && text.length ? text.charCodeAt(text.length - 1) : 0;
+
     // A program's whole output captured into one page string.
     function capture(program, args, done) {
         const start = performance.now();
         const task = Pontis.Task.create(program, (result) => {
             const out = result && result.stdOut;
+            touch(out);
             done((performance.now() - start) / 1000, typeof out === 'string' ? out : null);
         }) || Pontis.Task;
         task.arguments = args;
@@ -44,6 +49,7 @@
         for (let r = 0; r < rounds; ++r) {
             const start = performance.now();
             const text = Pontis.File.read(readFile, 'string');
+            touch(text);
             seconds.push((performance.now() - start) / 1000);
             length = typeof text === 'string' ? text.length : -1;
         }
