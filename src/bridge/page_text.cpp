@@ -144,35 +144,62 @@ JSValueRef TextAssembler::finish()
     return m_text;
 }
 
+BufferText::BufferText(JSContextRef context, ByteBuffer&& bytes, IllFormed ill_formed)
+    : m_context(JSGlobalContextRetain(JSContextGetGlobalContext(context)))
+    , m_size(bytes.size())
+    , m_text(context, ill_formed)
+{
+    m_pages = bytes.release();
+}
+
+BufferText::~BufferText()
+{
+    give_back(m_pages.length);
+    JSGlobalContextRelease(m_context);
+}
+
+void BufferText::give_back(std::size_t up_to)
+{
+    static std::size_t const page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    std::size_t const whole = up_to >= m_pages.length ? m_pages.length : up_to / page * page;
+    if (m_pages.address && whole > m_given_back) {
+        ::munmap(static_cast<char*>(m_pages.address) + m_given_back, whole - m_given_back);
+        m_given_back = whole;
+    }
+}
+
+bool BufferText::step()
+{
+    if (m_failed || m_taken == m_size)
+        return true;
+    auto data = ContextData::find(m_context);
+    char* room = data && !data->is_discarded() ? m_text.room() : nullptr;
+    std::size_t const count = room ? std::min(m_size - m_taken, m_text.room_size()) : 0;
+    if (!count) {
+        m_failed = true;
+        return true;
+    }
+    std::memcpy(room, static_cast<char const*>(m_pages.address) + m_taken, count);
+    m_failed = !m_text.take(count);
+    m_taken += count;
+    give_back(m_taken);
+    return m_failed || m_taken == m_size;
+}
+
+JSValueRef BufferText::finish()
+{
+    give_back(m_pages.length);
+    if (m_failed || m_taken != m_size)
+        return JSValueMakeUndefined(m_context);
+    return m_text.finish();
+}
+
 JSValueRef make_text(JSContextRef context, ByteBuffer&& bytes, IllFormed ill_formed)
 {
-    std::size_t const size = bytes.size();
-    ByteBuffer::Pages pages = bytes.release();
-    auto const* next = static_cast<char const*>(pages.address);
-    std::size_t left = size;
-    // The pages already taken go back to the system as the text grows.
-    std::size_t const page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    std::size_t given_back = 0;
-    TextAssembler text(context, ill_formed);
-    bool taken = true;
-    while (left && taken) {
-        char* room = text.room();
-        std::size_t const count = room ? std::min(left, text.room_size()) : 0;
-        if (!count)
-            break;
-        std::memcpy(room, next, count);
-        taken = text.take(count);
-        next += count;
-        left -= count;
-        std::size_t const done = (size - left) / page * page;
-        if (done > given_back) {
-            ::munmap(static_cast<char*>(pages.address) + given_back, done - given_back);
-            given_back = done;
-        }
+    BufferText text(context, std::move(bytes), ill_formed);
+    while (!text.step()) {
     }
-    if (pages.address && pages.length > given_back)
-        ::munmap(static_cast<char*>(pages.address) + given_back, pages.length - given_back);
-    return left ? JSValueMakeUndefined(context) : text.finish();
+    return text.finish();
 }
 
 }

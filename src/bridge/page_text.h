@@ -63,8 +63,36 @@ private:
     ByteBuffer m_bytes;
 };
 
-// Bytes of ours as a page string; their pages are given back as the
-// pieces are taken, so the bytes and the string are never both whole.
+// Bytes of ours made into a page string a piece at a time, so the page's
+// thread may run between pieces; their pages are given back as the pieces
+// are taken, so the bytes and the string are never both whole. Holds its
+// context, and stops when the bridge discards it (the page went).
+class BufferText {
+public:
+    BufferText(JSContextRef, ByteBuffer&& bytes, IllFormed);
+    ~BufferText();
+    BufferText(BufferText const&) = delete;
+    BufferText& operator=(BufferText const&) = delete;
+
+    // Takes the next piece; true once there is nothing more to take.
+    bool step();
+    // The string (kept alive as long as this object), or undefined.
+    JSValueRef finish();
+    JSContextRef context() const { return m_context; }
+
+private:
+    void give_back(std::size_t up_to);
+
+    JSGlobalContextRef m_context;
+    ByteBuffer::Pages m_pages;
+    std::size_t m_size;
+    std::size_t m_taken { 0 };
+    std::size_t m_given_back { 0 };
+    bool m_failed { false };
+    TextAssembler m_text;
+};
+
+// Bytes of ours as a page string in one go.
 JSValueRef make_text(JSContextRef, ByteBuffer&& bytes, IllFormed);
 
 }

@@ -173,36 +173,63 @@ void Task::start(std::weak_ptr<Task> task, std::shared_ptr<Run> run, bool wait)
 void Task::taskDidTerminate(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const& run, bool waited)
 {
     // What the record needs, gathered on the thread that saw the end; the
-    // output's pages move on to the main thread and into the page without
-    // a copy.
+    // output's pages move on to the main thread without a copy.
     auto outcome = std::make_shared<Outcome>();
     outcome->status = run->process->termination_status();
     outcome->captured = run->process->captures_output();
     if (outcome->captured)
         outcome->output = run->process->take_captured_output();
-    auto finish = [task, run, outcome, waited] {
-        if (auto owner = task.lock())
-            owner->finishRun(run, std::move(*outcome));
-        if (waited)
-            run->running = false;
-    };
+    auto finish = [task, run, outcome, waited] { finishRun(task, run, std::move(*outcome), waited); };
     if (auto main_queue = platform::get_shared<platform::MainQueue>())
         main_queue->async(std::move(finish));
     else
         finish();
 }
 
-void Task::finishRun(std::shared_ptr<Run> const& run, Outcome outcome)
+void Task::finishRun(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const& run, Outcome outcome, bool waited)
 {
     // A program dropped by a later create() ends unheard.
-    if (run != m_run)
+    auto owner = task.lock();
+    if (!owner || run != owner->m_run) {
+        if (waited)
+            run->running = false;
         return;
+    }
+    bridge::ScriptValue function = owner->m_callback.function();
+    if (!outcome.captured || !function.is_set()) {
+        owner->deliver(run, outcome.status, nullptr, waited);
+        return;
+    }
+    // The output becomes the page's string a piece per turn of the main
+    // loop, so the page keeps running while a large output is converted.
+    auto text = std::make_shared<bridge::BufferText>(function.context(), std::move(outcome.output), bridge::IllFormed::Replace);
+    convert(task, run, outcome.status, text, waited);
+}
+
+void Task::convert(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const& run, int status, std::shared_ptr<bridge::BufferText> const& text, bool waited)
+{
+    auto owner = task.lock();
+    if (!owner || run != owner->m_run) {
+        if (waited)
+            run->running = false;
+        return;
+    }
+    auto main_queue = platform::get_shared<platform::MainQueue>();
+    while (!text->step()) {
+        if (main_queue) {
+            main_queue->async([task, run, status, text, waited] { convert(task, run, status, text, waited); });
+            return;
+        }
+    }
+    owner->deliver(run, status, text.get(), waited);
+}
+
+void Task::deliver(std::shared_ptr<Run> const& run, int status, bridge::BufferText* output, bool waited)
+{
     bridge::Callback callback = m_callback;
     JSContextRef protected_in = nullptr;
     JSObjectRef record = nullptr;
     callback.call_with([&](JSContextRef context) -> std::vector<JSValueRef> {
-        // Kept from the collector while its string, perhaps the size of
-        // all memory, is made.
         record = JSObjectMake(context, nullptr, nullptr);
         JSValueProtect(context, record);
         protected_in = context;
@@ -210,9 +237,9 @@ void Task::finishRun(std::shared_ptr<Run> const& run, Outcome outcome)
             bridge::JSString key(name);
             JSObjectSetProperty(context, record, key.get(), value, kJSPropertyAttributeNone, nullptr);
         };
-        set("status", JSValueMakeNumber(context, outcome.status));
-        if (outcome.captured)
-            set("stdOut", bridge::make_text(context, std::move(outcome.output), bridge::IllFormed::Replace));
+        set("status", JSValueMakeNumber(context, status));
+        if (output)
+            set("stdOut", output->finish());
         else
             set("stdOut", bridge::wrap_object(context, std::make_shared<TaskChannel>(STDOUT_FILENO)));
         set("stdIn", bridge::wrap_object(context, std::make_shared<TaskChannel>(STDIN_FILENO)));
@@ -222,6 +249,8 @@ void Task::finishRun(std::shared_ptr<Run> const& run, Outcome outcome)
     if (protected_in)
         JSValueUnprotect(protected_in, record);
     reset();
+    if (waited)
+        run->running = false;
 }
 
 void Task::reset()

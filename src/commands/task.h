@@ -21,6 +21,10 @@ namespace pontis::platform {
 class Process;
 }
 
+namespace pontis::bridge {
+class BufferText;
+}
+
 namespace pontis::commands {
 
 // A standard channel of a program as the page sees it: an object with no
@@ -76,7 +80,11 @@ private:
     };
 
     static void taskDidTerminate(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const& run, bool waited);
-    void finishRun(std::shared_ptr<Run> const& run, Outcome outcome);
+    static void finishRun(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const& run, Outcome outcome, bool waited);
+    static void convert(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const& run, int status,
+        std::shared_ptr<bridge::BufferText> const& text, bool waited);
+    // Calls the page with the record, then resets for the next run.
+    void deliver(std::shared_ptr<Run> const& run, int status, bridge::BufferText* output, bool waited);
     void reset();
 
     std::shared_ptr<Run> m_run;
