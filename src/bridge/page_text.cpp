@@ -194,12 +194,4 @@ JSValueRef BufferText::finish()
     return m_text.finish();
 }
 
-JSValueRef make_text(JSContextRef context, ByteBuffer&& bytes, IllFormed ill_formed)
-{
-    BufferText text(context, std::move(bytes), ill_formed);
-    while (!text.step()) {
-    }
-    return text.finish();
-}
-
 }

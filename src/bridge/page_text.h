@@ -92,7 +92,5 @@ private:
     TextAssembler m_text;
 };
 
-// Bytes of ours as a page string in one go.
-JSValueRef make_text(JSContextRef, ByteBuffer&& bytes, IllFormed);
 
 }

@@ -247,34 +247,6 @@ std::optional<std::string> read_all(std::string const& path)
     }
 }
 
-std::optional<ByteBuffer> read_into_pages(std::string const& path)
-{
-    if (!is_usable_path(path))
-        return std::nullopt;
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat info;
-    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || S_ISDIR(info.st_mode))
-        return std::nullopt;
-    // A regular file's size, and one byte more to see its end, is the
-    // first guess; files that grow or report no size still read whole.
-    ByteBuffer bytes;
-    std::size_t const first = S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) + 1 : 1 << 16;
-    if (!bytes.reserve(first))
-        return std::nullopt;
-    for (;;) {
-        if (bytes.room_size() == 0 && !bytes.reserve(bytes.capacity() * 2))
-            return std::nullopt;
-        ssize_t got = ::read(fd.get(), bytes.room(), bytes.room_size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            return bytes;
-        bytes.commit(static_cast<std::size_t>(got));
-    }
-}
-
 bool read_through(std::string const& path, std::function<std::span<char>()> const& room, std::function<bool(std::size_t)> const& take)
 {
     if (!is_usable_path(path))

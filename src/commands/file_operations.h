@@ -4,8 +4,6 @@
 // (or working-folder relative) paths; every operation answers whether it
 // succeeded and never leaves a half-written file behind.
 
-#include "foundation/byte_buffer.h"
-
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -22,9 +20,6 @@ bool is_directory(std::string const& path);
 
 // The whole file, or nothing for a folder, a missing or unreadable file.
 std::optional<std::string> read_all(std::string const& path);
-// The same, read straight into pages of its own (one size query, one read
-// loop), which can go to the page without a copy.
-std::optional<ByteBuffer> read_into_pages(std::string const& path);
 // Reads the whole file piece by piece into the memory that `room` gives
 // (never empty), handing each read's size to `take`; false for a folder, a
 // missing or unreadable file, or when `take` refuses more.

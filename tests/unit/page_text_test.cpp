@@ -28,6 +28,15 @@ ByteBuffer buffer_of(std::string_view bytes)
     return buffer;
 }
 
+// Bytes of ours as a page string, every piece taken in one go.
+JSValueRef make_text(JSContextRef context, ByteBuffer&& bytes, bridge::IllFormed ill_formed)
+{
+    bridge::BufferText text(context, std::move(bytes), ill_formed);
+    while (!text.step()) {
+    }
+    return text.finish();
+}
+
 bool is_mapped(void const* address)
 {
     return ::msync(const_cast<void*>(address), 1, MS_ASYNC) == 0 || errno != ENOMEM;
@@ -129,7 +138,7 @@ TEST_F(PageText, WithoutADecoderTheTextGoesThroughUtf16)
         { "ok\xFF!", bridge::IllFormed::Replace, u"ok\uFFFD!" },
     };
     for (auto const& c : cases) {
-        JSValueRef text = bridge::make_text(context, buffer_of(c.bytes), c.ill_formed);
+        JSValueRef text = make_text(context, buffer_of(c.bytes), c.ill_formed);
         EXPECT_EQ(units(text), c.expected) << testing::PrintToString(c.bytes);
         if (!c.expected) {
             EXPECT_TRUE(JSValueIsUndefined(context, text));
@@ -142,7 +151,7 @@ TEST_F(PageText, WithADecoderTheBytesGoToTheDecoderCapturedBeforePageScripts)
     make_context(latin1_decoder);
     std::string const big(3 << 20, 'x');
     ByteBuffer bytes = buffer_of(big);
-    JSValueRef text = bridge::make_text(context, std::move(bytes), bridge::IllFormed::Refuse);
+    JSValueRef text = make_text(context, std::move(bytes), bridge::IllFormed::Refuse);
     EXPECT_EQ(units(text), std::u16string(big.size(), u'x'));
     EXPECT_EQ(bytes.data(), nullptr);
 
@@ -150,9 +159,9 @@ TEST_F(PageText, WithADecoderTheBytesGoToTheDecoderCapturedBeforePageScripts)
     // the bridge calls.
     bridge::JSString replace("TextDecoder.prototype.decode = function () { return 'not the bytes'; }");
     JSEvaluateScript(context, replace.get(), nullptr, nullptr, 0, nullptr);
-    EXPECT_EQ(units(bridge::make_text(context, buffer_of("caf\xC3\xA9"), bridge::IllFormed::Replace)), u"caf\u00C3\u00A9");
-    EXPECT_TRUE(JSValueIsUndefined(context, bridge::make_text(context, buffer_of("caf\xC3\xA9"), bridge::IllFormed::Refuse)));
-    EXPECT_EQ(units(bridge::make_text(context, ByteBuffer(), bridge::IllFormed::Refuse)), u"");
+    EXPECT_EQ(units(make_text(context, buffer_of("caf\xC3\xA9"), bridge::IllFormed::Replace)), u"caf\u00C3\u00A9");
+    EXPECT_TRUE(JSValueIsUndefined(context, make_text(context, buffer_of("caf\xC3\xA9"), bridge::IllFormed::Refuse)));
+    EXPECT_EQ(units(make_text(context, ByteBuffer(), bridge::IllFormed::Refuse)), u"");
 }
 
 TEST_F(PageText, PiecesOfAnyLengthMakeOneString)

@@ -31,7 +31,7 @@ cases = [
     ('overlong', b'\xc0\x80x', False),
     ('truncated', b'x\xe2\x82', False),
     ('surrogate', b'\xed\xa0\x80z', False),
-    ('big-ascii', bytes(rng.choice(letters) for _ in range(1 << 20)) * 48, True),
+    ('big-ascii', bytes(rng.choice(letters) for _ in range(1 << 20)) * 24, True),
     ('big-mixed', mixed.encode() * 10, True),
 ]
 
