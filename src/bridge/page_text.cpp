@@ -34,10 +34,13 @@ char const* const text_decoder_script = R"JS((function () {
     };
 })())JS";
 
-TextAssembler::TextAssembler(JSContextRef context, IllFormed ill_formed, std::size_t piece_size)
+TextAssembler::TextAssembler(JSContextRef context, IllFormed ill_formed, std::size_t expected_size, std::size_t least)
     : m_context(context)
     , m_ill_formed(ill_formed)
 {
+    // Small texts share one small size, so a file that reports no size
+    // (or grows) still reads in pieces of a useful length.
+    std::size_t const piece_size = std::clamp<std::size_t>(expected_size, std::min(least, largest_piece), largest_piece);
     auto data = ContextData::of(context);
     JSObjectRef decoder = data ? data->text_decoder() : nullptr;
     if (!decoder)
@@ -147,7 +150,7 @@ JSValueRef TextAssembler::finish()
 BufferText::BufferText(JSContextRef context, ByteBuffer&& bytes, IllFormed ill_formed)
     : m_context(JSGlobalContextRetain(JSContextGetGlobalContext(context)))
     , m_size(bytes.size())
-    , m_text(context, ill_formed)
+    , m_text(context, ill_formed, m_size)
 {
     m_pages = bytes.release();
 }

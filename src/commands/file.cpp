@@ -171,7 +171,9 @@ bridge::ScriptValue File::readFileOfType(Text path, Text type)
     if (*type == "string") {
         // Straight from the file into the engine's memory and from there
         // into the page's string; the log says how much was read, never what.
-        bridge::TextAssembler assembler(context, bridge::IllFormed::Refuse);
+        // One byte more than a regular file's size, to see its end.
+        auto const expected = files::regular_file_size(*path);
+        bridge::TextAssembler assembler(context, bridge::IllFormed::Refuse, expected ? *expected + 1 : bridge::TextAssembler::largest_piece);
         std::size_t size = 0;
         bool const whole = files::read_through(
             *path,

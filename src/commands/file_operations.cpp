@@ -217,6 +217,14 @@ bool is_directory(std::string const& path)
     return is_usable_path(path) && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+std::optional<std::size_t> regular_file_size(std::string const& path)
+{
+    struct stat info;
+    if (!is_usable_path(path) || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return static_cast<std::size_t>(info.st_size);
+}
+
 std::optional<std::string> read_all(std::string const& path)
 {
     if (!is_usable_path(path))

@@ -17,6 +17,8 @@ namespace pontis::commands::files {
 // Anything (file or folder) exists at the path, following symbolic links.
 bool exists(std::string const& path);
 bool is_directory(std::string const& path);
+// The size of a regular file; nothing for anything else.
+std::optional<std::size_t> regular_file_size(std::string const& path);
 
 // The whole file, or nothing for a folder, a missing or unreadable file.
 std::optional<std::string> read_all(std::string const& path);

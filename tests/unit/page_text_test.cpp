@@ -169,7 +169,7 @@ TEST_F(PageText, PiecesOfAnyLengthMakeOneString)
     make_context(latin1_decoder);
     std::string const text = "the quick brown fox jumps over the lazy dog";
     for (std::size_t step : { 1u, 3u, 4u, 5u, 64u }) {
-        bridge::TextAssembler assembler(context, bridge::IllFormed::Refuse, 4);
+        bridge::TextAssembler assembler(context, bridge::IllFormed::Refuse, 4, 1);
         for (std::size_t at = 0; at < text.size();) {
             std::size_t const count = std::min({ step, assembler.room_size(), text.size() - at });
             ASSERT_GT(count, 0u);
@@ -179,7 +179,7 @@ TEST_F(PageText, PiecesOfAnyLengthMakeOneString)
         }
         EXPECT_EQ(units(assembler.finish()), std::u16string(text.begin(), text.end())) << step;
     }
-    bridge::TextAssembler refused(context, bridge::IllFormed::Refuse, 4);
+    bridge::TextAssembler refused(context, bridge::IllFormed::Refuse, 4, 1);
     std::memcpy(refused.room(), "ab\xC3\xA9", 4);
     EXPECT_FALSE(refused.take(4));
     EXPECT_TRUE(JSValueIsUndefined(context, refused.finish()));
