@@ -35,9 +35,8 @@ class TextAssembler {
 public:
     static constexpr std::size_t smallest_piece = std::size_t(64) << 10;
     static constexpr std::size_t largest_piece = std::size_t(8) << 20;
-    // `expected_size`, when known,
-    // keeps the engine's buffer no larger than the text needs, and no
-    // smaller than `least`.
+    // `expected_size`, when known, keeps the engine's buffer no larger than
+    // the text needs, and no smaller than `least`.
     TextAssembler(JSContextRef, IllFormed, std::size_t expected_size = largest_piece, std::size_t least = smallest_piece);
     ~TextAssembler();
     TextAssembler(TextAssembler const&) = delete;
