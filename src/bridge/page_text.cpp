@@ -8,6 +8,7 @@
 #include <cstring>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <vector>
 
 namespace pontis::bridge {
 
@@ -195,6 +196,18 @@ JSValueRef BufferText::finish()
     if (m_failed || m_taken != m_size)
         return JSValueMakeUndefined(m_context);
     return m_text.finish();
+}
+
+JSValueRef make_byte_array(JSContextRef context, std::string_view bytes)
+{
+    // Numbers are immediate values: a list of them holds nothing the
+    // collector could take away.
+    std::vector<JSValueRef> numbers(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        numbers[i] = JSValueMakeNumber(context, static_cast<unsigned char>(bytes[i]));
+    JSValueRef exception = nullptr;
+    JSObjectRef array = JSObjectMakeArray(context, numbers.size(), numbers.data(), &exception);
+    return array && !exception ? array : JSValueMakeUndefined(context);
 }
 
 }

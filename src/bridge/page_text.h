@@ -14,6 +14,7 @@
 #include <JavaScriptCore/JavaScript.h>
 
 #include <cstddef>
+#include <string_view>
 
 namespace pontis::bridge {
 
@@ -96,5 +97,9 @@ private:
     TextAssembler m_text;
 };
 
+
+// An array of one number (0 to 255) per byte, made by the engine from the
+// bytes directly: no native value per byte.
+JSValueRef make_byte_array(JSContextRef, std::string_view bytes);
 
 }

@@ -97,15 +97,6 @@ std::string hex_of(std::string const& bytes)
     return text;
 }
 
-Value byte_array(std::string const& bytes)
-{
-    Array numbers;
-    numbers.reserve(bytes.size());
-    for (unsigned char byte : bytes)
-        numbers.emplace_back(static_cast<int>(byte));
-    return numbers;
-}
-
 // The count to keep: the fraction dropped, too large a count keeps
 // everything rather than wrapping round to a small one, and a value that is
 // no number at all keeps everything too.
@@ -231,23 +222,38 @@ void File::getFileHashAsyncWithCallback(Text path, bridge::ScriptValue callback)
 
 void File::readFileAsyncWithCallback(Text path, bridge::ScriptValue callback)
 {
+    // The bytes travel as bytes and become the page's numbers only on the
+    // main thread, with no native value per byte on the way.
     deliver_from_background(
-        callback, [path = path_text(path)]() -> Value { return byte_array(files::read_all(path).value_or(std::string())); }, false);
+        callback,
+        [path = path_text(path)]() -> Arguments {
+            auto bytes = std::make_shared<std::string>(files::read_all(path).value_or(std::string()));
+            return [bytes](JSContextRef context) { return std::vector<JSValueRef> { bridge::make_byte_array(context, *bytes) }; };
+        },
+        false);
 }
 
 void File::deliver_from_background(bridge::ScriptValue callback, std::function<Value()> work, bool wait)
+{
+    deliver_from_background(
+        callback,
+        [work = std::move(work)]() -> Arguments {
+            return [result = work()](JSContextRef context) { return std::vector<JSValueRef> { bridge::to_js(context, result) }; };
+        },
+        wait);
+}
+
+void File::deliver_from_background(bridge::ScriptValue callback, std::function<Arguments()> work, bool wait)
 {
     // The callback's hold on the page function is touched only on the main
     // thread: the worker carries it there and it is let go there.
     auto held = std::make_shared<bridge::Callback>(callback, *this);
     auto main_queue = platform::get_shared<platform::MainQueue>();
-    auto deliver = [held](Value const& result) {
-        held->call({ result });
-        *held = bridge::Callback();
-    };
-    auto job = [main_queue, deliver, work = std::move(work), wait] {
-        Value result = work();
-        auto call = [deliver, result] { deliver(result); };
+    auto job = [main_queue, held, work = std::move(work), wait] {
+        auto call = [held, arguments = work()] {
+            held->call_with(arguments);
+            *held = bridge::Callback();
+        };
         if (!main_queue)
             call();
         else if (wait)

@@ -48,6 +48,9 @@ private:
     // Runs `work` on the background queue, then calls the callback with its
     // result on the main thread; `wait` makes the worker wait for that call.
     void deliver_from_background(bridge::ScriptValue callback, std::function<Value()> work, bool wait);
+    // The same for work whose result is made into script values there.
+    using Arguments = std::function<std::vector<JSValueRef>(JSContextRef)>;
+    void deliver_from_background(bridge::ScriptValue callback, std::function<Arguments()> work, bool wait);
 
     std::vector<std::string> m_accepted_types;
 };
