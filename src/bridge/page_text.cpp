@@ -116,7 +116,9 @@ bool TextAssembler::decode_piece(bool more)
     JSObjectRef view = m_piece;
     if (m_piece_used < m_piece_size) {
         JSObjectRef buffer = JSObjectGetTypedArrayBuffer(m_context, m_piece, &exception);
-        view = buffer ? JSObjectMakeTypedArrayWithArrayBufferAndOffset(m_context, kJSTypedArrayTypeUint8Array, buffer, 0, m_piece_used, &exception) : nullptr;
+        view = buffer
+            ? JSObjectMakeTypedArrayWithArrayBufferAndOffset(m_context, kJSTypedArrayTypeUint8Array, buffer, 0, m_piece_used, &exception)
+            : nullptr;
     }
     JSValueRef arguments[] = { view, JSValueMakeBoolean(m_context, more) };
     JSValueRef result = view && !exception

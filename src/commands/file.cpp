@@ -164,7 +164,8 @@ bridge::ScriptValue File::readFileOfType(Text path, Text type)
         // into the page's string; the log says how much was read, never what.
         // One byte more than a regular file's size, to see its end.
         auto const expected = files::regular_file_size(*path);
-        bridge::TextAssembler assembler(context, bridge::IllFormed::Refuse, expected ? *expected + 1 : bridge::TextAssembler::largest_piece);
+        std::size_t const expected_size = expected ? *expected + 1 : bridge::TextAssembler::largest_piece;
+        bridge::TextAssembler assembler(context, bridge::IllFormed::Refuse, expected_size);
         std::size_t size = 0;
         bool const whole = files::read_through(
             *path,

@@ -206,7 +206,8 @@ void Task::finishRun(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const
     convert(task, run, outcome.status, text, waited);
 }
 
-void Task::convert(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const& run, int status, std::shared_ptr<bridge::BufferText> const& text, bool waited)
+void Task::convert(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const& run, int status,
+    std::shared_ptr<bridge::BufferText> const& text, bool waited)
 {
     auto owner = task.lock();
     if (!owner || run != owner->m_run) {
