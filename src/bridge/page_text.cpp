@@ -17,14 +17,15 @@ char const* const text_decoder_script = R"JS((function () {
     if (typeof Decoder !== 'function')
         return undefined;
     const decode = Decoder.prototype.decode, join = Array.prototype.join;
-    const strict = { fatal: true, ignoreBOM: true }, lenient = { ignoreBOM: true };
-    const more = { stream: true }, last = { stream: false };
+    // No prototypes: nothing the page defined on one is reached from here.
+    const strict = { __proto__: null, fatal: true, ignoreBOM: true }, lenient = { __proto__: null, ignoreBOM: true };
+    const more = { __proto__: null, stream: true }, last = { __proto__: null, stream: false };
     return function (refuse) {
         const decoder = new Decoder('utf-8', refuse ? strict : lenient);
-        const parts = [];
+        const parts = { __proto__: null, length: 0 };
         return function (bytes, further) {
             try {
-                parts[parts.length] = apply(decode, decoder, [bytes, further ? more : last]);
+                parts[parts.length++] = apply(decode, decoder, [bytes, further ? more : last]);
             } catch (e) {
                 return undefined;
             }
