@@ -45,7 +45,6 @@ struct Node {
 // What one conversion knows of a page object it reached.
 struct Visit {
     std::uint32_t node { no_node };
-    std::size_t depth { 0 };
     // What its expansion cost, and how deep it reaches below itself.
     std::size_t nodes { 0 };
     std::size_t bytes { 0 };
@@ -53,9 +52,6 @@ struct Visit {
     bool in_progress { false };
     bool reusable { false };
 };
-
-constexpr std::ptrdiff_t no_cut = std::numeric_limits<std::ptrdiff_t>::max();
-constexpr std::ptrdiff_t depth_cut = -1;
 
 struct Converter {
     JSContextRef context;
@@ -68,10 +64,9 @@ struct Converter {
     // fresh object could otherwise be collected and its address reused.
     std::unordered_map<JSObjectRef, Visit> visits {};
     std::size_t depth { 0 };
-    // The shallowest place on the current path that a cut below went back
-    // to: an object whose parts depend on what lies above it cannot be
-    // reused where it is reached from somewhere else.
-    std::ptrdiff_t lowest_cut { no_cut };
+    // Whether a cycle or the depth limit cut something below the object
+    // being read.
+    bool cut { false };
     std::size_t height { 0 };
     std::size_t nodes { 0 };
     std::size_t bytes { 0 };
@@ -142,7 +137,7 @@ struct Converter {
             JSValueProtect(context, object);
         } else if (visit.in_progress) {
             // A value that contains itself is cut where it comes round again.
-            lowest_cut = std::min(lowest_cut, static_cast<std::ptrdiff_t>(visit.depth));
+            cut = true;
             return {};
         } else if (visit.reusable && depth + visit.height <= max_depth) {
             // Counted as if read again; this reach already paid for itself.
@@ -152,26 +147,28 @@ struct Converter {
             return { {}, visit.node };
         }
         if (depth >= max_depth) {
-            lowest_cut = depth_cut;
+            cut = true;
             return {};
         }
 
         std::size_t const nodes_before = nodes - 1, bytes_before = bytes;
-        std::ptrdiff_t const outer_cut = std::exchange(lowest_cut, no_cut);
+        bool const outer_cut = std::exchange(cut, false);
         std::size_t const outer_height = std::exchange(height, 0);
         visit.in_progress = true;
-        visit.depth = depth;
         ++depth;
         Node node;
         bool const made = JSValueIsArray(context, object) ? convert_array(object, node) : convert_dictionary(object, node);
         --depth;
         // Nodes of an unordered map stay where they are while it grows.
         visit.in_progress = false;
-        visit.reusable = lowest_cut >= static_cast<std::ptrdiff_t>(depth) && !failed();
+        // Only a part without cycles is the same wherever it is reached: one
+        // with a cut keeps members that, reached from inside the cycle
+        // elsewhere, are cut there.
+        visit.reusable = !cut && !failed();
         visit.nodes = nodes - nodes_before;
         visit.bytes = bytes - bytes_before;
         visit.height = height + 1;
-        lowest_cut = std::min(lowest_cut, outer_cut);
+        cut = cut || outer_cut;
         height = std::max(outer_height, visit.height);
         visit.node = no_node;
         if (failed() || !made)
