@@ -5,6 +5,7 @@
 #include "bridge/wrapper_holder.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace pontis::bridge {
 
@@ -52,7 +53,9 @@ constexpr char const* anchor_name = "__pontisBridge";
 // built-ins are captured before any page script runs.
 constexpr char const* store_script = R"JS((function () {
     const WeakMapCtor = WeakMap, MapCtor = Map, apply = Reflect.apply;
-    const keysOf = Object.keys, tagOf = Object.prototype.toString, global = globalThis;
+    const keysOf = Object.keys, tagOf = Object.prototype.toString, isArray = Array.isArray, global = globalThis;
+    const Float64Ctor = Float64Array, typedSet = Object.getPrototypeOf(Float64Array.prototype).set;
+    const protoOf = Object.getPrototypeOf, objectPrototype = Object.prototype, define = Object.defineProperty;
     // What the page may hand over as data; anything else (the window, DOM
     // nodes, other host objects) is refused by the conversions.
     const dataTags = { __proto__: null };
@@ -77,22 +80,152 @@ constexpr char const* store_script = R"JS((function () {
             if (slots) apply(mDelete, slots, [id]);
         },
         reset() { owners = new WeakMapCtor(); },
-        // A data object's own enumerable properties as [key, value, key,
-        // value, ...]; null for an object that is not data.
-        entries(object) {
-            if (object === global || dataTags[apply(tagOf, object, [])] !== true)
-                return null;
-            // No prototype: nothing the page defined on one runs here.
-            const keys = keysOf(object), out = { __proto__: null };
-            for (let i = 0; i < keys.length; i++) {
-                out[2 * i] = keys[i];
-                out[2 * i + 1] = object[keys[i]];
+        // A page value read in one pass for the conversions: a tape of
+        // numbers (kinds, numbers, counts, indices), the texts it names and
+        // the objects the native side decides on (its own objects, dates,
+        // functions, host objects). A data object reached again with no cycle
+        // below it is named by the number of its first reading, but counts
+        // as if read again. Null when the value is over the budget.
+        flatten(root, ours, maxParts, maxUnits, maxDepth, maxLength) {
+            let tape = new Float64Ctor(256), capacity = 256, at = 0;
+            const texts = { __proto__: null }, hosts = { __proto__: null };
+            const keyTexts = new MapCtor(), visits = new MapCtor();
+            // Own methods: no array per call, and nothing the page changes on
+            // the prototype is reached.
+            for (const map of [keyTexts, visits]) {
+                define(map, 'get', { __proto__: null, value: mGet });
+                define(map, 'set', { __proto__: null, value: mSet });
             }
-            out.length = 2 * keys.length;
+            let textCount = 0, hostCount = 0, nodeCount = 0;
+            let parts = 0, units = 0, depth = 0, cut = false, height = 0;
+            const over = { __proto__: null };
+            function put(x) {
+                if (at === capacity) {
+                    const bigger = new Float64Ctor(2 * capacity);
+                    apply(typedSet, bigger, [tape]);
+                    tape = bigger;
+                    capacity *= 2;
+                }
+                tape[at++] = x;
+            }
+            function spend(count, length) {
+                parts += count;
+                units += length;
+                if (parts > maxParts || units > maxUnits) throw over;
+            }
+            function key(name) {
+                let index = keyTexts.get(name);
+                if (index === undefined) {
+                    index = textCount++;
+                    texts[index] = name;
+                    keyTexts.set(name, index);
+                }
+                return index;
+            }
+            function host(object) {
+                put(8);
+                put(hostCount);
+                hosts[hostCount++] = object;
+            }
+            function value(v) {
+                spend(1, 0);
+                switch (typeof v) {
+                case 'boolean': put(v ? 3 : 2); return;
+                case 'number': put(4); put(v); return;
+                case 'string': spend(0, v.length); put(5); put(textCount); texts[textCount++] = v; return;
+                case 'object': if (v === null) put(1); else object(v); return;
+                case 'function': host(v); return;
+                default: put(0);
+                }
+            }
+            function object(o) {
+                const array = isArray(o);
+                // A plain object is data unless it is one of the native side's.
+                if (!array && (o === global || (protoOf(o) === objectPrototype ? ours(o) : dataTags[apply(tagOf, o, [])] !== true || ours(o)))) {
+                    host(o);
+                    return;
+                }
+                let visit = visits.get(o);
+                if (visit === undefined) {
+                    visit = { __proto__: null, busy: false, reusable: false, node: -1, parts: 0, units: 0, height: 0 };
+                    visits.set(o, visit);
+                } else if (visit.busy) {
+                    // A value that contains itself is cut where it comes round again.
+                    cut = true;
+                    put(0);
+                    return;
+                } else if (visit.reusable && depth + visit.height <= maxDepth) {
+                    // This reach already paid for one part.
+                    spend(visit.parts - 1, visit.units);
+                    if (visit.height > height) height = visit.height;
+                    put(9);
+                    put(visit.node);
+                    return;
+                }
+                if (depth >= maxDepth) {
+                    cut = true;
+                    put(0);
+                    return;
+                }
+                const partsBefore = parts - 1, unitsBefore = units, outerCut = cut, outerHeight = height;
+                cut = false;
+                height = 0;
+                visit.busy = true;
+                depth++;
+                if (array) {
+                    let length = (+o.length) >>> 0;
+                    if (length > maxLength) length = maxLength;
+                    put(6);
+                    put(length);
+                    for (let i = 0; i < length; i++) value(o[i]);
+                } else {
+                    const keys = keysOf(o), count = keys.length;
+                    put(7);
+                    put(count);
+                    for (let i = 0; i < count; i++) {
+                        const name = keys[i];
+                        spend(1, name.length);
+                        put(key(name));
+                        value(o[name]);
+                    }
+                }
+                depth--;
+                visit.busy = false;
+                // Only a part without cycles is the same wherever it is
+                // reached: one with a cut keeps members that, reached from
+                // inside the cycle elsewhere, are cut there.
+                visit.reusable = !cut;
+                visit.parts = parts - partsBefore;
+                visit.units = units - unitsBefore;
+                visit.height = height + 1;
+                visit.node = nodeCount++;
+                cut = cut || outerCut;
+                height = outerHeight > visit.height ? outerHeight : visit.height;
+            }
+            try {
+                value(root);
+            } catch (e) {
+                if (e === over) return null;
+                throw e;
+            }
+            const out = { __proto__: null };
+            out.tape = tape;
+            out.length = at;
+            out.texts = texts;
+            out.hosts = hosts;
+            out.nodes = nodeCount;
             return out;
         }
     };
 })())JS";
+
+// Whether a page object is one the conversions decide on natively although
+// it looks like data: a script object of a native object, or a date.
+JSValueRef is_native_value(JSContextRef context, JSObjectRef, JSObjectRef, std::size_t count, JSValueRef const* arguments, JSValueRef*)
+{
+    bool native = count > 0 && (holder_of(context, arguments[0]) || JSValueIsDate(context, arguments[0]));
+    return JSValueMakeBoolean(context, native);
+}
 
 JSObjectRef property_object(JSContextRef context, JSObjectRef object, char const* name, JSValueRef* exception = nullptr)
 {
@@ -202,16 +335,22 @@ JSValueRef ContextData::call_store(char const* operation, std::initializer_list<
     return JSObjectCallAsFunction(m_context, function, store, arguments.size(), arguments.begin(), exception ? exception : &ignored);
 }
 
-JSValueRef ContextData::data_entries(JSObjectRef object, JSValueRef* exception)
+JSValueRef ContextData::flatten(JSValueRef root, FlattenLimits limits, JSValueRef* exception)
 {
-    if (!m_entries_function) {
+    if (!m_flatten_function) {
         JSObjectRef store = property_object(m_context, m_anchor, "store");
-        m_entries_function = store ? property_object(m_context, store, "entries") : nullptr;
-        if (!m_entries_function)
+        m_flatten_function = store ? property_object(m_context, store, "flatten") : nullptr;
+        if (!m_flatten_function)
             return nullptr;
+        // Kept alive by the anchor, like the store.
+        m_ours_function = JSObjectMakeFunctionWithCallback(m_context, nullptr, is_native_value);
+        JSString name("ours");
+        JSObjectSetProperty(m_context, m_anchor, name.get(), m_ours_function, kJSPropertyAttributeDontDelete, nullptr);
     }
-    JSValueRef argument = object;
-    return JSObjectCallAsFunction(m_context, m_entries_function, nullptr, 1, &argument, exception);
+    JSValueRef const arguments[] = { root, m_ours_function, JSValueMakeNumber(m_context, static_cast<double>(limits.parts)),
+        JSValueMakeNumber(m_context, static_cast<double>(limits.units)), JSValueMakeNumber(m_context, static_cast<double>(limits.depth)),
+        JSValueMakeNumber(m_context, static_cast<double>(limits.array_length)) };
+    return JSObjectCallAsFunction(m_context, m_flatten_function, nullptr, std::size(arguments), arguments, exception);
 }
 
 JSObjectRef ContextData::existing_wrapper(Exported const* object) const

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -42,188 +41,237 @@ struct Node {
     std::vector<Part> parts;
 };
 
-// What one conversion knows of a page object it reached.
-struct Visit {
-    std::uint32_t node { no_node };
-    // What its expansion cost, and how deep it reaches below itself.
-    std::size_t nodes { 0 };
-    std::size_t bytes { 0 };
-    std::size_t height { 0 };
-    bool in_progress { false };
-    bool reusable { false };
+// The kinds on a flattened page value's tape, each followed by its numbers.
+enum class Kind {
+    Undefined = 0,
+    Null = 1,
+    False = 2,
+    True = 3,
+    Number = 4,   // the number
+    String = 5,   // its text
+    Array = 6,    // the count, then that many values
+    Object = 7,   // the count, then that many pairs of key text and value
+    Host = 8,     // the index of an object decided on here
+    Again = 9,    // the number of an array or object read earlier
 };
 
-struct Converter {
-    JSContextRef context;
-    std::shared_ptr<ContextData> data;
+// Reads the tape of one flattened page value into a graph of nodes, numbered
+// in the order their readings ended, as the page side numbers them. Strings
+// are counted by their bytes here; the page side counts parts.
+class TapeReader {
+public:
+    TapeReader(JSContextRef context, std::vector<Node>& graph) : m_context(context), m_graph(graph) { }
+
+    bool open(JSObjectRef flattened)
+    {
+        m_texts = object_member(flattened, "texts");
+        m_hosts = object_member(flattened, "hosts");
+        JSObjectRef tape = object_member(flattened, "tape");
+        if (!m_texts || !m_hosts || !tape || JSValueGetTypedArrayType(m_context, tape, nullptr) != kJSTypedArrayTypeFloat64Array)
+            return false;
+        static JSString const length_name("length");
+        double length = JSValueToNumber(m_context, JSObjectGetProperty(m_context, flattened, length_name.get(), nullptr), nullptr);
+        std::size_t capacity = JSObjectGetTypedArrayLength(m_context, tape, nullptr);
+        if (!(length >= 0) || length > static_cast<double>(capacity))
+            return false;
+        m_tape = static_cast<double const*>(JSObjectGetTypedArrayBytesPtr(m_context, tape, nullptr));
+        m_length = static_cast<std::size_t>(length);
+        return m_tape != nullptr;
+    }
+
+    // False when the tape ended early or named what it did not hold.
+    bool read(Part& root)
+    {
+        root = next();
+        return !m_broken;
+    }
+
+    bool over_budget() const { return m_over_budget; }
+    bool refused() const { return m_refused; }
+    JSValueRef exception() const { return m_exception; }
+
+private:
+    JSObjectRef object_member(JSObjectRef object, char const* name)
+    {
+        JSString key(name);
+        JSValueRef value = JSObjectGetProperty(m_context, object, key.get(), nullptr);
+        return value && JSValueIsObject(m_context, value) ? const_cast<JSObjectRef>(value) : nullptr;
+    }
+
+    bool failed() const { return m_broken || m_over_budget || m_exception; }
+
+    double number()
+    {
+        if (m_at >= m_length) {
+            m_broken = true;
+            return 0;
+        }
+        return m_tape[m_at++];
+    }
+
+    // A count or an index: never more than the entries left on the tape.
+    std::size_t index()
+    {
+        double value = number();
+        if (!(value >= 0) || value >= static_cast<double>(m_length)) {
+            m_broken = true;
+            return 0;
+        }
+        return static_cast<std::size_t>(value);
+    }
+
+    bool spend(std::size_t byte_count)
+    {
+        m_bytes += byte_count;
+        if (m_bytes > max_bytes)
+            m_over_budget = true;
+        return !m_over_budget;
+    }
+
+    // Keys are named many times and copied; a string value is named once.
+    std::string text(std::size_t index, bool keep)
+    {
+        if (index >= m_text_cache.size()) {
+            m_text_cache.resize(index + 1);
+            m_text_loaded.resize(index + 1, false);
+        }
+        if (!m_text_loaded[index]) {
+            JSValueRef value = JSObjectGetPropertyAtIndex(m_context, m_texts, static_cast<unsigned>(index), &m_exception);
+            JSString string(JSValueToStringCopy(m_context, value, &m_exception));
+            m_text_cache[index] = string.utf8();
+            m_text_loaded[index] = true;
+        }
+        return keep ? m_text_cache[index] : std::move(m_text_cache[index]);
+    }
+
+    Part host(std::size_t index)
+    {
+        JSValueRef value = JSObjectGetPropertyAtIndex(m_context, m_hosts, static_cast<unsigned>(index), &m_exception);
+        if (auto* holder = holder_of(m_context, value))
+            return { Value(holder->object) };
+        if (JSValueIsDate(m_context, value))
+            return { Date { JSValueToNumber(m_context, value, &m_exception) } };
+        // Functions, the window, DOM nodes and other host objects.
+        m_refused = true;
+        return {};
+    }
+
+    Part next()
+    {
+        if (failed())
+            return {};
+        auto const kind = static_cast<Kind>(static_cast<int>(number()));
+        switch (kind) {
+        case Kind::Undefined:
+            return {};
+        case Kind::Null:
+            return { Null {} };
+        case Kind::False:
+            return { false };
+        case Kind::True:
+            return { true };
+        case Kind::Number:
+            return { number() };
+        case Kind::String: {
+            std::string value = text(index(), false);
+            if (!spend(value.size()))
+                return {};
+            return { std::move(value) };
+        }
+        case Kind::Array:
+        case Kind::Object:
+            return node(kind == Kind::Array);
+        case Kind::Host:
+            return host(index());
+        case Kind::Again: {
+            std::size_t earlier = index();
+            if (earlier >= m_graph.size()) {
+                m_broken = true;
+                return {};
+            }
+            if (!spend(m_node_bytes[earlier]))
+                return {};
+            return { {}, static_cast<std::uint32_t>(earlier) };
+        }
+        }
+        m_broken = true;
+        return {};
+    }
+
+    Part node(bool is_array)
+    {
+        std::size_t const bytes_before = m_bytes;
+        std::size_t const count = index();
+        Node made;
+        made.is_array = is_array;
+        made.parts.reserve(count);
+        if (!is_array)
+            made.keys.reserve(count);
+        for (std::size_t i = 0; i < count && !failed(); ++i) {
+            if (!is_array) {
+                std::string key = text(index(), true);
+                if (!spend(key.size()))
+                    break;
+                made.keys.push_back(std::move(key));
+            }
+            made.parts.push_back(next());
+        }
+        if (failed())
+            return {};
+        auto const number = static_cast<std::uint32_t>(m_graph.size());
+        m_graph.push_back(std::move(made));
+        m_node_bytes.push_back(m_bytes - bytes_before);
+        return { {}, number };
+    }
+
+    JSContextRef m_context;
+    std::vector<Node>& m_graph;
+    std::vector<std::size_t> m_node_bytes;
+    JSObjectRef m_texts { nullptr };
+    JSObjectRef m_hosts { nullptr };
+    double const* m_tape { nullptr };
+    std::size_t m_length { 0 };
+    std::size_t m_at { 0 };
+    std::vector<std::string> m_text_cache;
+    std::vector<bool> m_text_loaded;
+    std::size_t m_bytes { 0 };
+    bool m_broken { false };
+    bool m_over_budget { false };
+    bool m_refused { false };
     // Always set: an engine call that raised must never leave its exception
     // pending for the next, unrelated call.
-    JSValueRef exception { nullptr };
-    std::vector<Node> graph {};
-    // Every object reached is protected while it is a key here: a getter's
-    // fresh object could otherwise be collected and its address reused.
-    std::unordered_map<JSObjectRef, Visit> visits {};
-    std::size_t depth { 0 };
-    // Whether a cycle or the depth limit cut something below the object
-    // being read.
-    bool cut { false };
-    std::size_t height { 0 };
-    std::size_t nodes { 0 };
-    std::size_t bytes { 0 };
-    bool over_budget { false };
-    bool refused { false };
-
-    Converter(JSContextRef c, std::shared_ptr<ContextData> d) : context(c), data(std::move(d)) { }
-    Converter(Converter const&) = delete;
-    Converter& operator=(Converter const&) = delete;
-    ~Converter()
-    {
-        for (auto const& [object, visit] : visits)
-            JSValueUnprotect(context, object);
-    }
-
-    bool failed() const { return exception || over_budget; }
-
-    bool spend(std::size_t node_count, std::size_t byte_count)
-    {
-        nodes += node_count;
-        bytes += byte_count;
-        if (nodes > max_nodes || bytes > max_bytes)
-            over_budget = true;
-        return !over_budget;
-    }
-
-    Part convert(JSValueRef value)
-    {
-        if (!spend(1, 0))
-            return {};
-        switch (JSValueGetType(context, value)) {
-        case kJSTypeUndefined:
-            return {};
-        case kJSTypeNull:
-            return { Null {} };
-        case kJSTypeBoolean:
-            return { JSValueToBoolean(context, value) };
-        case kJSTypeNumber:
-            return { JSValueToNumber(context, value, nullptr) };
-        case kJSTypeString: {
-            JSString string(JSValueToStringCopy(context, value, nullptr));
-            std::string text = string.utf8();
-            if (!spend(0, text.size()))
-                return {};
-            return { std::move(text) };
-        }
-        case kJSTypeObject:
-            return convert_object(const_cast<JSObjectRef>(value));
-        default:
-            // Symbols and anything newer have no native counterpart.
-            return {};
-        }
-    }
-
-    Part convert_object(JSObjectRef object)
-    {
-        if (auto* holder = holder_of(context, object))
-            return { Value(holder->object) };
-        if (JSValueIsDate(context, object))
-            return { Date { JSValueToNumber(context, object, &exception) } };
-        if (JSObjectIsFunction(context, object)) {
-            refused = true;
-            return {};
-        }
-        auto [at, first] = visits.try_emplace(object);
-        Visit& visit = at->second;
-        if (first) {
-            JSValueProtect(context, object);
-        } else if (visit.in_progress) {
-            // A value that contains itself is cut where it comes round again.
-            cut = true;
-            return {};
-        } else if (visit.reusable && depth + visit.height <= max_depth) {
-            // Counted as if read again; this reach already paid for itself.
-            if (!spend(visit.nodes - 1, visit.bytes))
-                return {};
-            height = std::max(height, visit.height);
-            return { {}, visit.node };
-        }
-        if (depth >= max_depth) {
-            cut = true;
-            return {};
-        }
-
-        std::size_t const nodes_before = nodes - 1, bytes_before = bytes;
-        bool const outer_cut = std::exchange(cut, false);
-        std::size_t const outer_height = std::exchange(height, 0);
-        visit.in_progress = true;
-        ++depth;
-        Node node;
-        bool const made = JSValueIsArray(context, object) ? convert_array(object, node) : convert_dictionary(object, node);
-        --depth;
-        // Nodes of an unordered map stay where they are while it grows.
-        visit.in_progress = false;
-        // Only a part without cycles is the same wherever it is reached: one
-        // with a cut keeps members that, reached from inside the cycle
-        // elsewhere, are cut there.
-        visit.reusable = !cut && !failed();
-        visit.nodes = nodes - nodes_before;
-        visit.bytes = bytes - bytes_before;
-        visit.height = height + 1;
-        cut = cut || outer_cut;
-        height = std::max(outer_height, visit.height);
-        visit.node = no_node;
-        if (failed() || !made)
-            return {};
-        visit.node = static_cast<std::uint32_t>(graph.size());
-        graph.push_back(std::move(node));
-        return { {}, visit.node };
-    }
-
-    bool convert_array(JSObjectRef object, Node& node)
-    {
-        static JSString const length_name("length");
-        JSValueRef length_value = JSObjectGetProperty(context, object, length_name.get(), &exception);
-        if (failed())
-            return false;
-        std::uint32_t length = std::min(double_to_uint32(JSValueToNumber(context, length_value, &exception)), max_array_length);
-        node.is_array = true;
-        node.parts.reserve(std::min<std::size_t>(length, max_nodes - std::min(nodes, max_nodes)));
-        for (std::uint32_t i = 0; i < length; ++i) {
-            JSValueRef item = JSObjectGetPropertyAtIndex(context, object, i, &exception);
-            if (failed())
-                return false;
-            node.parts.push_back(convert(item));
-            if (failed())
-                return false;
-        }
-        return true;
-    }
-
-    bool convert_dictionary(JSObjectRef object, Node& node)
-    {
-        JSValueRef entries = data ? data->data_entries(object, &exception) : nullptr;
-        if (failed() || !entries)
-            return false;
-        if (!JSValueIsObject(context, entries)) {
-            refused = true;
-            return false;
-        }
-        auto* list = const_cast<JSObjectRef>(entries);
-        static JSString const length_name("length");
-        std::uint32_t count = double_to_uint32(JSValueToNumber(context, JSObjectGetProperty(context, list, length_name.get(), &exception), &exception));
-        node.keys.reserve(count / 2);
-        node.parts.reserve(count / 2);
-        for (std::uint32_t i = 0; i + 1 < count && !failed(); i += 2) {
-            JSString key(JSValueToStringCopy(context, JSObjectGetPropertyAtIndex(context, list, i, &exception), &exception));
-            std::string name = key.utf8();
-            if (failed() || !spend(1, name.size()))
-                break;
-            Part converted = convert(JSObjectGetPropertyAtIndex(context, list, i + 1, &exception));
-            node.keys.push_back(std::move(name));
-            node.parts.push_back(std::move(converted));
-        }
-        return !failed();
-    }
+    JSValueRef m_exception { nullptr };
 };
+
+void log_budget_refusal()
+{
+    log_format("Conversion: a value of more than %@ parts or %@ bytes was refused", std::to_string(max_nodes), std::to_string(max_bytes));
+}
+
+// A page value that is not an object.
+Value scalar(JSContextRef context, JSValueRef value)
+{
+    switch (JSValueGetType(context, value)) {
+    case kJSTypeNull:
+        return Null {};
+    case kJSTypeBoolean:
+        return JSValueToBoolean(context, value);
+    case kJSTypeNumber:
+        return JSValueToNumber(context, value, nullptr);
+    case kJSTypeString: {
+        JSString string(JSValueToStringCopy(context, value, nullptr));
+        std::string text = string.utf8();
+        if (text.size() > max_bytes) {
+            log_budget_refusal();
+            return {};
+        }
+        return text;
+    }
+    default:
+        // Undefined, symbols and anything newer have no native counterpart.
+        return {};
+    }
+}
 
 // Builds the native value of a conversion's graph: each node as many times
 // as it was reached, its contents moved out the last time.
@@ -282,20 +330,36 @@ Value to_value(JSContextRef context, JSValueRef value, JSValueRef* exception)
 {
     if (!value)
         return {};
-    Converter converter { context, ContextData::of(context) };
-    Part result = converter.convert(value);
-    if (converter.refused)
-        log_line("Conversion: a function or host object where data is expected was left out");
-    if (converter.over_budget) {
-        log_format("Conversion: a value of more than %@ parts or %@ bytes was refused", std::to_string(max_nodes), std::to_string(max_bytes));
-        return {};
-    }
-    if (converter.exception) {
+    if (!JSValueIsObject(context, value))
+        return scalar(context, value);
+    auto data = ContextData::of(context);
+    JSValueRef raised = nullptr;
+    JSValueRef flattened = data->flatten(value, { max_nodes, max_bytes, max_depth, max_array_length }, &raised);
+    if (raised) {
         if (exception)
-            *exception = converter.exception;
+            *exception = raised;
         return {};
     }
-    return Builder(converter.graph).build(result);
+    bool over_budget = flattened && JSValueIsNull(context, flattened);
+    std::vector<Node> graph;
+    TapeReader reader(context, graph);
+    Part root;
+    bool read = !over_budget && flattened && JSValueIsObject(context, flattened) && reader.open(const_cast<JSObjectRef>(flattened))
+        && reader.read(root);
+    if (reader.refused())
+        log_line("Conversion: a function or host object where data is expected was left out");
+    if (over_budget || reader.over_budget()) {
+        log_budget_refusal();
+        return {};
+    }
+    if (reader.exception()) {
+        if (exception)
+            *exception = reader.exception();
+        return {};
+    }
+    if (!read)
+        return {};
+    return Builder(graph).build(root);
 }
 
 JSValueRef make_string(JSContextRef context, std::string_view text)
