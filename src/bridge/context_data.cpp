@@ -86,9 +86,12 @@ constexpr char const* store_script = R"JS((function () {
         // functions, host objects). A data object reached again with no cycle
         // below it is named by the number of its first reading, but counts
         // as if read again. Null when the value is over the budget.
-        flatten(root, ours, maxParts, maxUnits, maxDepth, maxLength) {
+        flatten(root, ours, brand, maxParts, maxUnits, maxDepth, maxLength) {
             let tape = new Float64Ctor(256), capacity = 256, at = 0;
+            // Short texts go into one string, in order, with their lengths
+            // beside them; a long one is read on its own (-1).
             const texts = { __proto__: null }, hosts = { __proto__: null };
+            let packed = '', lengths = new Float64Ctor(64), lengthCapacity = 64;
             const keyTexts = new MapCtor(), visits = new MapCtor();
             // Own methods: no array per call, and nothing the page changes on
             // the prototype is reached.
@@ -96,7 +99,7 @@ constexpr char const* store_script = R"JS((function () {
                 define(map, 'get', { __proto__: null, value: mGet });
                 define(map, 'set', { __proto__: null, value: mSet });
             }
-            let textCount = 0, hostCount = 0, nodeCount = 0;
+            let textCount = 0, hostCount = 0, nodeCount = 0, again = false;
             let parts = 0, units = 0, depth = 0, cut = false, height = 0;
             const over = { __proto__: null };
             function put(x) {
@@ -116,11 +119,26 @@ constexpr char const* store_script = R"JS((function () {
             function key(name) {
                 let index = keyTexts.get(name);
                 if (index === undefined) {
-                    index = textCount++;
-                    texts[index] = name;
+                    index = text(name);
                     keyTexts.set(name, index);
                 }
                 return index;
+            }
+            function text(string) {
+                if (textCount === lengthCapacity) {
+                    const bigger = new Float64Ctor(2 * lengthCapacity);
+                    apply(typedSet, bigger, [lengths]);
+                    lengths = bigger;
+                    lengthCapacity *= 2;
+                }
+                if (string.length <= 4096) {
+                    packed += string;
+                    lengths[textCount] = string.length;
+                } else {
+                    texts[textCount] = string;
+                    lengths[textCount] = -1;
+                }
+                return textCount++;
             }
             function host(object) {
                 put(8);
@@ -132,7 +150,7 @@ constexpr char const* store_script = R"JS((function () {
                 switch (typeof v) {
                 case 'boolean': put(v ? 3 : 2); return;
                 case 'number': put(4); put(v); return;
-                case 'string': spend(0, v.length); put(5); put(textCount); texts[textCount++] = v; return;
+                case 'string': spend(0, v.length); put(5); put(text(v)); return;
                 case 'object': if (v === null) put(1); else object(v); return;
                 case 'function': host(v); return;
                 default: put(0);
@@ -141,7 +159,7 @@ constexpr char const* store_script = R"JS((function () {
             function object(o) {
                 const array = isArray(o);
                 // A plain object is data unless it is one of the native side's.
-                if (!array && (o === global || (protoOf(o) === objectPrototype ? ours(o) : dataTags[apply(tagOf, o, [])] !== true || ours(o)))) {
+                if (!array && (o === global || (protoOf(o) === objectPrototype ? o[brand] === true : dataTags[apply(tagOf, o, [])] !== true || ours(o)))) {
                     host(o);
                     return;
                 }
@@ -158,6 +176,7 @@ constexpr char const* store_script = R"JS((function () {
                     // This reach already paid for one part.
                     spend(visit.parts - 1, visit.units);
                     if (visit.height > height) height = visit.height;
+                    again = true;
                     put(9);
                     put(visit.node);
                     return;
@@ -212,8 +231,12 @@ constexpr char const* store_script = R"JS((function () {
             out.tape = tape;
             out.length = at;
             out.texts = texts;
+            out.packed = packed;
+            out.lengths = lengths;
+            out.textCount = textCount;
             out.hosts = hosts;
             out.nodes = nodeCount;
+            out.again = again;
             return out;
         }
     };
@@ -321,6 +344,13 @@ void ContextData::install_anchor()
     JSValueRef store = JSEvaluateScript(m_context, script.get(), nullptr, nullptr, 0, nullptr);
     JSString store_name("store");
     JSObjectSetProperty(m_context, m_anchor, store_name.get(), store, kJSPropertyAttributeDontDelete, nullptr);
+
+    // Every script object of a native object carries this symbol, so the
+    // conversions tell one from data without a call per object.
+    JSString brand_description("pontis.native");
+    m_brand = JSValueMakeSymbol(m_context, brand_description.get());
+    JSString brand_name("brand");
+    JSObjectSetProperty(m_context, m_anchor, brand_name.get(), m_brand, kJSPropertyAttributeDontDelete, nullptr);
 }
 
 JSValueRef ContextData::call_store(char const* operation, std::initializer_list<JSValueRef> arguments, JSValueRef* exception)
@@ -347,7 +377,7 @@ JSValueRef ContextData::flatten(JSValueRef root, FlattenLimits limits, JSValueRe
         JSString name("ours");
         JSObjectSetProperty(m_context, m_anchor, name.get(), m_ours_function, kJSPropertyAttributeDontDelete, nullptr);
     }
-    JSValueRef const arguments[] = { root, m_ours_function, JSValueMakeNumber(m_context, static_cast<double>(limits.parts)),
+    JSValueRef const arguments[] = { root, m_ours_function, m_brand, JSValueMakeNumber(m_context, static_cast<double>(limits.parts)),
         JSValueMakeNumber(m_context, static_cast<double>(limits.units)), JSValueMakeNumber(m_context, static_cast<double>(limits.depth)),
         JSValueMakeNumber(m_context, static_cast<double>(limits.array_length)) };
     return JSObjectCallAsFunction(m_context, m_flatten_function, nullptr, std::size(arguments), arguments, exception);
@@ -366,6 +396,8 @@ JSObjectRef ContextData::wrap(std::shared_ptr<Exported> const& object)
         return existing;
     auto* holder = new WrapperHolder { PrivateTag::Wrapper, &object->script_class(), object };
     JSObjectRef wrapper = JSObjectMake(m_context, object->script_class().instance_class(), holder);
+    JSObjectSetPropertyForKey(m_context, wrapper, m_brand, JSValueMakeBoolean(m_context, true),
+        kJSPropertyAttributeReadOnly | kJSPropertyAttributeDontEnum | kJSPropertyAttributeDontDelete, nullptr);
     JSWeakObjectMapSet(m_context, m_wrappers, object.get(), wrapper);
     if (object->wrappers_pinned() && !m_discarded) {
         JSValueProtect(m_context, wrapper);

@@ -82,6 +82,7 @@ private:
     // Reachable from the anchor, so alive as long as it is.
     JSObjectRef m_flatten_function { nullptr };
     JSObjectRef m_ours_function { nullptr };
+    JSValueRef m_brand { nullptr };
     bool m_discarded { false };
     JSWeakObjectMapRef m_wrappers { nullptr };
     // Script objects kept alive for pinned native objects.

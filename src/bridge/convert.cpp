@@ -4,10 +4,12 @@
 #include "bridge/js_string.h"
 #include "bridge/wrapper_holder.h"
 #include "foundation/log.h"
+#include "foundation/utf.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -74,9 +76,11 @@ public:
         std::size_t capacity = JSObjectGetTypedArrayLength(m_context, tape, nullptr);
         if (!(length >= 0) || length > static_cast<double>(capacity))
             return false;
+        static JSString const again_name("again");
+        m_shared = JSValueToBoolean(m_context, JSObjectGetProperty(m_context, flattened, again_name.get(), nullptr));
         m_tape = static_cast<double const*>(JSObjectGetTypedArrayBytesPtr(m_context, tape, nullptr));
         m_length = static_cast<std::size_t>(length);
-        return m_tape != nullptr;
+        return m_tape != nullptr && open_texts(flattened);
     }
 
     // False when the tape ended early or named what it did not hold.
@@ -99,6 +103,42 @@ private:
     }
 
     bool failed() const { return m_broken || m_over_budget || m_exception; }
+
+    // Where each short text starts in the packed string.
+    bool open_texts(JSObjectRef flattened)
+    {
+        JSObjectRef lengths = object_member(flattened, "lengths");
+        static JSString const count_name("textCount");
+        double count = JSValueToNumber(m_context, JSObjectGetProperty(m_context, flattened, count_name.get(), nullptr), nullptr);
+        static JSString const packed_name("packed");
+        JSValueRef packed = JSObjectGetProperty(m_context, flattened, packed_name.get(), nullptr);
+        if (!lengths || !packed || !JSValueIsString(m_context, packed) || JSValueGetTypedArrayType(m_context, lengths, nullptr) != kJSTypedArrayTypeFloat64Array
+            || !(count >= 0) || count > static_cast<double>(JSObjectGetTypedArrayLength(m_context, lengths, nullptr)))
+            return false;
+        m_packed.emplace(JSValueToStringCopy(m_context, packed, nullptr));
+        std::size_t const packed_length = JSStringGetLength(m_packed->get());
+        m_packed_chars = reinterpret_cast<char16_t const*>(JSStringGetCharactersPtr(m_packed->get()));
+        auto const* sizes = static_cast<double const*>(JSObjectGetTypedArrayBytesPtr(m_context, lengths, nullptr));
+        auto const total = static_cast<std::size_t>(count);
+        m_text_starts.resize(total);
+        m_text_lengths.resize(total);
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < total; ++i) {
+            double size = sizes[i];
+            if (size < 0) {
+                m_text_lengths[i] = alone;
+                continue;
+            }
+            if (!(size <= static_cast<double>(packed_length - at)))
+                return false;
+            m_text_starts[i] = at;
+            m_text_lengths[i] = static_cast<std::size_t>(size);
+            at += m_text_lengths[i];
+        }
+        m_text_cache.resize(total);
+        m_text_loaded.resize(total, false);
+        return true;
+    }
 
     double number()
     {
@@ -132,13 +172,17 @@ private:
     std::string text(std::size_t index, bool keep)
     {
         if (index >= m_text_cache.size()) {
-            m_text_cache.resize(index + 1);
-            m_text_loaded.resize(index + 1, false);
+            m_broken = true;
+            return {};
         }
         if (!m_text_loaded[index]) {
-            JSValueRef value = JSObjectGetPropertyAtIndex(m_context, m_texts, static_cast<unsigned>(index), &m_exception);
-            JSString string(JSValueToStringCopy(m_context, value, &m_exception));
-            m_text_cache[index] = string.utf8();
+            if (m_text_lengths[index] != alone) {
+                m_text_cache[index] = utf16_to_utf8({ m_packed_chars + m_text_starts[index], m_text_lengths[index] });
+            } else {
+                JSValueRef value = JSObjectGetPropertyAtIndex(m_context, m_texts, static_cast<unsigned>(index), &m_exception);
+                JSString string(JSValueToStringCopy(m_context, value, &m_exception));
+                m_text_cache[index] = string.utf8();
+            }
             m_text_loaded[index] = true;
         }
         return keep ? m_text_cache[index] : std::move(m_text_cache[index]);
@@ -185,7 +229,7 @@ private:
             return host(index());
         case Kind::Again: {
             std::size_t earlier = index();
-            if (earlier >= m_graph.size()) {
+            if (!m_shared || earlier >= m_graph.size()) {
                 m_broken = true;
                 return {};
             }
@@ -198,8 +242,31 @@ private:
         return {};
     }
 
+    // With nothing reached twice the native value is built as it is read.
+    Part value_now(bool is_array, std::size_t count)
+    {
+        if (is_array) {
+            Array items;
+            items.reserve(count);
+            for (std::size_t i = 0; i < count && !failed(); ++i)
+                items.push_back(std::move(next().leaf));
+            return failed() ? Part {} : Part { std::move(items) };
+        }
+        Dictionary dictionary;
+        dictionary.reserve(count);
+        for (std::size_t i = 0; i < count && !failed(); ++i) {
+            std::string key = text(index(), true);
+            if (!spend(key.size()))
+                break;
+            dictionary.set(std::move(key), std::move(next().leaf));
+        }
+        return failed() ? Part {} : Part { std::move(dictionary) };
+    }
+
     Part node(bool is_array)
     {
+        if (!m_shared)
+            return value_now(is_array, index());
         std::size_t const bytes_before = m_bytes;
         std::size_t const count = index();
         Node made;
@@ -232,9 +299,16 @@ private:
     double const* m_tape { nullptr };
     std::size_t m_length { 0 };
     std::size_t m_at { 0 };
+    static constexpr std::size_t alone = std::numeric_limits<std::size_t>::max();
+    std::optional<JSString> m_packed;
+    char16_t const* m_packed_chars { nullptr };
+    std::vector<std::size_t> m_text_starts;
+    std::vector<std::size_t> m_text_lengths;
     std::vector<std::string> m_text_cache;
     std::vector<bool> m_text_loaded;
     std::size_t m_bytes { 0 };
+    // Whether the tape names an object read earlier.
+    bool m_shared { true };
     bool m_broken { false };
     bool m_over_budget { false };
     bool m_refused { false };
