@@ -43,7 +43,10 @@ run_case() {
     # The shell still answers: the page's last call renames the X window (which
     # may be minimised, and without a window manager stays unmapped).
     titled() { [ -n "$(xdotool search --name '^Pontis E2E fuzz done$' 2>/dev/null | head -n 1)" ]; }
-    wait_until 10 titled || fail "no window titled 'Pontis E2E fuzz done' after the fuzz"
+    if ! wait_until 10 titled; then
+        fail "no window titled 'Pontis E2E fuzz done' after the fuzz; the host's windows: $(xdotool search --pid "$host_pid" 2>/dev/null |
+            while read -r id; do printf '[%s] ' "$(xdotool getwindowname "$id" 2>/dev/null)"; done)"
+    fi
     check_reports fuzz
     stop_host
 }
