@@ -64,7 +64,30 @@ constexpr char const* store_script = R"JS((function () {
         dataTags['[object ' + name + ']'] = true;
     const wmGet = WeakMap.prototype.get, wmSet = WeakMap.prototype.set;
     const mGet = Map.prototype.get, mSet = Map.prototype.set, mDelete = Map.prototype.delete;
+    const mClear = Map.prototype.clear;
     let owners = new WeakMapCtor();
+    // What one reading needs and hands back to the native side; kept for the
+    // next reading once the native side has marked it free. Its maps have
+    // their methods as own properties: no array per call, and nothing the
+    // page changes on the prototype is reached.
+    let spareKit = null;
+    function ownMethods(map) {
+        define(map, 'get', { __proto__: null, value: mGet });
+        define(map, 'set', { __proto__: null, value: mSet });
+        define(map, 'clear', { __proto__: null, value: mClear });
+        return map;
+    }
+    function makeKit() {
+        return { __proto__: null, tape: new Float64Ctor(256), tapeCapacity: 256, lengths: new Float64Ctor(64), lengthCapacity: 64,
+            keyTexts: ownMethods(new MapCtor()), visits: ownMethods(new MapCtor()), free: false };
+    }
+    function keepKit(kit, textLength) {
+        kit.keyTexts.clear();
+        kit.visits.clear();
+        // What a large reading needed is not kept.
+        if (kit.tapeCapacity <= 65536 && kit.lengthCapacity <= 65536 && textLength <= 1 << 20)
+            spareKit = kit;
+    }
     return {
         hold(owner, id, fn) {
             let slots = apply(wmGet, owners, [owner]);
@@ -87,18 +110,15 @@ constexpr char const* store_script = R"JS((function () {
         // below it is named by the number of its first reading, but counts
         // as if read again. Null when the value is over the budget.
         flatten(root, ours, brand, maxParts, maxUnits, maxDepth, maxLength) {
-            let tape = new Float64Ctor(256), capacity = 256, at = 0;
+            const kit = spareKit !== null && spareKit.free ? spareKit : makeKit();
+            spareKit = null;
+            kit.free = false;
+            let tape = kit.tape, capacity = kit.tapeCapacity, at = 0;
             // Short texts go into one string, in order, with their lengths
             // beside them; a long one is read on its own (-1).
             const texts = { __proto__: null }, hosts = { __proto__: null };
-            let packed = '', lengths = new Float64Ctor(64), lengthCapacity = 64;
-            const keyTexts = new MapCtor(), visits = new MapCtor();
-            // Own methods: no array per call, and nothing the page changes on
-            // the prototype is reached.
-            for (const map of [keyTexts, visits]) {
-                define(map, 'get', { __proto__: null, value: mGet });
-                define(map, 'set', { __proto__: null, value: mSet });
-            }
+            let packed = '', lengths = kit.lengths, lengthCapacity = kit.lengthCapacity;
+            const keyTexts = kit.keyTexts, visits = kit.visits;
             let textCount = 0, hostCount = 0, nodeCount = 0, again = false;
             let parts = 0, units = 0, depth = 0, cut = false, height = 0;
             const over = { __proto__: null };
@@ -224,20 +244,28 @@ constexpr char const* store_script = R"JS((function () {
             try {
                 value(root);
             } catch (e) {
+                kit.tape = tape;
+                kit.tapeCapacity = capacity;
+                kit.lengths = lengths;
+                kit.lengthCapacity = lengthCapacity;
+                kit.texts = kit.hosts = kit.packed = null;
+                kit.free = true;
+                keepKit(kit, 0);
                 if (e === over) return null;
                 throw e;
             }
-            const out = { __proto__: null };
-            out.tape = tape;
-            out.length = at;
-            out.texts = texts;
-            out.packed = packed;
-            out.lengths = lengths;
-            out.textCount = textCount;
-            out.hosts = hosts;
-            out.nodes = nodeCount;
-            out.again = again;
-            return out;
+            kit.tape = tape;
+            kit.tapeCapacity = capacity;
+            kit.length = at;
+            kit.texts = texts;
+            kit.packed = packed;
+            kit.lengths = lengths;
+            kit.lengthCapacity = lengthCapacity;
+            kit.textCount = textCount;
+            kit.hosts = hosts;
+            kit.again = again;
+            keepKit(kit, packed.length);
+            return kit;
         }
     };
 })())JS";

@@ -10,6 +10,9 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -57,6 +60,18 @@ enum class Kind {
     Again = 9,    // the number of an array or object read earlier
 };
 
+// The engine's name of a member of a flattened value, made once.
+JSString const& member_name(std::string_view name)
+{
+    static std::unordered_map<std::string_view, JSString> const names = [] {
+        std::unordered_map<std::string_view, JSString> made;
+        for (std::string_view known : { "tape", "length", "texts", "hosts", "packed", "lengths", "textCount", "again", "free" })
+            made.emplace(std::piecewise_construct, std::forward_as_tuple(known), std::forward_as_tuple(known));
+        return made;
+    }();
+    return names.at(name);
+}
+
 // Reads the tape of one flattened page value into a graph of nodes, numbered
 // in the order their readings ended, as the page side numbers them. Strings
 // are counted by their bytes here; the page side counts parts.
@@ -71,13 +86,11 @@ public:
         JSObjectRef tape = object_member(flattened, "tape");
         if (!m_texts || !m_hosts || !tape || JSValueGetTypedArrayType(m_context, tape, nullptr) != kJSTypedArrayTypeFloat64Array)
             return false;
-        static JSString const length_name("length");
-        double length = JSValueToNumber(m_context, JSObjectGetProperty(m_context, flattened, length_name.get(), nullptr), nullptr);
+        double length = JSValueToNumber(m_context, JSObjectGetProperty(m_context, flattened, member_name("length").get(), nullptr), nullptr);
         std::size_t capacity = JSObjectGetTypedArrayLength(m_context, tape, nullptr);
         if (!(length >= 0) || length > static_cast<double>(capacity))
             return false;
-        static JSString const again_name("again");
-        m_shared = JSValueToBoolean(m_context, JSObjectGetProperty(m_context, flattened, again_name.get(), nullptr));
+        m_shared = JSValueToBoolean(m_context, JSObjectGetProperty(m_context, flattened, member_name("again").get(), nullptr));
         m_tape = static_cast<double const*>(JSObjectGetTypedArrayBytesPtr(m_context, tape, nullptr));
         m_length = static_cast<std::size_t>(length);
         return m_tape != nullptr && open_texts(flattened);
@@ -97,7 +110,7 @@ public:
 private:
     JSObjectRef object_member(JSObjectRef object, char const* name)
     {
-        JSString key(name);
+        JSString const& key = member_name(name);
         JSValueRef value = JSObjectGetProperty(m_context, object, key.get(), nullptr);
         return value && JSValueIsObject(m_context, value) ? const_cast<JSObjectRef>(value) : nullptr;
     }
@@ -108,10 +121,8 @@ private:
     bool open_texts(JSObjectRef flattened)
     {
         JSObjectRef lengths = object_member(flattened, "lengths");
-        static JSString const count_name("textCount");
-        double count = JSValueToNumber(m_context, JSObjectGetProperty(m_context, flattened, count_name.get(), nullptr), nullptr);
-        static JSString const packed_name("packed");
-        JSValueRef packed = JSObjectGetProperty(m_context, flattened, packed_name.get(), nullptr);
+        double count = JSValueToNumber(m_context, JSObjectGetProperty(m_context, flattened, member_name("textCount").get(), nullptr), nullptr);
+        JSValueRef packed = JSObjectGetProperty(m_context, flattened, member_name("packed").get(), nullptr);
         if (!lengths || !packed || !JSValueIsString(m_context, packed) || JSValueGetTypedArrayType(m_context, lengths, nullptr) != kJSTypedArrayTypeFloat64Array
             || !(count >= 0) || count > static_cast<double>(JSObjectGetTypedArrayLength(m_context, lengths, nullptr)))
             return false;
@@ -420,6 +431,9 @@ Value to_value(JSContextRef context, JSValueRef value, JSValueRef* exception)
     Part root;
     bool read = !over_budget && flattened && JSValueIsObject(context, flattened) && reader.open(const_cast<JSObjectRef>(flattened))
         && reader.read(root);
+    // Its arrays serve the next reading.
+    if (flattened && JSValueIsObject(context, flattened))
+        JSObjectSetProperty(context, const_cast<JSObjectRef>(flattened), member_name("free").get(), JSValueMakeBoolean(context, true), kJSPropertyAttributeNone, nullptr);
     if (reader.refused())
         log_line("Conversion: a function or host object where data is expected was left out");
     if (over_budget || reader.over_budget()) {
