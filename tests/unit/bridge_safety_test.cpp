@@ -219,3 +219,25 @@ TEST_F(BridgeSafety, ASharedSubObjectConvertsAsItsExpansion)
         EXPECT_EQ(got.string_or("undefined"), c.expected) << c.value;
     }
 }
+
+// Page code that runs during a conversion (a getter, a date's valueOf) may
+// start another one; each keeps its own reading.
+TEST_F(BridgeSafety, AConversionStartedInsideAnotherLeavesBothWhole)
+{
+    struct Case {
+        char const* value;
+        char const* expected;
+    };
+    Case const cases[] = {
+        { "({ a: 1, get b() { return root.echo({ c: [2, 3], s: 'in' }); }, d: 'x' })", "{\"a\":1,\"b\":{\"c\":[2,3],\"s\":\"in\"},\"d\":\"x\"}" },
+        { "(function () { const d = new Date(0); d.valueOf = () => { inner = root.echo({ z: [1, 'two'] }); return 5; }; return [d, 'after']; })()",
+            "[\"1970-01-01T00:00:00.005Z\",\"after\"]" },
+    };
+    for (auto const& c : cases) {
+        Value got = page.eval(std::string("var inner = null; JSON.stringify(root.echo(") + c.value + "))");
+        EXPECT_FALSE(page.last_exception()) << c.value;
+        EXPECT_EQ(got.string_or("undefined"), c.expected) << c.value;
+    }
+    EXPECT_EQ(page.eval("JSON.stringify(inner)"), Value("{\"z\":[1,\"two\"]}"));
+    EXPECT_EQ(page.eval("JSON.stringify(root.echo({ again: [1, 2, 3] }))"), Value("{\"again\":[1,2,3]}"));
+}
