@@ -179,7 +179,13 @@ constexpr char const* store_script = R"JS((function () {
             function object(o) {
                 const array = isArray(o);
                 // A plain object is data unless it is one of the native side's.
-                if (!array && (o === global || (protoOf(o) === objectPrototype ? o[brand] === true : dataTags[apply(tagOf, o, [])] !== true || ours(o)))) {
+                let notData = false;
+                if (!array) {
+                    const proto = protoOf(o);
+                    notData = o === global || (proto === objectPrototype ? o[brand] === true
+                        : dataTags[apply(tagOf, o, [])] !== true || ours(o));
+                }
+                if (notData) {
                     host(o);
                     return;
                 }

@@ -215,7 +215,12 @@ private:
     {
         if (failed())
             return {};
-        auto const kind = static_cast<Kind>(static_cast<int>(number()));
+        double const code = number();
+        if (!(code >= 0 && code <= static_cast<double>(Kind::Again))) {
+            m_broken = true;
+            return {};
+        }
+        auto const kind = static_cast<Kind>(static_cast<int>(code));
         switch (kind) {
         case Kind::Undefined:
             return {};
