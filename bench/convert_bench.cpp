@@ -29,17 +29,32 @@ double cpu_seconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-void time_to_value(fake::FakePage& page, char const* label, std::string const& script)
+struct Timed {
+    double seconds { 0 };
+    char const* outcome { "" };
+};
+Timed last_conversion;
+
+// Converts its argument as a member's argument is converted: inside a call
+// from the page, so the engine's entry and exit costs are those of a real call.
+JSValueRef convert_argument(JSContextRef context, JSObjectRef, JSObjectRef, std::size_t count, JSValueRef const* arguments, JSValueRef*)
 {
-    JSValueRef value = page.eval_raw(script);
-    JSValueProtect(page.context(), value);
     double start = cpu_seconds();
     JSValueRef exception = nullptr;
-    Value converted = bridge::to_value(page.context(), value, &exception);
-    double took = cpu_seconds() - start;
-    JSValueUnprotect(page.context(), value);
-    std::printf("%-44s %9.3f ms cpu  %s\n", label, took * 1e3,
-        exception ? "raised" : converted.is_empty() ? "nothing" : converted.is_dictionary() ? "dictionary" : "value");
+    Value converted = bridge::to_value(context, count ? arguments[0] : nullptr, &exception);
+    last_conversion = { last_conversion.seconds + cpu_seconds() - start,
+        exception ? "raised" : converted.is_empty() ? "nothing" : converted.is_dictionary() ? "dictionary" : "value" };
+    return JSValueMakeUndefined(context);
+}
+
+void time_to_value(fake::FakePage& page, char const* label, std::string const& script, int times = 1)
+{
+    page.set_global("subject", page.eval_raw(script));
+    last_conversion = {};
+    page.eval_raw("for (let i = 0; i < " + std::to_string(times) + "; i++) convertArgument(subject)");
+    page.set_global("subject", JSValueMakeUndefined(page.context()));
+    page.collect_garbage();
+    std::printf("%-44s %9.3f ms cpu  %s\n", label, last_conversion.seconds * 1e3, last_conversion.outcome);
 }
 
 double pipe_mib_per_second(std::size_t mib)
@@ -71,6 +86,7 @@ int main()
 {
     fake::FakePage page;
     bridge::CallScope scope(page.context());
+    page.set_global("convertArgument", JSObjectMakeFunctionWithCallback(page.context(), nullptr, convert_argument));
     for (int levels : { 12, 16, 18, 20, 22, 26 }) {
         std::string label = "shared sub-objects, " + std::to_string(levels) + " levels";
         time_to_value(page, label.c_str(),
@@ -79,7 +95,10 @@ int main()
     time_to_value(page, "object with 80,000 keys", "(function () { const o = {}; for (let i = 0; i < 80000; i++) o['k' + i] = i; return o; })()");
     time_to_value(page, "typed array of 80,000", "new Uint8Array(80000)");
     time_to_value(page, "array of 100,000 records", "Array.from({ length: 100000 }, (_, i) => ({ id: i, name: 'n' + i }))");
+    time_to_value(page, "100,000 records sharing one tag object", "(function () { const tag = { kind: 'x', n: [1, 2] }; return Array.from({ length: 100000 }, (_, i) => ({ id: i, tag })); })()");
+    time_to_value(page, "cyclic and shared, 16 levels", "(function () { let o = { n: 1 }; for (let i = 0; i < 16; i++) { o = { a: o, b: o }; o.self = o; } return o; })()");
     time_to_value(page, "the global object inside", "({ extra: this })");
+    time_to_value(page, "10,000 small option objects", "({ title: 'Save', enabled: true, size: [640, 480] })", 10000);
     time_to_value(page, "5 x 64 MiB strings (over the byte budget)", "(function () { const s = 'y'.repeat(64 << 20); return [s, s, s, s, s]; })()");
 
     std::size_t const mib = 100;

@@ -6,6 +6,7 @@
 #include "bridge/wrapper_holder.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace pontis::bridge {
 
@@ -53,7 +54,9 @@ constexpr char const* anchor_name = "__pontisBridge";
 // built-ins are captured before any page script runs.
 constexpr char const* store_script = R"JS((function () {
     const WeakMapCtor = WeakMap, MapCtor = Map, apply = Reflect.apply;
-    const keysOf = Object.keys, tagOf = Object.prototype.toString, global = globalThis;
+    const keysOf = Object.keys, tagOf = Object.prototype.toString, isArray = Array.isArray, global = globalThis;
+    const Float64Ctor = Float64Array, typedSet = Object.getPrototypeOf(Float64Array.prototype).set;
+    const protoOf = Object.getPrototypeOf, objectPrototype = Object.prototype, define = Object.defineProperty;
     // What the page may hand over as data; anything else (the window, DOM
     // nodes, other host objects) is refused by the conversions.
     const dataTags = { __proto__: null };
@@ -62,7 +65,30 @@ constexpr char const* store_script = R"JS((function () {
         dataTags['[object ' + name + ']'] = true;
     const wmGet = WeakMap.prototype.get, wmSet = WeakMap.prototype.set;
     const mGet = Map.prototype.get, mSet = Map.prototype.set, mDelete = Map.prototype.delete;
+    const mClear = Map.prototype.clear;
     let owners = new WeakMapCtor();
+    // What one reading needs and hands back to the native side; kept for the
+    // next reading once the native side has marked it free. Its maps have
+    // their methods as own properties: no array per call, and nothing the
+    // page changes on the prototype is reached.
+    let spareKit = null;
+    function ownMethods(map) {
+        define(map, 'get', { __proto__: null, value: mGet });
+        define(map, 'set', { __proto__: null, value: mSet });
+        define(map, 'clear', { __proto__: null, value: mClear });
+        return map;
+    }
+    function makeKit() {
+        return { __proto__: null, tape: new Float64Ctor(256), tapeCapacity: 256, lengths: new Float64Ctor(64), lengthCapacity: 64,
+            keyTexts: ownMethods(new MapCtor()), visits: ownMethods(new MapCtor()), free: false };
+    }
+    function keepKit(kit, textLength) {
+        kit.keyTexts.clear();
+        kit.visits.clear();
+        // What a large reading needed is not kept.
+        if (kit.tapeCapacity <= 65536 && kit.lengthCapacity <= 65536 && textLength <= 1 << 20)
+            spareKit = kit;
+    }
     return {
         hold(owner, id, fn) {
             let slots = apply(wmGet, owners, [owner]);
@@ -78,22 +104,186 @@ constexpr char const* store_script = R"JS((function () {
             if (slots) apply(mDelete, slots, [id]);
         },
         reset() { owners = new WeakMapCtor(); },
-        // A data object's own enumerable properties as [key, value, key,
-        // value, ...]; null for an object that is not data.
-        entries(object) {
-            if (object === global || dataTags[apply(tagOf, object, [])] !== true)
-                return null;
-            // No prototype: nothing the page defined on one runs here.
-            const keys = keysOf(object), out = { __proto__: null };
-            for (let i = 0; i < keys.length; i++) {
-                out[2 * i] = keys[i];
-                out[2 * i + 1] = object[keys[i]];
+        // A page value read in one pass for the conversions: a tape of
+        // numbers (kinds, numbers, counts, indices), the texts it names and
+        // the objects the native side decides on (its own objects, dates,
+        // functions, host objects). A data object reached again with no cycle
+        // below it is named by the number of its first reading, but counts
+        // as if read again. Null when the value is over the budget.
+        flatten(root, ours, brand, maxParts, maxUnits, maxDepth, maxLength) {
+            const kit = spareKit !== null && spareKit.free ? spareKit : makeKit();
+            spareKit = null;
+            kit.free = false;
+            let tape = kit.tape, capacity = kit.tapeCapacity, at = 0;
+            // Short texts go into one string, in order, with their lengths
+            // beside them; a long one is read on its own (-1).
+            const texts = { __proto__: null }, hosts = { __proto__: null };
+            let packed = '', lengths = kit.lengths, lengthCapacity = kit.lengthCapacity;
+            const keyTexts = kit.keyTexts, visits = kit.visits;
+            let textCount = 0, hostCount = 0, nodeCount = 0, again = false;
+            let parts = 0, units = 0, depth = 0, cut = false, height = 0;
+            const over = { __proto__: null };
+            function put(x) {
+                if (at === capacity) {
+                    const bigger = new Float64Ctor(2 * capacity);
+                    apply(typedSet, bigger, [tape]);
+                    tape = bigger;
+                    capacity *= 2;
+                }
+                tape[at++] = x;
             }
-            out.length = 2 * keys.length;
-            return out;
+            function spend(count, length) {
+                parts += count;
+                units += length;
+                if (parts > maxParts || units > maxUnits) throw over;
+            }
+            function key(name) {
+                let index = keyTexts.get(name);
+                if (index === undefined) {
+                    index = text(name);
+                    keyTexts.set(name, index);
+                }
+                return index;
+            }
+            function text(string) {
+                if (textCount === lengthCapacity) {
+                    const bigger = new Float64Ctor(2 * lengthCapacity);
+                    apply(typedSet, bigger, [lengths]);
+                    lengths = bigger;
+                    lengthCapacity *= 2;
+                }
+                if (string.length <= 4096) {
+                    packed += string;
+                    lengths[textCount] = string.length;
+                } else {
+                    texts[textCount] = string;
+                    lengths[textCount] = -1;
+                }
+                return textCount++;
+            }
+            function host(object) {
+                put(8);
+                put(hostCount);
+                hosts[hostCount++] = object;
+            }
+            function value(v) {
+                spend(1, 0);
+                switch (typeof v) {
+                case 'boolean': put(v ? 3 : 2); return;
+                case 'number': put(4); put(v); return;
+                case 'string': spend(0, v.length); put(5); put(text(v)); return;
+                case 'object': if (v === null) put(1); else object(v); return;
+                case 'function': host(v); return;
+                default: put(0);
+                }
+            }
+            function object(o) {
+                const array = isArray(o);
+                // A plain object is data unless it is one of the native side's.
+                let notData = false;
+                if (!array) {
+                    const proto = protoOf(o);
+                    notData = o === global || (proto === objectPrototype ? o[brand] === true
+                        : dataTags[apply(tagOf, o, [])] !== true || ours(o));
+                }
+                if (notData) {
+                    host(o);
+                    return;
+                }
+                let visit = visits.get(o);
+                if (visit === undefined) {
+                    visit = { __proto__: null, busy: false, reusable: false, node: -1, parts: 0, units: 0, height: 0 };
+                    visits.set(o, visit);
+                } else if (visit.busy) {
+                    // A value that contains itself is cut where it comes round again.
+                    cut = true;
+                    put(0);
+                    return;
+                } else if (visit.reusable && depth + visit.height <= maxDepth) {
+                    // This reach already paid for one part.
+                    spend(visit.parts - 1, visit.units);
+                    if (visit.height > height) height = visit.height;
+                    again = true;
+                    put(9);
+                    put(visit.node);
+                    return;
+                }
+                if (depth >= maxDepth) {
+                    cut = true;
+                    put(0);
+                    return;
+                }
+                const partsBefore = parts - 1, unitsBefore = units, outerCut = cut, outerHeight = height;
+                cut = false;
+                height = 0;
+                visit.busy = true;
+                depth++;
+                if (array) {
+                    let length = (+o.length) >>> 0;
+                    if (length > maxLength) length = maxLength;
+                    put(6);
+                    put(length);
+                    for (let i = 0; i < length; i++) value(o[i]);
+                } else {
+                    const keys = keysOf(o), count = keys.length;
+                    put(7);
+                    put(count);
+                    for (let i = 0; i < count; i++) {
+                        const name = keys[i];
+                        spend(1, name.length);
+                        put(key(name));
+                        value(o[name]);
+                    }
+                }
+                depth--;
+                visit.busy = false;
+                // Only a part without cycles is the same wherever it is
+                // reached: one with a cut keeps members that, reached from
+                // inside the cycle elsewhere, are cut there.
+                visit.reusable = !cut;
+                visit.parts = parts - partsBefore;
+                visit.units = units - unitsBefore;
+                visit.height = height + 1;
+                visit.node = nodeCount++;
+                cut = cut || outerCut;
+                height = outerHeight > visit.height ? outerHeight : visit.height;
+            }
+            try {
+                value(root);
+            } catch (e) {
+                kit.tape = tape;
+                kit.tapeCapacity = capacity;
+                kit.lengths = lengths;
+                kit.lengthCapacity = lengthCapacity;
+                kit.texts = kit.hosts = kit.packed = null;
+                kit.free = true;
+                keepKit(kit, 0);
+                if (e === over) return null;
+                throw e;
+            }
+            kit.tape = tape;
+            kit.tapeCapacity = capacity;
+            kit.length = at;
+            kit.texts = texts;
+            kit.packed = packed;
+            kit.lengths = lengths;
+            kit.lengthCapacity = lengthCapacity;
+            kit.textCount = textCount;
+            kit.hosts = hosts;
+            kit.again = again;
+            keepKit(kit, packed.length);
+            return kit;
         }
     };
 })())JS";
+
+// Whether a page object is one the conversions decide on natively although
+// it looks like data: a script object of a native object, or a date.
+JSValueRef is_native_value(JSContextRef context, JSObjectRef, JSObjectRef, std::size_t count, JSValueRef const* arguments, JSValueRef*)
+{
+    bool native = count > 0 && (holder_of(context, arguments[0]) || JSValueIsDate(context, arguments[0]));
+    return JSValueMakeBoolean(context, native);
+}
 
 JSObjectRef property_object(JSContextRef context, JSObjectRef object, char const* name, JSValueRef* exception = nullptr)
 {
@@ -200,6 +390,12 @@ void ContextData::install_anchor()
         JSObjectSetProperty(m_context, m_anchor, decoder_name.get(), decoder,
             kJSPropertyAttributeDontDelete | kJSPropertyAttributeReadOnly | kJSPropertyAttributeDontEnum, nullptr);
     }
+    // Every script object of a native object carries this symbol, so the
+    // conversions tell one from data without a call per object.
+    JSString brand_description("pontis.native");
+    m_brand = JSValueMakeSymbol(m_context, brand_description.get());
+    JSString brand_name("brand");
+    JSObjectSetProperty(m_context, m_anchor, brand_name.get(), m_brand, kJSPropertyAttributeDontDelete, nullptr);
 }
 
 JSValueRef ContextData::call_store(char const* operation, std::initializer_list<JSValueRef> arguments, JSValueRef* exception)
@@ -214,16 +410,22 @@ JSValueRef ContextData::call_store(char const* operation, std::initializer_list<
     return JSObjectCallAsFunction(m_context, function, store, arguments.size(), arguments.begin(), exception ? exception : &ignored);
 }
 
-JSValueRef ContextData::data_entries(JSObjectRef object, JSValueRef* exception)
+JSValueRef ContextData::flatten(JSValueRef root, FlattenLimits limits, JSValueRef* exception)
 {
-    if (!m_entries_function) {
+    if (!m_flatten_function) {
         JSObjectRef store = property_object(m_context, m_anchor, "store");
-        m_entries_function = store ? property_object(m_context, store, "entries") : nullptr;
-        if (!m_entries_function)
+        m_flatten_function = store ? property_object(m_context, store, "flatten") : nullptr;
+        if (!m_flatten_function)
             return nullptr;
+        // Kept alive by the anchor, like the store.
+        m_ours_function = JSObjectMakeFunctionWithCallback(m_context, nullptr, is_native_value);
+        JSString name("ours");
+        JSObjectSetProperty(m_context, m_anchor, name.get(), m_ours_function, kJSPropertyAttributeDontDelete, nullptr);
     }
-    JSValueRef argument = object;
-    return JSObjectCallAsFunction(m_context, m_entries_function, nullptr, 1, &argument, exception);
+    JSValueRef const arguments[] = { root, m_ours_function, m_brand, JSValueMakeNumber(m_context, static_cast<double>(limits.parts)),
+        JSValueMakeNumber(m_context, static_cast<double>(limits.units)), JSValueMakeNumber(m_context, static_cast<double>(limits.depth)),
+        JSValueMakeNumber(m_context, static_cast<double>(limits.array_length)) };
+    return JSObjectCallAsFunction(m_context, m_flatten_function, nullptr, std::size(arguments), arguments, exception);
 }
 
 JSObjectRef ContextData::existing_wrapper(Exported const* object) const
@@ -239,6 +441,8 @@ JSObjectRef ContextData::wrap(std::shared_ptr<Exported> const& object)
         return existing;
     auto* holder = new WrapperHolder { PrivateTag::Wrapper, &object->script_class(), object };
     JSObjectRef wrapper = JSObjectMake(m_context, object->script_class().instance_class(), holder);
+    JSObjectSetPropertyForKey(m_context, wrapper, m_brand, JSValueMakeBoolean(m_context, true),
+        kJSPropertyAttributeReadOnly | kJSPropertyAttributeDontEnum | kJSPropertyAttributeDontDelete, nullptr);
     JSWeakObjectMapSet(m_context, m_wrappers, object.get(), wrapper);
     if (object->wrappers_pinned() && !m_discarded) {
         JSValueProtect(m_context, wrapper);

@@ -59,10 +59,17 @@ public:
 
     void set_pinned(Exported const* object, bool pinned);
 
-    // The own enumerable properties of a data object as a flat array of
-    // keys and values, through built-ins captured before page scripts ran;
-    // null for the window, DOM nodes and other host objects.
-    JSValueRef data_entries(JSObjectRef object, JSValueRef* exception);
+    // A page value read in one pass through built-ins captured before page
+    // scripts ran: an object holding a tape of kinds and numbers, the texts
+    // and the non-data objects it names; null when over the limits. The
+    // tape's format is the conversions' own (convert.cpp).
+    struct FlattenLimits {
+        std::size_t parts;
+        std::size_t units;
+        std::size_t depth;
+        std::size_t array_length;
+    };
+    JSValueRef flatten(JSValueRef root, FlattenLimits, JSValueRef* exception);
 
     // The function that turns an ArrayBuffer of UTF-8 into a page string
     // with the engine's own decoder, captured before page scripts ran (see
@@ -78,8 +85,10 @@ private:
     JSObjectRef m_global_object;
     JSObjectRef m_anchor { nullptr };
     // Reachable from the anchor, so alive as long as it is.
-    JSObjectRef m_entries_function { nullptr };
     JSObjectRef m_text_decoder { nullptr };
+    JSObjectRef m_flatten_function { nullptr };
+    JSObjectRef m_ours_function { nullptr };
+    JSValueRef m_brand { nullptr };
     bool m_discarded { false };
     JSWeakObjectMapRef m_wrappers { nullptr };
     // Script objects kept alive for pinned native objects.

@@ -194,3 +194,50 @@ TEST_F(BridgeSafety, OneBudgetPerConversionAndNoHostObjectsAsData)
     EXPECT_EQ(page.eval("var big = 'y'.repeat(64 << 20); root.echo([big, big, big, big, big]) === undefined"), Value(true));
     EXPECT_EQ(page.eval("root.echo([big, big]).length"), Value(2));
 }
+
+// A sub-object reached again is read once, yet the result is its expansion
+// wherever it is reached: cycles are cut on the path they close, and the
+// depth limit holds where a shared part is reached deep down.
+TEST_F(BridgeSafety, ASharedSubObjectConvertsAsItsExpansion)
+{
+    std::string const deep_tail = std::string(254, '[') + "[null]" + std::string(254, ']');
+    struct Case {
+        char const* value;
+        std::string expected;
+    };
+    Case const cases[] = {
+        { "(function () { let o = { n: 1 }; for (let i = 0; i < 2; i++) o = { a: o, b: [o, o] }; return o.b; })()",
+            "[{\"a\":{\"n\":1},\"b\":[{\"n\":1},{\"n\":1}]},{\"a\":{\"n\":1},\"b\":[{\"n\":1},{\"n\":1}]}]" },
+        { "(function () { const a = {}; const b = { a }; a.b = b; return { p: a, q: b }; })()", "{\"p\":{\"b\":{}},\"q\":{\"a\":{}}}" },
+        { "(function () { const s = { n: 1 }; s.self = s; return [s, { t: s }]; })()", "[{\"n\":1},{\"t\":{\"n\":1}}]" },
+        { "(function () { const leaf = [[1]]; let d = leaf; for (let i = 0; i < 254; i++) d = [d]; return [leaf, d]; })()",
+            "[[[1]]," + deep_tail + "]" },
+    };
+    for (auto const& c : cases) {
+        Value got = page.eval(std::string("JSON.stringify(root.echo(") + c.value + "))");
+        EXPECT_FALSE(page.last_exception()) << c.value;
+        EXPECT_EQ(got.string_or("undefined"), c.expected) << c.value;
+    }
+}
+
+// Page code that runs during a conversion (a getter, a date's valueOf) may
+// start another one; each keeps its own reading.
+TEST_F(BridgeSafety, AConversionStartedInsideAnotherLeavesBothWhole)
+{
+    struct Case {
+        char const* value;
+        char const* expected;
+    };
+    Case const cases[] = {
+        { "({ a: 1, get b() { return root.echo({ c: [2, 3], s: 'in' }); }, d: 'x' })", "{\"a\":1,\"b\":{\"c\":[2,3],\"s\":\"in\"},\"d\":\"x\"}" },
+        { "(function () { const d = new Date(0); d.valueOf = () => { inner = root.echo({ z: [1, 'two'] }); return 5; }; return [d, 'after']; })()",
+            "[\"1970-01-01T00:00:00.005Z\",\"after\"]" },
+    };
+    for (auto const& c : cases) {
+        Value got = page.eval(std::string("var inner = null; JSON.stringify(root.echo(") + c.value + "))");
+        EXPECT_FALSE(page.last_exception()) << c.value;
+        EXPECT_EQ(got.string_or("undefined"), c.expected) << c.value;
+    }
+    EXPECT_EQ(page.eval("JSON.stringify(inner)"), Value("{\"z\":[1,\"two\"]}"));
+    EXPECT_EQ(page.eval("JSON.stringify(root.echo({ again: [1, 2, 3] }))"), Value("{\"again\":[1,2,3]}"));
+}

@@ -11,7 +11,9 @@ run_case() {
     cp -r "$here/fuzz_bundle" "$copy"
     printf 'window.fuzzParams = { seed: %d, calls: %d, trace: %s };\n' "$seed" "$calls" "${PONTIS_FUZZ_TRACE:-false}" \
         >"$copy/resources/public/params.js"
-    # Whatever a member writes by a relative name lands in the work folder.
+    # Whatever a member writes by a relative name lands in the work folder,
+    # and so does the core of a process that crashes (core_pattern "core").
+    ulimit -c unlimited 2>/dev/null
     pushd "$work" >/dev/null || return
     start_host "$copy"
     popd >/dev/null || return
@@ -35,12 +37,32 @@ run_case() {
     local crashes
     crashes="$(grep -c 'The web process ended' "$host_log")"
     [ "$crashes" -eq 0 ] || fail "the web process ended $crashes times"
+    report_cores
     say "figures: $(grep -oE 'E2E fuzz (PASS|FAIL).*' "$host_log" | head -n 1) web-process crashes $crashes"
     # The shell still answers: its window is there and quits cleanly.
     # The shell still answers: the page's last call renames the X window (which
     # may be minimised, and without a window manager stays unmapped).
     titled() { [ -n "$(xdotool search --name '^Pontis E2E fuzz done$' 2>/dev/null | head -n 1)" ]; }
-    wait_until 10 titled || fail "no window titled 'Pontis E2E fuzz done' after the fuzz"
+    if ! wait_until 10 titled; then
+        fail "no window titled 'Pontis E2E fuzz done' after the fuzz; the host's windows: $(xdotool search --pid "$host_pid" 2>/dev/null |
+            while read -r id; do printf '[%s] ' "$(xdotool getwindowname "$id" 2>/dev/null)"; done)"
+    fi
     check_reports fuzz
     stop_host
+}
+
+# The stack of every core a crashed process left, read by gdb; the core is
+# kept beside the failed logs.
+report_cores() {
+    local core program
+    while IFS= read -r core; do
+        file -b "$core" | grep -q 'core file' || continue
+        program="$(file -b "$core" | sed -nE "s/.*execfn: '([^']+)'.*/\1/p")"
+        fail "a process crashed: ${program:-unknown program} (core $(basename "$core"))"
+        if command -v gdb >/dev/null && [ -n "$program" ]; then
+            gdb -batch -nx -ex 'bt 40' -ex 'bt full 6' "$program" "$core" 2>&1 |
+                grep -vE '^(\[New LWP|warning:|Reading symbols)' | head -n 120 | sed 's/^/    /'
+        fi
+        [ -n "${PONTIS_E2E_ARTIFACTS:-}" ] && cp "$core" "$PONTIS_E2E_ARTIFACTS/fuzz-${PONTIS_FUZZ_SEED:-default}-$(basename "$core")" 2>/dev/null
+    done < <(find "$work" -xdev -maxdepth 4 -type f -name 'core*' 2>/dev/null)
 }

@@ -120,7 +120,9 @@
         }
         const summary = 'calls ' + calls + ' targets ' + targets.length + ' plain-value exceptions ' + plainExceptions +
             ' slow ' + slow + ' in ' + (Date.now() - started) + ' ms';
-        // The shell must still answer: the case looks for this title on the X window.
+        // The shell must still answer: the case looks for this title on the X
+        // window, where a badge the fuzz left would stand in front of it.
+        Pontis.Dock.removeBadge();
         Pontis.Window.title('Pontis E2E fuzz done');
         console.log('E2E fuzz ' + (failures.length ? 'FAIL ' + failures.join('; ') + ' ' : 'PASS ') + summary);
     }
