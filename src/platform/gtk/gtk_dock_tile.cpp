@@ -15,11 +15,20 @@ std::optional<std::string>& shown_badge()
     return badge;
 }
 
+// GTK takes titles as C strings: a NUL would end the whole title there, so
+// it shows as the replacement character instead.
+std::string shown_text(std::string text)
+{
+    for (std::size_t at = text.find('\0'); at != std::string::npos; at = text.find('\0', at + 3))
+        text.replace(at, 1, "\xEF\xBF\xBD");
+    return text;
+}
+
 }
 
 std::string badged_title(std::string const& title)
 {
-    return shown_badge() ? "(" + *shown_badge() + ") " + title : title;
+    return shown_text(shown_badge() ? "(" + *shown_badge() + ") " + title : title);
 }
 
 void GtkDockTile::set_badge_label(std::optional<std::string> const& label)

@@ -3,7 +3,8 @@
 
 # A badge that is no number shows as a "(badge) " prefix of the window's
 # title on the X server, keeps it when the page sets a new title, and goes
-# with removeBadge.
+# with removeBadge. A NUL in a badge or title shows as U+FFFD and cuts
+# nothing off.
 shown_title() { xdotool getwindowname "$1" 2>/dev/null; }
 title_is() { [ "$(shown_title "$1")" = "$2" ]; }
 
@@ -17,8 +18,13 @@ run_case() {
         return
     }
     local step expected
-    for step in 1 2; do
-        expected=$([ "$step" = 1 ] && echo "(new) Inbox 2" || echo "Inbox 2")
+    local replacement=$'\xef\xbf\xbd'
+    for step in 1 2 3; do
+        case "$step" in
+        1) expected="(new) Inbox 2" ;;
+        2) expected="Inbox 2" ;;
+        3) expected="(a${replacement}b) In${replacement}box" ;;
+        esac
         xdotool windowfocus --sync "$wid" key --clearmodifiers space
         wait_line "E2E badge-step $step " 10 || break
         wait_until 15 title_is "$wid" "$expected" || fail "after step $step the title is '$(shown_title "$wid")', not '$expected'"
