@@ -1,6 +1,9 @@
 # shellcheck shell=bash
 # Sourced by e2e.sh: defines run_case. The engine's network process is
-# killed: the page keeps working and still loads a resource of its bundle.
+# killed: the page keeps working and still loads resources of its bundle.
+# A load the web process starts before it has seen its network connection
+# close is lost inside the engine ("WebKit encountered an internal error"),
+# so the first probe after the kill may fail that way and no other.
 
 # Asks the page for a bundle resource and waits for its report.
 probe() {
@@ -27,8 +30,16 @@ run_case() {
     say "killed the network process ($network)"
     probe 2 || return
     probe 3 || return
+    probe 4 || return
     host_alive || fail "the host ended after its network process was killed"
-    check_reports net-probe-1 net-probe-2 net-probe-3
+    if log_has 'E2E net-probe-2 FAIL'; then
+        if log_has 'WebKit encountered an internal error'; then
+            say "the first load after the kill was lost inside the engine"
+        else
+            fail "the first load after the kill failed: $(grep -m1 "E2E net-probe-2" "$host_log")"
+        fi
+    fi
+    check_reports net-probe-1 net-probe-3 net-probe-4
     local again
     again="$(host_network_process)"
     [ -n "$again" ] && [ "$again" != "$network" ] && say "ok: a new network process ($again) serves the page"
