@@ -8,6 +8,7 @@
 #include "host/new_bundle.h"
 #include "platform/linux/directory_bundle.h"
 #include "platform/linux/file_log_sink.h"
+#include "platform/linux/standard_services.h"
 #include "platform/linux/syslog_sink.h"
 #include "platform/linux/thread_pool.h"
 #include "platform/gtk/glib_main_queue.h"
@@ -33,6 +34,25 @@ void prefer_x11()
     // Page coordinates place windows absolutely, which only X11 allows.
     if (!std::getenv("GDK_BACKEND") && std::getenv("WAYLAND_DISPLAY"))
         setenv("GDK_BACKEND", "x11", 1);
+}
+
+bool has_gpu()
+{
+    std::error_code ec;
+    for (auto const& node : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        if (node.path().filename().string().starts_with("renderD"))
+            return true;
+    }
+    return false;
+}
+
+void prefer_cpu_painting_without_gpu()
+{
+    // Without a GPU the engine's GPU painting runs on a GL emulated on the
+    // CPU, which is slower to start and to paint than its own CPU painter.
+    // The web processes inherit the choice; one made in the environment wins.
+    if (!std::getenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING") && !has_gpu())
+        setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", 1);
 }
 
 }
@@ -103,7 +123,10 @@ int main(int argc, char** argv)
         std::printf("%s\n", file.c_str());
         return 0;
     }
+    // The preferences store opens while the display and the engine start.
+    auto standard_services = std::make_unique<linux_platform::PendingStandardServices>(bundle->identifier());
     prefer_x11();
+    prefer_cpu_painting_without_gpu();
     // The window's class is the identifier, as the desktop entry's StartupWMClass says.
     g_set_prgname(bundle->identifier().c_str());
     if (!gtk_init_check(&argc, &argv)) {
@@ -114,7 +137,7 @@ int main(int argc, char** argv)
     platform::install<platform::MainQueue>(std::make_shared<gtk::GLibMainQueue>());
     platform::install<platform::BackgroundQueue>(std::make_shared<linux_platform::ThreadPool>());
 
-    host::HostApp app(std::move(*options), bundle);
+    host::HostApp app(std::move(*options), bundle, std::move(standard_services));
     int status = app.run(argc, argv);
     platform::uninstall_all();
     return status;
