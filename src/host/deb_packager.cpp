@@ -1,5 +1,7 @@
 #include "host/deb_packager.h"
 
+#include "commands/file_hash.h"
+
 #include "host/app_icon.h"
 #include "host/desktop_entry.h"
 #include "platform/linux/directory_bundle.h"
@@ -232,6 +234,9 @@ DebPackage build_deb(linux_platform::DirectoryBundle const& bundle, std::string 
     std::set<std::string> libraries;
     for (auto const& binary : { shell.string(), extension_target.string() })
         libraries.merge(linked_libraries(binary));
+    // Opened at first use, so no binary names it.
+    if (auto file = commands::FileHash::digestLibrary().file())
+        libraries.insert(*file);
     auto packages = owning_packages(libraries);
     std::string depends;
     for (auto const& p : packages)
