@@ -36,25 +36,6 @@ void prefer_x11()
         setenv("GDK_BACKEND", "x11", 1);
 }
 
-bool has_gpu()
-{
-    std::error_code ec;
-    for (auto const& node : std::filesystem::directory_iterator("/dev/dri", ec)) {
-        if (node.path().filename().string().starts_with("renderD"))
-            return true;
-    }
-    return false;
-}
-
-void prefer_cpu_painting_without_gpu()
-{
-    // Without a GPU the engine's GPU painting runs on a GL emulated on the
-    // CPU, which is slower to start and to paint than its own CPU painter.
-    // The web processes inherit the choice; one made in the environment wins.
-    if (!std::getenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING") && !has_gpu())
-        setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", 1);
-}
-
 }
 
 int main(int argc, char** argv)
@@ -126,7 +107,6 @@ int main(int argc, char** argv)
     // The preferences store opens while the display and the engine start.
     auto standard_services = std::make_unique<linux_platform::PendingStandardServices>(bundle->identifier());
     prefer_x11();
-    prefer_cpu_painting_without_gpu();
     // The window's class is the identifier, as the desktop entry's StartupWMClass says.
     g_set_prgname(bundle->identifier().c_str());
     if (!gtk_init_check(&argc, &argv)) {
