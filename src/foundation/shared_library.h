@@ -12,7 +12,9 @@ namespace pontis {
 
 class SharedLibrary {
 public:
-    explicit SharedLibrary(std::string soname) : m_soname(std::move(soname)) { }
+    explicit SharedLibrary(std::string soname)
+        : m_soname(std::move(soname))
+    { }
     ~SharedLibrary();
     SharedLibrary(SharedLibrary const&) = delete;
     SharedLibrary& operator=(SharedLibrary const&) = delete;
@@ -21,8 +23,7 @@ public:
     // The function or object by name, opening the library first; null when
     // either is missing (the reason goes to the log once).
     void* symbol(char const* name);
-    template<typename Function>
-    Function* function(char const* name) { return reinterpret_cast<Function*>(symbol(name)); }
+    template<typename Function> Function* function(char const* name) { return reinterpret_cast<Function*>(symbol(name)); }
     // The file the library was opened from, opening it if it is not yet.
     std::optional<std::string> file();
 

@@ -18,8 +18,7 @@ PendingStandardServices::PendingStandardServices(std::string bundle_identifier)
     : m_identifier(std::move(bundle_identifier))
     , m_path(SqlitePreferencesStore::path_for(XdgPaths::config_home(), m_identifier))
     , m_store(std::async(std::launch::async, [path = m_path] { return SqlitePreferencesStore::open(path); }))
-{
-}
+{ }
 
 PendingStandardServices::~PendingStandardServices()
 {
