@@ -1,10 +1,12 @@
 #include "commands/file_hash.h"
 
 #include <openssl/evp.h>
+#include <openssl/opensslv.h>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
+#include <type_traits>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -13,45 +15,81 @@ namespace pontis::commands {
 
 namespace {
 
+// libcrypto is opened at the first digest: most pages never ask for one,
+// and every process that loaded it at start would map and relocate it.
+struct Crypto {
+    decltype(&EVP_MD_fetch) md_fetch;
+    decltype(&EVP_MD_CTX_new) ctx_new;
+    decltype(&EVP_MD_CTX_free) ctx_free;
+    decltype(&EVP_DigestInit_ex) init;
+    decltype(&EVP_DigestUpdate) update;
+    decltype(&EVP_DigestFinal_ex) final;
+    bool complete() const { return md_fetch && ctx_new && ctx_free && init && update && final; }
+};
+
+Crypto const* crypto()
+{
+    static Crypto const* const loaded = [] () -> Crypto const* {
+        auto& library = FileHash::digestLibrary();
+        static Crypto functions {
+            library.function<std::remove_pointer_t<decltype(&EVP_MD_fetch)>>("EVP_MD_fetch"),
+            library.function<std::remove_pointer_t<decltype(&EVP_MD_CTX_new)>>("EVP_MD_CTX_new"),
+            library.function<std::remove_pointer_t<decltype(&EVP_MD_CTX_free)>>("EVP_MD_CTX_free"),
+            library.function<std::remove_pointer_t<decltype(&EVP_DigestInit_ex)>>("EVP_DigestInit_ex"),
+            library.function<std::remove_pointer_t<decltype(&EVP_DigestUpdate)>>("EVP_DigestUpdate"),
+            library.function<std::remove_pointer_t<decltype(&EVP_DigestFinal_ex)>>("EVP_DigestFinal_ex"),
+        };
+        return functions.complete() ? &functions : nullptr;
+    }();
+    return loaded;
+}
+
 // The algorithms are fetched once: a fetch per file would cost more than
 // hashing a small one.
+EVP_MD const* fetch(char const* name)
+{
+    auto const* functions = crypto();
+    return functions ? functions->md_fetch(nullptr, name, nullptr) : nullptr;
+}
+
 EVP_MD const* md5_algorithm()
 {
-    static EVP_MD* const md = EVP_MD_fetch(nullptr, "MD5", nullptr);
+    static EVP_MD const* const md = fetch("MD5");
     return md;
 }
 
 EVP_MD const* sha1_algorithm()
 {
-    static EVP_MD* const md = EVP_MD_fetch(nullptr, "SHA1", nullptr);
+    static EVP_MD const* const md = fetch("SHA1");
     return md;
 }
 
 EVP_MD const* sha512_algorithm()
 {
-    static EVP_MD* const md = EVP_MD_fetch(nullptr, "SHA512", nullptr);
+    static EVP_MD const* const md = fetch("SHA512");
     return md;
 }
 
 template<EVP_MD const* (*Algorithm)()>
 void init_step(void* state)
 {
-    EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(state), Algorithm(), nullptr);
+    crypto()->init(static_cast<EVP_MD_CTX*>(state), Algorithm(), nullptr);
 }
 
 void update_step(void* state, void const* data, std::uint32_t length)
 {
-    EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(state), data, length);
+    crypto()->update(static_cast<EVP_MD_CTX*>(state), data, length);
 }
 
 void final_step(unsigned char* digest, void* state)
 {
-    EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(state), digest, nullptr);
+    crypto()->final(static_cast<EVP_MD_CTX*>(state), digest, nullptr);
 }
 
+// Made only once the algorithm exists, so libcrypto is there.
 struct DigestState {
-    DigestState() : context(EVP_MD_CTX_new()) { }
-    ~DigestState() { EVP_MD_CTX_free(context); }
+    DigestState() : context(crypto()->ctx_new()) { }
+    ~DigestState() { crypto()->ctx_free(context); }
     DigestState(DigestState const&) = delete;
     DigestState& operator=(DigestState const&) = delete;
     EVP_MD_CTX* context;
@@ -60,8 +98,10 @@ struct DigestState {
 template<EVP_MD const* (*Algorithm)()>
 std::optional<std::string> hash_with(std::string const& path, std::uint64_t length)
 {
+    if (!Algorithm())
+        return std::nullopt;
     DigestState state;
-    if (!state.context || !Algorithm())
+    if (!state.context)
         return std::nullopt;
     FileHashComputationContext context { &init_step<Algorithm>, &update_step, &final_step, length, state.context };
     return FileHash::hashOfFileAtPath(path, &context);
@@ -154,6 +194,13 @@ std::optional<std::string> FileHash::sha1HashOfFileAtPath(std::string const& pat
 std::optional<std::string> FileHash::sha512HashOfFileAtPath(std::string const& path)
 {
     return hash_with<sha512_algorithm>(path, 64);
+}
+
+SharedLibrary& FileHash::digestLibrary()
+{
+    // The soname of the library whose headers these calls were built with.
+    static SharedLibrary library("libcrypto.so." + std::to_string(OPENSSL_VERSION_MAJOR));
+    return library;
 }
 
 }

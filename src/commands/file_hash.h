@@ -4,6 +4,8 @@
 // streaming routine serves every algorithm; the algorithm comes in as a
 // record of three steps and a digest length.
 
+#include "foundation/shared_library.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,6 +32,9 @@ public:
     static std::optional<std::string> sha512HashOfFileAtPath(std::string const& path);
 
     static constexpr std::size_t chunk_size = 4096;
+    // The library the digests open at their first use, which a package of
+    // the shell depends on although no binary names it.
+    static SharedLibrary& digestLibrary();
 };
 
 }

@@ -6,10 +6,11 @@
 #include "platform/services.h"
 #include "platform/user_notifications.h"
 
-#include <uuid/uuid.h>
-
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <random>
 
 namespace pontis::commands {
 
@@ -56,10 +57,19 @@ Value NotificationPoster::Posted::record() const
 
 std::string NotificationPoster::new_identifier()
 {
-    uuid_t uuid;
-    uuid_generate_random(uuid);
+    // A random (version 4) UUID in upper case, from the system's entropy.
+    std::random_device entropy;
+    std::array<unsigned char, 16> bytes;
+    for (std::size_t i = 0; i < bytes.size(); i += 4) {
+        auto word = entropy();
+        for (std::size_t k = 0; k < 4; ++k)
+            bytes[i + k] = static_cast<unsigned char>(word >> (8 * k));
+    }
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0f) | 0x40);
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3f) | 0x80);
     char text[37];
-    uuid_unparse_upper(uuid, text);
+    std::snprintf(text, sizeof text, "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X", bytes[0], bytes[1], bytes[2],
+        bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8], bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
     return text;
 }
 

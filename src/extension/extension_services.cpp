@@ -43,7 +43,7 @@ gboolean on_host_readable(gint, GIOCondition condition, gpointer data)
     return G_SOURCE_CONTINUE;
 }
 
-void install_local_services(StartupInfo const& info)
+std::shared_ptr<linux_platform::PendingStandardServices> install_local_services(StartupInfo const& info)
 {
     auto system_log = std::make_shared<linux_platform::SyslogSink>("pontis-web", info.verbose);
     install_log_sink(system_log);
@@ -55,21 +55,21 @@ void install_local_services(StartupInfo const& info)
     auto bundle = linux_platform::DirectoryBundle::open(info.bundle_path, &error);
     if (!bundle) {
         log_format("Bundle: %@", error);
-        return;
+        return nullptr;
     }
     platform::install<platform::Bundle>(bundle);
     linux_platform::install_app_log(system_log, "pontis-web", bundle->identifier(), false);
-    linux_platform::install_standard_services(bundle->identifier());
     platform::install<platform::UserNotificationCenter>(std::make_shared<linux_platform::LibnotifyCenter>(bundle->name()));
     platform::install<platform::SoundPlayer>(std::make_shared<linux_platform::GstreamerSoundPlayer>());
+    return std::make_shared<linux_platform::PendingStandardServices>(bundle->identifier());
 }
 
 }
 
 WebProcessServices install_services(StartupInfo const& info)
 {
-    install_local_services(info);
     WebProcessServices services;
+    services.standard_services = install_local_services(info);
     std::string error;
     services.host = ipc::Client::connect(info.socket_path, info.token, &error);
     if (!services.host) {

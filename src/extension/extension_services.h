@@ -15,6 +15,10 @@ class RemoteMenus;
 class RemotePrinting;
 }
 
+namespace pontis::linux_platform {
+class PendingStandardServices;
+}
+
 namespace pontis::extension {
 
 struct StartupInfo {
@@ -30,6 +34,9 @@ struct WebProcessServices {
     std::shared_ptr<remote::RemoteWindow> main_window;
     std::shared_ptr<remote::RemoteMenus> menus;
     std::shared_ptr<remote::RemotePrinting> printing;
+    // The preferences store and the rest of the services in place, opening
+    // while the first page loads; installed before a page's script runs.
+    std::shared_ptr<linux_platform::PendingStandardServices> standard_services;
 };
 
 // Installs every service and connects to the host. Without the host, the

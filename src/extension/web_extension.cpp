@@ -8,6 +8,7 @@
 #include "extension/page_web_view.h"
 #include "extension/request_guard.h"
 #include "foundation/log.h"
+#include "platform/linux/standard_services.h"
 #include "remote/proxy_objects.h"
 #include "remote/remote_menus.h"
 #include "remote/remote_session.h"
@@ -125,6 +126,8 @@ void watch_inner_frame_load(Extension& extension, WebKitWebPage* page, JSGlobalC
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer data)
 {
     auto& extension = *static_cast<Extension*>(data);
+    if (extension.services.standard_services)
+        extension.services.standard_services->install();
     forget_frame_context(extension, frame);
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     JSGlobalContextRef context = webkit_frame_get_javascript_context_for_script_world(frame, world);

@@ -1,8 +1,11 @@
 #include "host/deb_packager.h"
 
+#include "commands/file_hash.h"
+
 #include "host/app_icon.h"
 #include "host/desktop_entry.h"
 #include "platform/linux/directory_bundle.h"
+#include "platform/linux/libnotify_center.h"
 
 #include <glib.h>
 
@@ -232,6 +235,11 @@ DebPackage build_deb(linux_platform::DirectoryBundle const& bundle, std::string 
     std::set<std::string> libraries;
     for (auto const& binary : { shell.string(), extension_target.string() })
         libraries.merge(linked_libraries(binary));
+    // Opened at first use, so no binary names them.
+    for (auto* library : { &commands::FileHash::digestLibrary(), &linux_platform::LibnotifyCenter::library() }) {
+        if (auto file = library->file())
+            libraries.insert(*file);
+    }
     auto packages = owning_packages(libraries);
     std::string depends;
     for (auto const& p : packages)

@@ -48,9 +48,11 @@ gboolean on_quit_signal(gpointer data)
 
 }
 
-HostApp::HostApp(Options options, std::shared_ptr<linux_platform::DirectoryBundle> bundle)
+HostApp::HostApp(Options options, std::shared_ptr<linux_platform::DirectoryBundle> bundle,
+    std::unique_ptr<linux_platform::PendingStandardServices> standard_services)
     : m_options(std::move(options))
     , m_bundle(std::move(bundle))
+    , m_standard_services(std::move(standard_services))
 {
 }
 
@@ -173,7 +175,7 @@ void HostApp::start_up()
     platform::install<platform::Printing>(std::make_shared<gtk::GtkPrinting>());
     platform::install<platform::StatusBar>(std::make_shared<gtk::GtkStatusBar>(m_bundle->identifier()));
     platform::install<platform::DockTile>(std::make_shared<gtk::GtkDockTile>(m_bundle->identifier()));
-    linux_platform::install_standard_services(m_bundle->identifier());
+    m_standard_services->install();
     auto menus = std::make_shared<gtk::GtkMenus>();
     menus->add_standard_menus(m_bundle->name(), [app = m_application] { g_application_quit(G_APPLICATION(app)); });
     gtk::GtkShellWindow::set_menu_presenter([menus](GtkWidget* anchor, GdkEvent const* event) { menus->show_main_menu(anchor, event); });

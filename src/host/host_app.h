@@ -12,6 +12,7 @@
 
 namespace pontis::linux_platform {
 class DirectoryBundle;
+class PendingStandardServices;
 }
 
 namespace pontis::shell {
@@ -31,7 +32,8 @@ class LinkHandover;
 
 class HostApp {
 public:
-    HostApp(Options options, std::shared_ptr<linux_platform::DirectoryBundle> bundle);
+    HostApp(Options options, std::shared_ptr<linux_platform::DirectoryBundle> bundle,
+        std::unique_ptr<linux_platform::PendingStandardServices> standard_services);
     ~HostApp();
     // Runs until the application quits; answers the exit status.
     int run(int argc, char** argv);
@@ -45,6 +47,7 @@ private:
 
     Options m_options;
     std::shared_ptr<linux_platform::DirectoryBundle> m_bundle;
+    std::unique_ptr<linux_platform::PendingStandardServices> m_standard_services;
     GtkApplication* m_application { nullptr };
     std::shared_ptr<gtk::GtkShellApplication> m_shell_application;
     std::unique_ptr<HostServer> m_server;

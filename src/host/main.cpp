@@ -8,6 +8,7 @@
 #include "host/new_bundle.h"
 #include "platform/linux/directory_bundle.h"
 #include "platform/linux/file_log_sink.h"
+#include "platform/linux/standard_services.h"
 #include "platform/linux/syslog_sink.h"
 #include "platform/linux/thread_pool.h"
 #include "platform/gtk/glib_main_queue.h"
@@ -103,6 +104,8 @@ int main(int argc, char** argv)
         std::printf("%s\n", file.c_str());
         return 0;
     }
+    // The preferences store opens while the display and the engine start.
+    auto standard_services = std::make_unique<linux_platform::PendingStandardServices>(bundle->identifier());
     prefer_x11();
     // The window's class is the identifier, as the desktop entry's StartupWMClass says.
     g_set_prgname(bundle->identifier().c_str());
@@ -114,7 +117,7 @@ int main(int argc, char** argv)
     platform::install<platform::MainQueue>(std::make_shared<gtk::GLibMainQueue>());
     platform::install<platform::BackgroundQueue>(std::make_shared<linux_platform::ThreadPool>());
 
-    host::HostApp app(std::move(*options), bundle);
+    host::HostApp app(std::move(*options), bundle, std::move(standard_services));
     int status = app.run(argc, argv);
     platform::uninstall_all();
     return status;

@@ -29,14 +29,22 @@ std::vector<std::string> data_folders()
 
 }
 
-GstreamerSoundPlayer::GstreamerSoundPlayer()
+GstreamerSoundPlayer::GstreamerSoundPlayer() = default;
+
+bool GstreamerSoundPlayer::ready()
 {
+    // GStreamer reads (and may first rebuild) its plugin registry when it
+    // starts: a page that never plays a sound never pays for it.
+    if (m_tried)
+        return m_ready;
+    m_tried = true;
     GError* error = nullptr;
     m_ready = gst_init_check(nullptr, nullptr, &error);
     if (!m_ready) {
         log_format("Sound: GStreamer is not available: %@", std::string(error ? error->message : ""));
         g_clear_error(&error);
     }
+    return m_ready;
 }
 
 GstreamerSoundPlayer::~GstreamerSoundPlayer()
@@ -50,7 +58,7 @@ GstreamerSoundPlayer::~GstreamerSoundPlayer()
 
 bool GstreamerSoundPlayer::play_file(std::string const& path, Completion completion)
 {
-    if (!m_ready)
+    if (!ready())
         return false;
     if (!g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR)) {
         log_format("Sound: no file %@", path);

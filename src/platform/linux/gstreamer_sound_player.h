@@ -7,6 +7,7 @@
 // main loop, and is handed on through the main queue; a file no decoder
 // takes is logged then and never reports an end. PONTIS_AUDIO_SINK (a gst-launch description such as
 // "fakesink sync=true") replaces the audio output, for machines without one.
+// GStreamer itself starts with the first sound.
 
 #include "platform/sound.h"
 
@@ -38,7 +39,9 @@ private:
     void end(std::uint64_t id, bool finished);
     void discard(std::uint64_t id);
     std::vector<std::string> sound_themes() const;
+    bool ready();
 
+    bool m_tried { false };
     bool m_ready { false };
     std::uint64_t m_next_id { 1 };
     std::map<std::uint64_t, Playing> m_playing;

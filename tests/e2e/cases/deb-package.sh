@@ -20,7 +20,8 @@ run_case() {
     for want in "Package: org.pontis.e2e.package" "Version: 2.1.0" "Description: Pontis E2E Package - A packaged test app"; do
         grep -qxF "$want" <<<"$control" || fail "control lacks '$want'"
     done
-    for lib in libwebkit2gtk-4.1-0 libgtk-3-0 libsqlite3-0; do
+    # libssl3 (libcrypto) and libnotify4 are opened at first use: no binary names them.
+    for lib in libwebkit2gtk-4.1-0 libgtk-3-0 libsqlite3-0 libssl3 libnotify4; do
         grep -qE "(^|, )$lib(,|$)" <<<"$depends" || fail "Depends lacks $lib: $depends"
     done
     # Every dependency is a package this machine has (the shell runs here).

@@ -1142,6 +1142,8 @@
 
     // Cards go into one or two columns, each to the shorter one, so the
     // columns end close together; laid out again only when the count changes.
+    // All columns are as wide, so every card is measured in the first one, in
+    // one pass: the page is laid out once, not once per card.
     function layoutCards() {
         const count = cardsRoot.clientWidth >= 600 ? 2 : 1;
         if (Number(cardsRoot.dataset.columns) === count)
@@ -1151,10 +1153,20 @@
         const columns = [];
         for (let i = 0; i < count; i++)
             columns.push(cardsRoot.appendChild(el('div', 'column')));
-        for (const c of ordered) {
-            const shortest = columns.reduce((a, b) => (b.offsetHeight < a.offsetHeight ? b : a));
-            shortest.appendChild(c.section);
-        }
+        for (const c of ordered)
+            columns[0].appendChild(c.section);
+        const heights = ordered.map((c) => c.section.offsetHeight);
+        const gap = parseFloat(getComputedStyle(columns[0]).rowGap) || 0;
+        const filled = columns.map(() => -gap);
+        ordered.forEach((c, i) => {
+            let shortest = 0;
+            for (let k = 1; k < count; k++) {
+                if (filled[k] < filled[shortest])
+                    shortest = k;
+            }
+            columns[shortest].appendChild(c.section);
+            filled[shortest] += gap + heights[i];
+        });
     }
     layoutCards();
     window.addEventListener('resize', layoutCards);
