@@ -5,8 +5,14 @@
 // service is one operation table (remote/operation_tables.h) and a way to
 // find the object a request names; every answer is immediate: the host never
 // waits on a web process.
+//
+// The operations marked as reads of the host's state are computed again on
+// the main thread at every turn of its loop, after every request it answers
+// and before every window notice, into a copy the serving thread answers
+// them from (target 0: the main window, its sidebar, the dock, the session).
 
 #include "host/host_objects.h"
+#include "host/state_copy.h"
 #include "remote/operation_tables.h"
 
 #include <map>
@@ -38,17 +44,21 @@ public:
     HostObjects& objects() { return m_objects; }
     // The connection ended: everything its web process made goes.
     void client_gone(ClientId);
+    // Computes the reads of the host's state again (the main thread).
+    void copy_state();
 
 private:
     class Service {
     public:
         virtual ~Service() = default;
         virtual Value answer(ClientSession&, std::int64_t target, std::string_view op, Array const& request, std::string& error) = 0;
+        virtual void copy_state(ClientSession&, StateCopy::Answers&) = 0;
     };
     template<typename I>
     class ServiceOf;
 
     Value handle(ClientId, ipc::Message const&);
+    std::optional<Value> answer_from_state(ipc::Message const&) const;
     ClientSession& session(ClientId);
     void observe_main_window();
     void observe_workspace();
@@ -58,6 +68,9 @@ private:
     HostObjects m_objects;
     std::unordered_map<std::string_view, std::unique_ptr<Service>> m_services;
     std::map<ClientId, std::unique_ptr<ClientSession>> m_sessions;
+    // The reads of the host's state are computed as seen by no connection.
+    std::unique_ptr<ClientSession> m_state_session;
+    StateCopy m_state;
     ipc::Server::ClientEvent m_previous_removed;
     std::uint64_t m_window_observer { 0 };
     std::uint64_t m_workspace_observer { 0 };
@@ -68,6 +81,7 @@ class HostServices::ServiceOf final : public Service {
 public:
     explicit ServiceOf(Find<I> find) : m_find(std::move(find)) { }
     Value answer(ClientSession& session, std::int64_t target, std::string_view op, Array const& request, std::string& error) override;
+    void copy_state(ClientSession& session, StateCopy::Answers& into) override;
 
 private:
     Find<I> m_find;
@@ -106,4 +120,20 @@ pontis::Value pontis::host::HostServices::ServiceOf<I>::answer(
         return {};
     }
     return answer(*object, request, 3, session.objects(), error);
+}
+
+template<typename I>
+void pontis::host::HostServices::ServiceOf<I>::copy_state(ClientSession& session, StateCopy::Answers& into)
+{
+    if (m_dispatch.state_reads().empty())
+        return;
+    std::string_view service = remote::OperationsOf<I>::table.service;
+    for (std::string_view op : m_dispatch.state_reads()) {
+        std::string error;
+        Array request { std::string(service), std::string(op), 0.0 };
+        Value result = answer(session, 0, op, request, error);
+        // What has no answer now (no main window yet) goes to the main loop.
+        if (error.empty())
+            into.emplace(StateCopy::Key { std::string(service), std::string(op), 0 }, Dictionary { { "result", std::move(result) } });
+    }
 }

@@ -23,8 +23,8 @@ public:
     explicit HostThread(std::unique_ptr<Server> server) : m_server(std::move(server))
     {
         m_server->set_listening_changed([this](bool watch) { m_watch_listening = watch; });
-        m_server->set_client_added([this](Server::ClientId, int fd) { clients.push_back(fd); });
-        m_server->set_client_removed([this](Server::ClientId, int fd) { std::erase(clients, fd); });
+        m_server->set_client_added([this](Server::ClientId id, int) { clients.push_back(id); });
+        m_server->set_client_removed([this](Server::ClientId id, int) { std::erase(clients, id); });
     }
     ~HostThread() { stop(); }
     Server& server() { return *m_server; }
@@ -48,22 +48,25 @@ private:
             std::vector<pollfd> fds;
             if (m_watch_listening && m_server->listen_fd() >= 0)
                 fds.push_back({ m_server->listen_fd(), POLLIN, 0 });
-            for (int fd : clients)
+            auto watched = m_server->clients();
+            for (auto const& [id, fd] : watched)
                 fds.push_back({ fd, POLLIN, 0 });
             ::poll(fds.data(), fds.size(), 10);
-            for (auto const& p : fds) {
-                if (!(p.revents & (POLLIN | POLLHUP)))
+            std::size_t first_client = fds.size() - watched.size();
+            for (std::size_t i = 0; i < fds.size(); ++i) {
+                if (!(fds[i].revents & (POLLIN | POLLHUP)))
                     continue;
-                if (p.fd == m_server->listen_fd())
+                if (i < first_client)
                     m_server->accept_pending();
-                else if (!m_server->client_readable(p.fd))
-                    std::erase(clients, p.fd);
+                else if (!m_server->client_readable(watched[i - first_client].first))
+                    std::erase(clients, watched[i - first_client].first);
             }
         }
     }
 
 public:
-    std::vector<int> clients;
+    // The connections the server has, by id.
+    std::vector<Server::ClientId> clients;
 
 private:
     std::unique_ptr<Server> m_server;
