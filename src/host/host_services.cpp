@@ -49,6 +49,7 @@ HostServices::HostServices(ipc::Server& server, shell::AppDelegate& delegate)
     if (auto* loop = m_server.owner_loop()) {
         m_state_session = std::make_unique<ClientSession>(*this, 0);
         copy_state();
+        // The safety net for state that changes without a request or a notice (focus, layout).
         loop->set_before_waiting([this] { copy_state(); });
         m_server.set_state_handler([this](ClientId, ipc::Message const& message) { return answer_from_state(message); });
     }
@@ -92,10 +93,8 @@ void HostServices::copy_state()
 {
     if (!m_state_session)
         return;
-    StateCopy::Answers answers;
-    for (auto const& [name, service] : m_services)
-        service->copy_state(*m_state_session, answers);
-    m_state.publish(std::move(answers));
+    for (auto* service : m_services_with_reads)
+        service->copy_state(*m_state_session, m_state);
 }
 
 // On the serving thread: only a read without arguments, as the copy has it.

@@ -7,9 +7,10 @@
 // waits on a web process.
 //
 // The operations marked as reads of the host's state are computed again on
-// the main thread at every turn of its loop, after every request it answers
-// and before every window notice, into a copy the serving thread answers
-// them from (target 0: the main window, its sidebar, the dock, the session).
+// the main thread after every request it answers, before every window
+// notice and at every turn of its loop, into a copy the serving thread
+// answers them from (target 0: the main window, its sidebar, the dock, the
+// session); only answers that changed are written to the copy.
 
 #include "host/host_objects.h"
 #include "host/state_copy.h"
@@ -52,7 +53,7 @@ private:
     public:
         virtual ~Service() = default;
         virtual Value answer(ClientSession&, std::int64_t target, std::string_view op, Array const& request, std::string& error) = 0;
-        virtual void copy_state(ClientSession&, StateCopy::Answers&) = 0;
+        virtual void copy_state(ClientSession&, StateCopy&) = 0;
     };
     template<typename I>
     class ServiceOf;
@@ -68,8 +69,9 @@ private:
     HostObjects m_objects;
     std::unordered_map<std::string_view, std::unique_ptr<Service>> m_services;
     std::map<ClientId, std::unique_ptr<ClientSession>> m_sessions;
-    // The reads of the host's state are computed as seen by no connection.
+    // The reads of the host's state, computed as seen by no connection.
     std::unique_ptr<ClientSession> m_state_session;
+    std::vector<Service*> m_services_with_reads;
     StateCopy m_state;
     ipc::Server::ClientEvent m_previous_removed;
     std::uint64_t m_window_observer { 0 };
@@ -79,19 +81,31 @@ private:
 template<typename I>
 class HostServices::ServiceOf final : public Service {
 public:
-    explicit ServiceOf(Find<I> find) : m_find(std::move(find)) { }
+    explicit ServiceOf(Find<I> find);
     Value answer(ClientSession& session, std::int64_t target, std::string_view op, Array const& request, std::string& error) override;
-    void copy_state(ClientSession& session, StateCopy::Answers& into) override;
+    void copy_state(ClientSession&, StateCopy&) override;
+    bool has_reads() const { return !m_reads.empty(); }
 
 private:
+    struct Read {
+        std::string_view op;
+        StateCopy::Key key;
+        Array request;
+        std::optional<Value> last;  // nothing: not answered (no such object yet)
+        bool copied { false };
+    };
     Find<I> m_find;
     remote::Dispatch<I> m_dispatch;
+    std::vector<Read> m_reads;
 };
 
 template<typename I>
 void HostServices::serve(Find<I> find)
 {
-    m_services[remote::OperationsOf<I>::table.service] = std::make_unique<ServiceOf<I>>(std::move(find));
+    auto service = std::make_unique<ServiceOf<I>>(std::move(find));
+    if (service->has_reads())
+        m_services_with_reads.push_back(service.get());
+    m_services[remote::OperationsOf<I>::table.service] = std::move(service);
 }
 
 // The services, one file each: windows and their web views, menus and the
@@ -123,17 +137,25 @@ pontis::Value pontis::host::HostServices::ServiceOf<I>::answer(
 }
 
 template<typename I>
-void pontis::host::HostServices::ServiceOf<I>::copy_state(ClientSession& session, StateCopy::Answers& into)
+pontis::host::HostServices::ServiceOf<I>::ServiceOf(Find<I> find) : m_find(std::move(find))
 {
-    if (m_dispatch.state_reads().empty())
-        return;
-    std::string_view service = remote::OperationsOf<I>::table.service;
-    for (std::string_view op : m_dispatch.state_reads()) {
+    std::string service(remote::OperationsOf<I>::table.service);
+    for (std::string_view op : m_dispatch.state_reads())
+        m_reads.push_back({ op, { service, std::string(op), 0 }, Array { service, std::string(op), 0.0 }, std::nullopt, false });
+}
+
+template<typename I>
+void pontis::host::HostServices::ServiceOf<I>::copy_state(ClientSession& session, StateCopy& into)
+{
+    for (auto& read : m_reads) {
         std::string error;
-        Array request { std::string(service), std::string(op), 0.0 };
-        Value result = answer(session, 0, op, request, error);
+        Value result = answer(session, 0, read.op, read.request, error);
         // What has no answer now (no main window yet) goes to the main loop.
-        if (error.empty())
-            into.emplace(StateCopy::Key { std::string(service), std::string(op), 0 }, Dictionary { { "result", std::move(result) } });
+        std::optional<Value> now = error.empty() ? std::optional<Value>(std::move(result)) : std::nullopt;
+        if (read.copied && now == read.last)
+            continue;
+        read.copied = true;
+        read.last = now;
+        into.set(read.key, now ? std::optional<Value>(Dictionary { { "result", *now } }) : std::nullopt);
     }
 }

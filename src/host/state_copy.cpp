@@ -11,20 +11,20 @@ std::optional<Value> StateCopy::answer(std::string_view service, std::string_vie
     return it->second;
 }
 
-void StateCopy::publish(Answers answers)
+void StateCopy::set(Key const& key, std::optional<Value> reply)
 {
-    Answers old;
-    {
-        std::lock_guard lock(m_lock);
-        old.swap(m_answers);
-        m_answers = std::move(answers);
-    }
-    // The old answers are freed outside the lock.
+    std::lock_guard lock(m_lock);
+    if (reply)
+        m_answers.insert_or_assign(key, std::move(*reply));
+    else
+        m_answers.erase(key);
 }
 
 void StateCopy::clear()
 {
-    publish({});
+    Answers old;
+    std::lock_guard lock(m_lock);
+    old.swap(m_answers);
 }
 
 }

@@ -24,8 +24,8 @@ public:
     // Any thread: the reply a request [service, operation, target] gets, if
     // the copy has it.
     std::optional<Value> answer(std::string_view service, std::string_view operation, std::int64_t target) const;
-    // The main thread: replaces every answer.
-    void publish(Answers);
+    // The main thread: the reply to `key` from now on; nothing forgets it.
+    void set(Key const&, std::optional<Value> reply);
     void clear();
 
 private:
