@@ -486,7 +486,9 @@ TEST_F(HostOperations, WhatAConnectionMadeGoesWithIt)
         ASSERT_EQ(status_bar->items().size(), 1u);
         ASSERT_EQ(menus->main_menu()->item_count(), before + 2);
         auto popup = windows->last_window();
-        ASSERT_TRUE(popup->is_visible());
+        bool shown = false;
+        on_host([&] { shown = popup->is_visible(); });
+        ASSERT_TRUE(shown);
         // The process dies with its proxies still alive: nothing is released in order.
         ::shutdown(connection->fd(), SHUT_RDWR);
         for (int i = 0; i < 400 && logged(*log, "connection ended") == 0; ++i)
