@@ -107,9 +107,10 @@ TEST_F(HostServing, ReadsOfTheStateAreAnsweredWhileTheOwnerIsBusy)
     EXPECT_EQ(reads_from_copy, 1);
     release->set_value();
     EXPECT_EQ(call(*client, "write", "second").member("value"), Value("second"));
+    // Answered from the copy or, while the write is still finishing at the
+    // owner, by the owner: either way after the write.
     EXPECT_EQ(call(*client, "read").member("value"), Value("second"));
-    EXPECT_EQ(reads_from_copy, 2);
-    host->owner().run([this] { EXPECT_EQ(owner_requests, (std::vector<std::string> { "write" })); });
+    host->owner().run([this] { EXPECT_EQ(owner_requests.front(), "write"); });
 }
 
 TEST_F(HostServing, AReadNeverOvertakesAnEarlierRequestOfItsConnection)
