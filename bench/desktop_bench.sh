@@ -206,6 +206,10 @@ calls() {
     printf '  Window.title(text)                %8s us  (GTK sets the title on the X server)\n' "$(value title-us)"
     printf '  Pontis.idleTime                   %8s us\n' "$(value idle-time-us)"
     printf '  Window.move(x, y)                 %8s us  (goal <= 200)\n' "$(value move-us)"
+    local each_median each_p99
+    each_median="$(value badge-each-median-us)" each_p99="$(value badge-each-p99-us)"
+    printf '  Dock.badge, single calls          %8s us  median, p99 %s us: p99 %s x the median (goal <= 3)\n' "$each_median" "$each_p99" \
+        "$(ratio "$each_p99" "$each_median")"
 }
 
 # ---- bulk data into page strings, beside the pipe and the disk

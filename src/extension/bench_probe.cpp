@@ -1,5 +1,6 @@
 #include "extension/bench_probe.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,6 +13,13 @@ JSValueRef nop(JSContextRef context, JSObjectRef, JSObjectRef, std::size_t, JSVa
     return JSValueMakeUndefined(context);
 }
 
+// The page's own clock is coarsened; single calls are timed by this one.
+JSValueRef micros(JSContextRef context, JSObjectRef, JSObjectRef, std::size_t, JSValueRef const[], JSValueRef*)
+{
+    auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return JSValueMakeNumber(context, std::chrono::duration<double, std::micro>(now).count());
+}
+
 JSValueRef flag(JSContextRef context, JSObjectRef, JSStringRef, JSValueRef*)
 {
     return JSValueMakeBoolean(context, false);
@@ -19,7 +27,8 @@ JSValueRef flag(JSContextRef context, JSObjectRef, JSStringRef, JSValueRef*)
 
 JSClassRef probe_class()
 {
-    static JSStaticFunction const functions[] = { { "nop", nop, kJSPropertyAttributeDontDelete }, { nullptr, nullptr, 0 } };
+    static JSStaticFunction const functions[] = { { "nop", nop, kJSPropertyAttributeDontDelete },
+        { "micros", micros, kJSPropertyAttributeDontDelete }, { nullptr, nullptr, 0 } };
     static JSStaticValue const values[] = { { "flag", flag, nullptr, kJSPropertyAttributeReadOnly | kJSPropertyAttributeDontDelete },
         { nullptr, nullptr, nullptr, 0 } };
     static JSClassRef const cls = [] {

@@ -10,7 +10,8 @@
 namespace pontis::extension {
 
 bool bench_probe_wanted();
-// Sets the global `__bench` (members `nop()` and `flag`) in the context.
+// Sets the global `__bench` (members `nop()`, `micros()`, a steady clock in
+// microseconds, and `flag`) in the context.
 void install_bench_probe(JSGlobalContextRef context);
 
 }

@@ -1,28 +1,31 @@
 #pragma once
 
-// The host socket on the GLib main loop.
+// The host socket: served on a thread of its own, with the GLib main loop
+// as the owner of the host's state. Requests the host's state copy can
+// answer are answered on the serving thread; the rest run on the main loop.
 
+#include "host/main_loop_tasks.h"
 #include "ipc/server.h"
+#include "ipc/serving_thread.h"
 
-#include <map>
 #include <memory>
 
 namespace pontis::host {
 
 class HostServer {
 public:
+    // Call on the main thread.
     static std::unique_ptr<HostServer> start(std::string* error);
     ~HostServer();
     ipc::Server& server() { return *m_server; }
-    void wake_up_fired();
 
 private:
     HostServer() = default;
-    void watch_listening(bool);
+    // Destroyed in reverse: the thread stops first, then queued tasks go,
+    // then the server they would have used.
     std::unique_ptr<ipc::Server> m_server;
-    unsigned m_listen_watch { 0 };
-    unsigned m_wake_up { 0 };
-    std::map<int, unsigned> m_client_watches;
+    std::unique_ptr<MainLoopTasks> m_tasks;
+    std::unique_ptr<ipc::ServingThread> m_thread;
 };
 
 }

@@ -31,19 +31,37 @@ HostServices::HostServices(ipc::Server& server, shell::AppDelegate& delegate)
     serve_menus(*this);
     serve_panels(*this);
     serve_desktop(*this);
-    m_server.set_request_handler([this](ClientId id, ipc::Message const& message) { return handle(id, message); });
+    m_server.set_request_handler([this](ClientId id, ipc::Message const& message) {
+        Value reply = handle(id, message);
+        // Before the reply leaves: the connection's next read sees this request's effect.
+        copy_state();
+        return reply;
+    });
     m_previous_removed = m_server.client_removed();
     m_server.set_client_removed([this](ClientId id, int fd) {
         if (m_previous_removed)
             m_previous_removed(id, fd);
         client_gone(id);
+        copy_state();
     });
     observe_main_window();
     observe_workspace();
+    if (auto* loop = m_server.owner_loop()) {
+        m_state_session = std::make_unique<ClientSession>(*this, 0);
+        copy_state();
+        // The safety net for state that changes without a request or a notice (focus, layout).
+        loop->set_before_waiting([this] { copy_state(); });
+        m_server.set_state_handler([this](ClientId, ipc::Message const& message) { return answer_from_state(message); });
+    }
 }
 
 HostServices::~HostServices()
 {
+    m_server.set_state_handler(nullptr);
+    if (auto* loop = m_server.owner_loop())
+        loop->set_before_waiting(nullptr);
+    m_state.clear();
+    m_state_session.reset();
     m_server.set_request_handler(nullptr);
     m_server.set_client_removed(m_previous_removed);
     m_sessions.clear();
@@ -69,6 +87,27 @@ void HostServices::client_gone(ClientId client)
         return;
     m_sessions.erase(it);
     log_format("A web process's connection ended; the host forgot what its pages made (connection %@)", std::to_string(client));
+}
+
+void HostServices::copy_state()
+{
+    if (!m_state_session)
+        return;
+    for (auto* service : m_services_with_reads)
+        service->copy_state(*m_state_session, m_state);
+}
+
+// On the serving thread: only a read without arguments, as the copy has it.
+std::optional<Value> HostServices::answer_from_state(ipc::Message const& message) const
+{
+    if (message.name != ipc::MessageName::Call || !message.payload.is_array())
+        return std::nullopt;
+    auto const& request = message.payload.as_array();
+    std::int64_t target = 0;
+    remote::NoObjects none;
+    if (request.size() != 3 || !request[0].is_string() || !request[1].is_string() || !remote::Wire<std::int64_t>::take(request[2], target, none))
+        return std::nullopt;
+    return m_state.answer(request[0].as_string(), request[1].as_string(), target);
 }
 
 // A request is [service, operation, target, arguments...]; anything else,
@@ -101,6 +140,8 @@ void HostServices::observe_main_window()
     if (!window)
         return;
     m_window_observer = window->add_observer([this](platform::WindowNotice notice, platform::Window&) {
+        // A page that reads the window on this notice reads it as it is now.
+        copy_state();
         m_server.broadcast(ipc::MessageName::WindowNotice, Dictionary { { "window", 0.0 }, { "notice", static_cast<int>(notice) } });
     });
 }

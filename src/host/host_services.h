@@ -5,8 +5,15 @@
 // service is one operation table (remote/operation_tables.h) and a way to
 // find the object a request names; every answer is immediate: the host never
 // waits on a web process.
+//
+// The operations marked as reads of the host's state are computed again on
+// the main thread after every request it answers, before every window
+// notice and at every turn of its loop, into a copy the serving thread
+// answers them from (target 0: the main window, its sidebar, the dock, the
+// session); only answers that changed are written to the copy.
 
 #include "host/host_objects.h"
+#include "host/state_copy.h"
 #include "remote/operation_tables.h"
 
 #include <map>
@@ -38,17 +45,21 @@ public:
     HostObjects& objects() { return m_objects; }
     // The connection ended: everything its web process made goes.
     void client_gone(ClientId);
+    // Computes the reads of the host's state again (the main thread).
+    void copy_state();
 
 private:
     class Service {
     public:
         virtual ~Service() = default;
         virtual Value answer(ClientSession&, std::int64_t target, std::string_view op, Array const& request, std::string& error) = 0;
+        virtual void copy_state(ClientSession&, StateCopy&) = 0;
     };
     template<typename I>
     class ServiceOf;
 
     Value handle(ClientId, ipc::Message const&);
+    std::optional<Value> answer_from_state(ipc::Message const&) const;
     ClientSession& session(ClientId);
     void observe_main_window();
     void observe_workspace();
@@ -58,6 +69,10 @@ private:
     HostObjects m_objects;
     std::unordered_map<std::string_view, std::unique_ptr<Service>> m_services;
     std::map<ClientId, std::unique_ptr<ClientSession>> m_sessions;
+    // The reads of the host's state, computed as seen by no connection.
+    std::unique_ptr<ClientSession> m_state_session;
+    std::vector<Service*> m_services_with_reads;
+    StateCopy m_state;
     ipc::Server::ClientEvent m_previous_removed;
     std::uint64_t m_window_observer { 0 };
     std::uint64_t m_workspace_observer { 0 };
@@ -66,18 +81,31 @@ private:
 template<typename I>
 class HostServices::ServiceOf final : public Service {
 public:
-    explicit ServiceOf(Find<I> find) : m_find(std::move(find)) { }
+    explicit ServiceOf(Find<I> find);
     Value answer(ClientSession& session, std::int64_t target, std::string_view op, Array const& request, std::string& error) override;
+    void copy_state(ClientSession&, StateCopy&) override;
+    bool has_reads() const { return !m_reads.empty(); }
 
 private:
+    struct Read {
+        std::string_view op;
+        StateCopy::Key key;
+        Array request;
+        std::optional<Value> last;  // nothing: not answered (no such object yet)
+        bool copied { false };
+    };
     Find<I> m_find;
     remote::Dispatch<I> m_dispatch;
+    std::vector<Read> m_reads;
 };
 
 template<typename I>
 void HostServices::serve(Find<I> find)
 {
-    m_services[remote::OperationsOf<I>::table.service] = std::make_unique<ServiceOf<I>>(std::move(find));
+    auto service = std::make_unique<ServiceOf<I>>(std::move(find));
+    if (service->has_reads())
+        m_services_with_reads.push_back(service.get());
+    m_services[remote::OperationsOf<I>::table.service] = std::move(service);
 }
 
 // The services, one file each: windows and their web views, menus and the
@@ -106,4 +134,28 @@ pontis::Value pontis::host::HostServices::ServiceOf<I>::answer(
         return {};
     }
     return answer(*object, request, 3, session.objects(), error);
+}
+
+template<typename I>
+pontis::host::HostServices::ServiceOf<I>::ServiceOf(Find<I> find) : m_find(std::move(find))
+{
+    std::string service(remote::OperationsOf<I>::table.service);
+    for (std::string_view op : m_dispatch.state_reads())
+        m_reads.push_back({ op, { service, std::string(op), 0 }, Array { service, std::string(op), 0.0 }, std::nullopt, false });
+}
+
+template<typename I>
+void pontis::host::HostServices::ServiceOf<I>::copy_state(ClientSession& session, StateCopy& into)
+{
+    for (auto& read : m_reads) {
+        std::string error;
+        Value result = answer(session, 0, read.op, read.request, error);
+        // What has no answer now (no main window yet) goes to the main loop.
+        std::optional<Value> now = error.empty() ? std::optional<Value>(std::move(result)) : std::nullopt;
+        if (read.copied && now == read.last)
+            continue;
+        read.copied = true;
+        read.last = now;
+        into.set(read.key, now ? std::optional<Value>(Dictionary { { "result", *now } }) : std::nullopt);
+    }
 }

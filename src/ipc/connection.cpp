@@ -15,6 +15,7 @@ Connection::~Connection()
 
 void Connection::close()
 {
+    std::lock_guard lock(m_sending);
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
@@ -22,9 +23,10 @@ void Connection::close()
 
 bool Connection::send(Message const& message)
 {
-    if (m_fd < 0)
-        return false;
     std::string frame = encode(message);
+    std::lock_guard lock(m_sending);
+    if (!is_open())
+        return false;
     std::size_t sent = 0;
     while (sent < frame.size()) {
         ssize_t n = ::send(m_fd, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
@@ -36,7 +38,8 @@ bool Connection::send(Message const& message)
             continue;
         }
         if (n <= 0) {
-            close();
+            m_broken = true;
+            ::shutdown(m_fd, SHUT_RDWR);
             return false;
         }
         sent += static_cast<std::size_t>(n);
@@ -98,12 +101,12 @@ bool Connection::poll_briefly()
 std::optional<Message> Connection::receive()
 {
     for (;;) {
-        if (m_fd < 0)
+        if (!is_open())
             return std::nullopt;
         if (auto message = take_buffered())
             return message;
         poll_briefly();
-        if (m_fd < 0 || !fill(true))
+        if (!is_open() || !fill(true))
             return std::nullopt;
     }
 }
@@ -111,7 +114,7 @@ std::optional<Message> Connection::receive()
 std::deque<Message> Connection::receive_available()
 {
     std::deque<Message> out;
-    if (m_fd < 0)
+    if (!is_open())
         return out;
     fill(false);
     while (auto message = take_buffered())

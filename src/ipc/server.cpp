@@ -80,7 +80,10 @@ std::unique_ptr<Server> Server::listen(std::string* error, StrangerLimits limits
 
 Server::~Server()
 {
-    m_peers.clear();
+    {
+        std::lock_guard lock(m_peers_lock);
+        m_peers.clear();
+    }
     if (m_listen_fd >= 0)
         ::close(m_listen_fd);
     if (!m_socket_path.empty())
@@ -125,14 +128,33 @@ void Server::accept_pending()
 
 Server::ClientId Server::adopt(int fd)
 {
-    auto connection = std::make_unique<Connection>(fd);
-    connection->set_frame_limit(m_limits.first_frame_bytes);
+    auto link = std::make_shared<Link>(fd);
+    link->connection.set_frame_limit(m_limits.first_frame_bytes);
     auto deadline = Clock::now() + m_limits.token_within;
-    m_peers[fd] = Peer { std::move(connection), false, deadline };
+    ClientId id = m_next_client++;
+    {
+        std::lock_guard lock(m_peers_lock);
+        m_peers[id] = Peer { std::move(link), false, deadline };
+    }
     schedule_wake_up(deadline);
     if (m_on_added)
-        m_on_added(fd, fd);
-    return fd;
+        m_on_added(id, fd);
+    return id;
+}
+
+std::vector<std::pair<Server::ClientId, int>> Server::clients() const
+{
+    std::vector<std::pair<ClientId, int>> out;
+    out.reserve(m_peers.size());
+    for (auto const& [id, peer] : m_peers)
+        out.emplace_back(id, peer.link->connection.fd());
+    return out;
+}
+
+void Server::set_state_handler(StateHandler handler)
+{
+    std::lock_guard lock(m_state_lock);
+    m_on_state = std::move(handler);
 }
 
 bool Server::client_readable(ClientId id)
@@ -140,17 +162,17 @@ bool Server::client_readable(ClientId id)
     auto it = m_peers.find(id);
     if (it == m_peers.end())
         return false;
-    auto messages = it->second.connection->receive_available();
+    auto messages = it->second.link->connection.receive_available();
     for (auto const& message : messages) {
         auto peer = m_peers.find(id);
-        if (peer == m_peers.end() || !peer->second.connection->is_open())
+        if (peer == m_peers.end() || !peer->second.link->connection.is_open())
             break;
         handle(id, peer->second, message);
     }
     auto peer = m_peers.find(id);
     if (peer == m_peers.end())
         return false;
-    if (!peer->second.connection->is_open()) {
+    if (!peer->second.link->connection.is_open()) {
         if (peer->second.authenticated)
             remove(id);
         else
@@ -170,9 +192,12 @@ void Server::handle(ClientId id, Peer& peer, Message const& message)
             refuse(id);
             return;
         }
-        peer.authenticated = true;
-        peer.connection->set_frame_limit(max_message_size);
-        peer.connection->send({ Kind::Reply, MessageName::Hello, message.id, Dictionary { { "accepted", true } } });
+        {
+            std::lock_guard lock(m_peers_lock);
+            peer.authenticated = true;
+        }
+        peer.link->connection.set_frame_limit(max_message_size);
+        peer.link->connection.send({ Kind::Reply, MessageName::Hello, message.id, Dictionary { { "accepted", true } } });
         resume_accepting_if_room();
         return;
     }
@@ -180,8 +205,36 @@ void Server::handle(ClientId id, Peer& peer, Message const& message)
         remove(id);
         return;
     }
-    Value answer = m_on_request ? m_on_request(id, message) : Value {};
-    peer.connection->send({ Kind::Reply, message.name, message.id, std::move(answer) });
+    if (!m_owner) {
+        Value answer = m_on_request ? m_on_request(id, message) : Value {};
+        peer.link->connection.send({ Kind::Reply, message.name, message.id, std::move(answer) });
+        return;
+    }
+    if (peer.link->at_owner.load() == 0) {
+        std::optional<Value> answer;
+        {
+            std::lock_guard lock(m_state_lock);
+            if (m_on_state)
+                answer = m_on_state(id, message);
+        }
+        if (answer) {
+            peer.link->connection.send({ Kind::Reply, message.name, message.id, std::move(*answer) });
+            return;
+        }
+    }
+    hand_to_owner(id, peer.link, message);
+}
+
+void Server::hand_to_owner(ClientId id, std::shared_ptr<Link> link, Message const& message)
+{
+    ++link->at_owner;
+    m_owner->post([this, id, link = std::move(link), message] {
+        Value answer = m_on_request ? m_on_request(id, message) : Value {};
+        link->connection.send({ Kind::Reply, message.name, message.id, std::move(answer) });
+        // Only now may a later request of this connection be answered on
+        // the serving thread: it sees what this one did.
+        --link->at_owner;
+    });
 }
 
 void Server::refuse(ClientId id)
@@ -203,10 +256,22 @@ void Server::remove(ClientId id)
     auto it = m_peers.find(id);
     if (it == m_peers.end())
         return;
-    int fd = it->second.connection->fd();
-    m_peers.erase(it);
-    if (m_on_removed)
+    std::shared_ptr<Link> link = it->second.link;
+    int fd = link->connection.fd();
+    {
+        std::lock_guard lock(m_peers_lock);
+        m_peers.erase(it);
+    }
+    // Replies still on their way at the owner find the connection closed.
+    link->connection.close();
+    if (m_owner) {
+        m_owner->post([this, id, fd] {
+            if (m_on_removed)
+                m_on_removed(id, fd);
+        });
+    } else if (m_on_removed) {
         m_on_removed(id, fd);
+    }
     resume_accepting_if_room();
 }
 
@@ -267,24 +332,39 @@ void Server::wake_up()
         schedule_wake_up(*next);
 }
 
+std::shared_ptr<Server::Link> Server::authenticated_link(ClientId id) const
+{
+    std::lock_guard lock(m_peers_lock);
+    auto it = m_peers.find(id);
+    return it == m_peers.end() || !it->second.authenticated ? nullptr : it->second.link;
+}
+
 bool Server::notify(ClientId id, MessageName name, Value payload)
 {
-    auto it = m_peers.find(id);
-    if (it == m_peers.end() || !it->second.authenticated)
-        return false;
-    return it->second.connection->send({ Kind::Notice, name, 0, std::move(payload) });
+    auto link = authenticated_link(id);
+    return link && link->connection.send({ Kind::Notice, name, 0, std::move(payload) });
 }
 
 void Server::broadcast(MessageName name, Value const& payload)
 {
-    for (auto& [id, peer] : m_peers) {
-        if (peer.authenticated)
-            peer.connection->send({ Kind::Notice, name, 0, payload });
+    std::vector<std::shared_ptr<Link>> links;
+    {
+        std::lock_guard lock(m_peers_lock);
+        for (auto const& [id, peer] : m_peers) {
+            if (peer.authenticated)
+                links.push_back(peer.link);
+        }
     }
+    if (links.empty())
+        return;
+    Message notice { Kind::Notice, name, 0, payload };
+    for (auto const& link : links)
+        link->connection.send(notice);
 }
 
 std::size_t Server::strangers() const
 {
+    std::lock_guard lock(m_peers_lock);
     std::size_t count = 0;
     for (auto const& [id, peer] : m_peers)
         count += peer.authenticated ? 0 : 1;
@@ -293,6 +373,7 @@ std::size_t Server::strangers() const
 
 std::size_t Server::authenticated_clients() const
 {
+    std::lock_guard lock(m_peers_lock);
     std::size_t count = 0;
     for (auto const& [id, peer] : m_peers)
         count += peer.authenticated ? 1 : 0;

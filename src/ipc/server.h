@@ -5,6 +5,15 @@
 // must present first, and the user's own uid checked on the peer. Requests
 // are answered at once by the handler; the host never waits on a client.
 //
+// The server runs on one thread (the serving thread: accepting, reading,
+// strangers). With an owner loop, the thread that owns the host's state,
+// a request is first offered to the state handler on the serving thread,
+// which may answer it from a copy of that state; what it leaves goes to the
+// request handler on the owner's thread, and the reply is written from
+// there. While a connection has requests at the owner, its later requests
+// go there too, so an answer never overtakes an earlier request of its own
+// connection. The end of a connection reaches the owner after its requests.
+//
 // Anyone of this user can connect, so a connection that has not shown the
 // token (a stranger) costs little: its first frame must be small and come
 // soon, only a few strangers are let in at once, a full descriptor table
@@ -14,12 +23,16 @@
 #include "ipc/connection.h"
 #include "ipc/refusal_log.h"
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace pontis::ipc {
 
@@ -32,10 +45,28 @@ struct StrangerLimits {
     std::chrono::milliseconds retry_accept_after { 250 };
 };
 
+// How work reaches the thread that owns the host's state: tasks run there
+// in the order they were posted.
+class OwnerLoop {
+public:
+    using Task = std::function<void()>;
+    virtual ~OwnerLoop() = default;
+    // Any thread.
+    virtual void post(Task) = 0;
+    // Runs `task` on the owner's thread each time its loop is about to
+    // wait (and so after everything the owner did in that turn), for copies
+    // of its state to follow it; an empty task stops that.
+    virtual void set_before_waiting(Task) = 0;
+};
+
 class Server {
 public:
+    // Never reused within a run, unlike descriptor numbers: work for a
+    // connection that has ended cannot reach one that came after it.
     using ClientId = int;
     using RequestHandler = std::function<Value(ClientId, Message const&)>;
+    // The answer, or nothing to pass the request on to the request handler.
+    using StateHandler = std::function<std::optional<Value>(ClientId, Message const&)>;
     using ClientEvent = std::function<void(ClientId, int fd)>;
     using Clock = std::chrono::steady_clock;
 
@@ -47,8 +78,18 @@ public:
     std::string const& token() const { return m_token; }
     int listen_fd() const { return m_listen_fd; }
 
+    // Set before the server runs on a thread of its own; without one,
+    // everything runs on the server's thread.
+    void set_owner_loop(OwnerLoop* loop) { m_owner = loop; }
+    OwnerLoop* owner_loop() const { return m_owner; }
+
+    // On the owner's thread (the server's without an owner loop).
     void set_request_handler(RequestHandler handler) { m_on_request = std::move(handler); }
-    // A client was accepted (watch its fd) or went away (stop watching).
+    // On the serving thread; may be set from any thread, and returns only
+    // once no call of the previous handler is running.
+    void set_state_handler(StateHandler);
+    // A client was accepted (on the serving thread) or went away (on the
+    // owner's thread, after its requests).
     void set_client_added(ClientEvent handler) { m_on_added = std::move(handler); }
     void set_client_removed(ClientEvent handler) { m_on_removed = std::move(handler); }
     ClientEvent const& client_removed() const { return m_on_removed; }
@@ -69,6 +110,11 @@ public:
     // A client's socket is readable; answers false once it is closed.
     bool client_readable(ClientId);
 
+    // The connections to watch, with the listening socket while accepting
+    // (serving thread).
+    std::vector<std::pair<ClientId, int>> clients() const;
+
+    // Any thread.
     bool notify(ClientId, MessageName, Value payload);
     void broadcast(MessageName, Value const& payload);
     std::size_t authenticated_clients() const;
@@ -79,11 +125,19 @@ public:
 
 private:
     Server() = default;
+    struct Link {
+        explicit Link(int fd) : connection(fd) { }
+        Connection connection;
+        // Requests handed to the owner and not yet answered.
+        std::atomic<int> at_owner { 0 };
+    };
     struct Peer {
-        std::unique_ptr<Connection> connection;
+        std::shared_ptr<Link> link;
         bool authenticated { false };
         Clock::time_point token_deadline {};
     };
+    std::shared_ptr<Link> authenticated_link(ClientId) const;
+    void hand_to_owner(ClientId, std::shared_ptr<Link>, Message const&);
     void remove(ClientId);
     void refuse(ClientId);
     void note_refusal(std::string const& line);
@@ -104,7 +158,14 @@ private:
     std::string m_socket_path;
     std::string m_token;
     int m_listen_fd { -1 };
+    ClientId m_next_client { 1 };
+    // The serving thread changes the peers under this lock and reads them
+    // without; other threads read them under it.
+    mutable std::mutex m_peers_lock;
     std::map<ClientId, Peer> m_peers;
+    OwnerLoop* m_owner { nullptr };
+    std::mutex m_state_lock;
+    StateHandler m_on_state;
     RequestHandler m_on_request;
     ClientEvent m_on_added;
     ClientEvent m_on_removed;

@@ -3,7 +3,10 @@
 // Every host operation, one line each, by interface. The web process's
 // proxies (remote_*) and the host's answers (src/host) are both generated
 // from these lines; adding an operation is a line here and its
-// implementation in the host's object.
+// implementation in the host's object. A `read` is answered from the
+// host's copy of its state without waiting for the main loop; it must be
+// cheap to compute (no round trip to the display), since the copy is
+// refreshed at every turn of the main loop.
 
 #include "platform/application.h"
 #include "platform/dock_tile.h"
@@ -27,24 +30,24 @@ template<>
 struct OperationsOf<platform::Window> {
     using W = platform::Window;
     static constexpr auto table = operations("window",
-        op<&W::frame>("frame"),
+        read<&W::frame>("frame"),
         op<&W::set_frame>("set_frame"),
         op<&W::set_origin>("set_origin"),
-        op<&W::min_size>("min_size"),
+        read<&W::min_size>("min_size"),
         op<&W::set_min_size>("set_min_size"),
-        op<&W::max_size>("max_size"),
+        read<&W::max_size>("max_size"),
         op<&W::set_max_size>("set_max_size"),
         op<&W::center>("center"),
-        op<&W::style_mask>("style_mask"),
+        read<&W::style_mask>("style_mask"),
         op<&W::set_style_mask>("set_style_mask"),
         op<&W::is_button_enabled>("is_button_enabled"),
         op<&W::set_button_enabled>("set_button_enabled"),
         op<&W::set_background>("set_background"),
-        op<&W::title>("title"),
+        read<&W::title>("title"),
         op<&W::set_title>("set_title"),
-        op<&W::is_visible>("is_visible"),
-        op<&W::is_key>("is_key"),
-        op<&W::is_miniaturized>("is_miniaturized"),
+        read<&W::is_visible>("is_visible"),
+        read<&W::is_key>("is_key"),
+        read<&W::is_miniaturized>("is_miniaturized"),
         op<&W::make_key_and_order_front>("make_key_and_order_front"),
         op<&W::make_key>("make_key"),
         op<&W::order_out>("order_out"),
@@ -58,11 +61,11 @@ template<>
 struct OperationsOf<platform::VisualEffectView> {
     using V = platform::VisualEffectView;
     static constexpr auto table = operations("sidebar",
-        op<&V::frame>("frame"),
+        read<&V::frame>("frame"),
         op<&V::set_frame>("set_frame"),
-        op<&V::is_hidden>("is_hidden"),
+        read<&V::is_hidden>("is_hidden"),
         op<&V::set_hidden>("set_hidden"),
-        op<&V::material>("material"),
+        read<&V::material>("material"),
         op<&V::set_material>("set_material"));
 };
 
@@ -160,7 +163,7 @@ struct OperationsOf<platform::StatusItem> {
 template<>
 struct OperationsOf<platform::DockTile> {
     static constexpr auto table = operations("dock",
-        op<&platform::DockTile::badge_label>("badge_label"),
+        read<&platform::DockTile::badge_label>("badge_label"),
         op<&platform::DockTile::set_badge_label>("set_badge_label"));
 };
 
@@ -237,7 +240,7 @@ template<>
 struct OperationsOf<HostSession> {
     static constexpr auto table = operations("session",
         op<&HostSession::release_status_item>("release_status_item"),
-        op<&HostSession::has_sidebar>("has_sidebar"),
+        read<&HostSession::has_sidebar>("has_sidebar"),
         op<&HostSession::set_translucent_sidebar>("set_translucent_sidebar"),
         op<&HostSession::web_view_of_page>("web_view_of_page"));
 };

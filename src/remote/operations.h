@@ -13,6 +13,10 @@
 // that is not in the table does not compile), and the host's Dispatch reads
 // the arguments by the member's C++ types and calls it on its own object.
 // An operation may also be a function `R f(Interface&, A...)`.
+//
+// `read<&I::member>("name")` marks a read of the host's state: it takes no
+// argument, changes nothing, and its answer depends only on the state, so
+// the host may answer it from a copy of that state on its serving thread.
 
 #include "remote/wire.h"
 
@@ -20,12 +24,14 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 namespace pontis::remote {
 
 template<auto F>
 struct Op {
     std::string_view name;
+    bool reads_state { false };
 };
 
 template<auto F>
@@ -84,6 +90,15 @@ bool take_arguments(Array const& from, std::size_t first, Tuple& values, Objects
 
 }
 
+template<auto F>
+constexpr Op<F> read(std::string_view name)
+{
+    using Sig = detail::OpSignature<decltype(F)>;
+    static_assert(std::tuple_size_v<typename Sig::Args> == 0, "a read of the host's state takes no argument");
+    static_assert(!std::is_void_v<typename Sig::Result>, "a read of the host's state has an answer");
+    return { name, true };
+}
+
 template<typename I, auto F>
 constexpr std::string_view op_name()
 {
@@ -107,12 +122,16 @@ public:
         return it == m_answers.end() ? nullptr : it->second;
     }
     std::size_t size() const { return m_answers.size(); }
+    // The operations marked as reads of the host's state.
+    std::vector<std::string_view> const& state_reads() const { return m_state_reads; }
 
 private:
     template<auto F>
     void add(Op<F> op)
     {
         m_answers.emplace(op.name, &answer<F>);
+        if (op.reads_state)
+            m_state_reads.push_back(op.name);
     }
 
     template<auto F>
@@ -141,6 +160,7 @@ private:
     }
 
     std::unordered_map<std::string_view, Answer> m_answers;
+    std::vector<std::string_view> m_state_reads;
 };
 
 }

@@ -1,14 +1,18 @@
 #pragma once
 
-// A host's main loop on its own thread, serving an ipc::Server, as the host
-// process would: tests block in web-process calls while this answers.
+// A host on threads of its own, served as the host process serves its
+// socket: a serving thread reads the connections and answers reads of the
+// host's state, and an owner thread (the host's main loop) runs everything
+// else in order. Tests block in web-process calls while these answer.
 
 #include "ipc/server.h"
+#include "ipc/serving_thread.h"
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <memory>
-#include <poll.h>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -16,61 +20,131 @@ namespace pontis::test {
 
 using ipc::Server;
 
+// The host's main loop: tasks in the order they were posted, and the
+// before-waiting task whenever the queue runs dry.
+class OwnerThread final : public ipc::OwnerLoop {
+public:
+    OwnerThread() : m_thread([this] { loop(); }) { }
+    ~OwnerThread() override
+    {
+        {
+            std::lock_guard lock(m_lock);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    void post(Task task) override
+    {
+        {
+            std::lock_guard lock(m_lock);
+            m_tasks.push_back(std::move(task));
+        }
+        m_wake.notify_all();
+    }
+    void set_before_waiting(Task task) override
+    {
+        std::lock_guard lock(m_lock);
+        m_before_waiting = std::move(task);
+    }
+    // Runs `task` on the owner's thread, as the host's own work that no
+    // request asked for, and returns once it ran and the turn ended.
+    void run(Task task)
+    {
+        std::mutex done_lock;
+        std::condition_variable done_wake;
+        bool done = false;
+        post([&] {
+            task();
+            Task before;
+            {
+                std::lock_guard lock(m_lock);
+                before = m_before_waiting;
+            }
+            if (before)
+                before();
+            std::lock_guard lock(done_lock);
+            done = true;
+            done_wake.notify_all();
+        });
+        std::unique_lock lock(done_lock);
+        done_wake.wait(lock, [&] { return done; });
+    }
+
+private:
+    void loop()
+    {
+        std::unique_lock lock(m_lock);
+        for (;;) {
+            if (m_tasks.empty() && m_before_waiting) {
+                Task before = m_before_waiting;
+                lock.unlock();
+                before();
+                lock.lock();
+            }
+            m_wake.wait(lock, [this] { return m_stop || !m_tasks.empty(); });
+            if (m_stop)
+                return;
+            Task task = std::move(m_tasks.front());
+            m_tasks.pop_front();
+            lock.unlock();
+            task();
+            lock.lock();
+        }
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::deque<Task> m_tasks;
+    Task m_before_waiting;
+    bool m_stop { false };
+    std::thread m_thread;
+};
+
 class HostThread {
 public:
     // Follows the server's clients itself; whoever serves them later (the
     // host's answers) chains its own client-removed handler after this one.
     explicit HostThread(std::unique_ptr<Server> server) : m_server(std::move(server))
     {
-        m_server->set_listening_changed([this](bool watch) { m_watch_listening = watch; });
-        m_server->set_client_added([this](Server::ClientId, int fd) { clients.push_back(fd); });
-        m_server->set_client_removed([this](Server::ClientId, int fd) { std::erase(clients, fd); });
+        m_owner = std::make_unique<OwnerThread>();
+        m_server->set_owner_loop(m_owner.get());
+        m_server->set_client_added([this](Server::ClientId id, int) {
+            std::lock_guard lock(m_clients_lock);
+            m_clients.push_back(id);
+        });
+        m_server->set_client_removed([this](Server::ClientId id, int) {
+            std::lock_guard lock(m_clients_lock);
+            std::erase(m_clients, id);
+        });
+        m_serving = std::make_unique<ipc::ServingThread>(*m_server);
     }
     ~HostThread() { stop(); }
     Server& server() { return *m_server; }
-    void start()
-    {
-        m_thread = std::thread([this] { loop(); });
-    }
+    OwnerThread& owner() { return *m_owner; }
+    void start() { m_serving->start(); }
+    // Stops reading, then lets what was handed to the owner finish.
     void stop()
     {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
+        if (!m_serving)
+            return;
+        m_serving.reset();
+        m_owner.reset();
+        m_server->set_owner_loop(nullptr);
     }
-
-private:
-    void loop()
+    // The connections the server still has, by id, as the owner last heard.
+    std::vector<Server::ClientId> clients()
     {
-        while (!m_stop) {
-            // Strangers' deadlines and accepting again after a pause.
-            m_server->wake_up();
-            std::vector<pollfd> fds;
-            if (m_watch_listening && m_server->listen_fd() >= 0)
-                fds.push_back({ m_server->listen_fd(), POLLIN, 0 });
-            for (int fd : clients)
-                fds.push_back({ fd, POLLIN, 0 });
-            ::poll(fds.data(), fds.size(), 10);
-            for (auto const& p : fds) {
-                if (!(p.revents & (POLLIN | POLLHUP)))
-                    continue;
-                if (p.fd == m_server->listen_fd())
-                    m_server->accept_pending();
-                else if (!m_server->client_readable(p.fd))
-                    std::erase(clients, p.fd);
-            }
-        }
+        std::lock_guard lock(m_clients_lock);
+        return m_clients;
     }
-
-public:
-    std::vector<int> clients;
 
 private:
     std::unique_ptr<Server> m_server;
-    std::thread m_thread;
-    std::atomic<bool> m_stop { false };
-    bool m_watch_listening { true };
+    std::unique_ptr<OwnerThread> m_owner;
+    std::unique_ptr<ipc::ServingThread> m_serving;
+    std::mutex m_clients_lock;
+    std::vector<Server::ClientId> m_clients;
 };
-
 
 }

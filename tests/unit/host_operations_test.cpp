@@ -119,6 +119,8 @@ protected:
             main_queue->drain();
         }
     }
+    // Changes the host's state as the host's own main loop would.
+    void on_host(std::function<void()> change) { host->owner().run(std::move(change)); }
     // A request as a web process could send it, answered by the host.
     Value raw(Array request) { return client->request(ipc::MessageName::Call, std::move(request)); }
 
@@ -221,9 +223,9 @@ TEST_F(HostOperations, EveryOperationRoundTrips)
         { "window.frame", [&] { EXPECT_EQ(w.frame(), (Rect { 100, 200, 800, 600 })); } },
         { "window.set_frame", [&] { w.set_frame({ 10, 20, 640, 480 }, false); EXPECT_EQ(window->frame(), (Rect { 10, 20, 640, 480 })); } },
         { "window.set_origin", [&] { w.set_origin({ 30, 40 }); EXPECT_EQ(window->frame().x, 30); EXPECT_EQ(window->frame().y, 40); } },
-        { "window.min_size", [&] { window->set_min_size({ 30, 40 }); EXPECT_EQ(w.min_size(), (platform::Size { 30, 40 })); } },
+        { "window.min_size", [&] { on_host([&] { window->set_min_size({ 30, 40 }); }); EXPECT_EQ(w.min_size(), (platform::Size { 30, 40 })); } },
         { "window.set_min_size", [&] { w.set_min_size({ 50, 60 }); EXPECT_EQ(window->min_size(), (platform::Size { 50, 60 })); } },
-        { "window.max_size", [&] { window->set_max_size({ 900, 800 }); EXPECT_EQ(w.max_size(), (platform::Size { 900, 800 })); } },
+        { "window.max_size", [&] { on_host([&] { window->set_max_size({ 900, 800 }); }); EXPECT_EQ(w.max_size(), (platform::Size { 900, 800 })); } },
         { "window.set_max_size", [&] { w.set_max_size({ 1000, 900 }); EXPECT_EQ(window->max_size(), (platform::Size { 1000, 900 })); } },
         { "window.center", [&] { w.center(); EXPECT_NE(window->frame().origin(), (platform::Point { 10, 20 })); } },
         { "window.style_mask", [&] { EXPECT_EQ(w.style_mask(), window->style_mask()); } },
@@ -232,7 +234,7 @@ TEST_F(HostOperations, EveryOperationRoundTrips)
         { "window.set_button_enabled",
             [&] { w.set_button_enabled(platform::WindowButton::Zoom, false); EXPECT_FALSE(window->is_button_enabled(platform::WindowButton::Zoom)); } },
         { "window.set_background", [&] { w.set_background(platform::WindowBackground::White); EXPECT_EQ(window->background, platform::WindowBackground::White); } },
-        { "window.title", [&] { window->set_title("Host"); EXPECT_EQ(w.title(), "Host"); } },
+        { "window.title", [&] { on_host([&] { window->set_title("Host"); }); EXPECT_EQ(w.title(), "Host"); } },
         { "window.set_title", [&] { w.set_title("Title \"quoted\""); EXPECT_EQ(window->title(), "Title \"quoted\""); } },
         { "window.is_visible", [&] { EXPECT_TRUE(w.is_visible()); } },
         { "window.is_key", [&] { EXPECT_EQ(w.is_key(), window->is_key()); } },
@@ -243,7 +245,7 @@ TEST_F(HostOperations, EveryOperationRoundTrips)
         { "window.miniaturize", [&] { w.miniaturize(); EXPECT_TRUE(window->is_miniaturized()); } },
         { "window.toggle_full_screen", [&] { w.make_key_and_order_front(); w.toggle_full_screen(); EXPECT_TRUE(window->style_mask() & platform::StyleMaskFullScreen); } },
         { "window.close", [&] { loaded->window->close(); EXPECT_FALSE(windows->last_window()->is_visible()); } },
-        { "sidebar.frame", [&] { sidebar->set_frame({ 0, 0, 200, 600 }); EXPECT_EQ(side->frame(), (Rect { 0, 0, 200, 600 })); } },
+        { "sidebar.frame", [&] { on_host([&] { sidebar->set_frame({ 0, 0, 200, 600 }); }); EXPECT_EQ(side->frame(), (Rect { 0, 0, 200, 600 })); } },
         { "sidebar.set_frame", [&] { side->set_frame({ 0, 0, 250, 600 }); EXPECT_EQ(sidebar->frame(), (Rect { 0, 0, 250, 600 })); } },
         { "sidebar.is_hidden", [&] { EXPECT_FALSE(side->is_hidden()); } },
         { "sidebar.set_hidden", [&] { side->set_hidden(true); EXPECT_TRUE(sidebar->is_hidden()); } },
@@ -396,10 +398,10 @@ TEST_F(HostOperations, EveryOperationRoundTrips)
         { "application.unhide", [&] { app.unhide(); EXPECT_FALSE(application->hidden); } },
         { "application.beep", [&] { app.beep(); EXPECT_EQ(application->beeps, 1); } },
         { "application.request_user_attention", [&] { app.request_user_attention(platform::AttentionRequest::Informational); EXPECT_EQ(application->attention_requests, (std::vector { platform::AttentionRequest::Informational })); } },
-        { "idle.seconds_since_last_input", [&] { idle->seconds = 42.5; EXPECT_EQ(clock.seconds_since_last_input(), 42.5); } },
+        { "idle.seconds_since_last_input", [&] { on_host([&] { idle->seconds = 42.5; }); EXPECT_EQ(clock.seconds_since_last_input(), 42.5); } },
         { "workspace.open_url", [&] { EXPECT_TRUE(remote_workspace.open_url("https://example.org/", false)); EXPECT_EQ(workspace->opened.back().url, "https://example.org/"); } },
         { "workspace.launch_application", [&] { remote_workspace.launch_application("Calculator"); EXPECT_EQ(workspace->launched.back(), "Calculator"); } },
-        { "session.has_sidebar", [&] { EXPECT_TRUE(session.has_sidebar()); controller->setSidebarView(nullptr); EXPECT_FALSE(session.has_sidebar()); EXPECT_FALSE(w.sidebar()); controller->setSidebarView(sidebar); } },
+        { "session.has_sidebar", [&] { EXPECT_TRUE(session.has_sidebar()); on_host([&] { controller->setSidebarView(nullptr); }); EXPECT_FALSE(session.has_sidebar()); EXPECT_FALSE(w.sidebar()); on_host([&] { controller->setSidebarView(sidebar); }); } },
         { "session.set_translucent_sidebar", [&] { session.set_translucent_sidebar(true); EXPECT_TRUE(controller->translucentSidebar()); } },
     };
     std::set<std::string> covered;
@@ -484,7 +486,9 @@ TEST_F(HostOperations, WhatAConnectionMadeGoesWithIt)
         ASSERT_EQ(status_bar->items().size(), 1u);
         ASSERT_EQ(menus->main_menu()->item_count(), before + 2);
         auto popup = windows->last_window();
-        ASSERT_TRUE(popup->is_visible());
+        bool shown = false;
+        on_host([&] { shown = popup->is_visible(); });
+        ASSERT_TRUE(shown);
         // The process dies with its proxies still alive: nothing is released in order.
         ::shutdown(connection->fd(), SHUT_RDWR);
         for (int i = 0; i < 400 && logged(*log, "connection ended") == 0; ++i)

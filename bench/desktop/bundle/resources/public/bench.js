@@ -67,6 +67,19 @@
         say('title-us', perCall(400, () => Pontis.Window.title('Pontis Bench')).toFixed(1));
         say('idle-time-us', perCall(400, () => Pontis.idleTime).toFixed(1));
         say('move-us', perCall(100, (i) => Pontis.Window.move(100 + (i & 1), 100)).toFixed(1));
+        // Single calls by the probe's clock: the spread of a state read.
+        const probe = window.__bench;
+        if (probe && probe.micros) {
+            const each = [];
+            for (let i = 0; i < 10000; ++i) {
+                const start = probe.micros();
+                Pontis.Dock.badge;
+                each.push(probe.micros() - start);
+            }
+            each.sort((a, b) => a - b);
+            say('badge-each-median-us', each[each.length >> 1].toFixed(1));
+            say('badge-each-p99-us', each[Math.floor(each.length * 0.99)].toFixed(1));
+        }
     }
 
     function run() {

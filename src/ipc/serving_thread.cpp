@@ -1,0 +1,92 @@
+#include "ipc/serving_thread.h"
+
+#include <cerrno>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+#include <vector>
+
+namespace pontis::ipc {
+
+ServingThread::ServingThread(Server& server) : m_server(server)
+{
+    m_wake_fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    m_watch_listening = m_server.is_accepting();
+    m_server.set_listening_changed([this](bool watch) { m_watch_listening = watch; });
+    m_server.set_wake_up_requested([this](std::chrono::milliseconds delay) { m_wake_up_at = Server::Clock::now() + delay; });
+}
+
+ServingThread::~ServingThread()
+{
+    stop();
+    m_server.set_listening_changed(nullptr);
+    m_server.set_wake_up_requested(nullptr);
+    if (m_wake_fd >= 0)
+        ::close(m_wake_fd);
+}
+
+void ServingThread::start()
+{
+    if (m_thread.joinable())
+        return;
+    m_stop = false;
+    m_thread = std::thread([this] { loop(); });
+}
+
+void ServingThread::stop()
+{
+    if (!m_thread.joinable())
+        return;
+    m_stop = true;
+    std::uint64_t one = 1;
+    [[maybe_unused]] auto written = ::write(m_wake_fd, &one, sizeof one);
+    m_thread.join();
+}
+
+int ServingThread::poll_timeout() const
+{
+    if (!m_wake_up_at)
+        return -1;
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(*m_wake_up_at - Server::Clock::now());
+    return left.count() < 0 ? 0 : static_cast<int>(left.count());
+}
+
+void ServingThread::loop()
+{
+    std::vector<pollfd> fds;
+    std::vector<Server::ClientId> ids;
+    while (!m_stop) {
+        fds.clear();
+        ids.clear();
+        fds.push_back({ m_wake_fd, POLLIN, 0 });
+        bool listening = m_watch_listening && m_server.listen_fd() >= 0;
+        if (listening)
+            fds.push_back({ m_server.listen_fd(), POLLIN, 0 });
+        std::size_t first_client = fds.size();
+        for (auto const& [id, fd] : m_server.clients()) {
+            fds.push_back({ fd, POLLIN, 0 });
+            ids.push_back(id);
+        }
+        int ready = ::poll(fds.data(), fds.size(), poll_timeout());
+        if (ready < 0 && errno != EINTR)
+            break;
+        if (fds[0].revents & POLLIN) {
+            std::uint64_t count = 0;
+            [[maybe_unused]] auto got = ::read(m_wake_fd, &count, sizeof count);
+        }
+        if (m_stop)
+            break;
+        if (m_wake_up_at && *m_wake_up_at <= Server::Clock::now()) {
+            m_wake_up_at.reset();
+            m_server.wake_up();
+        }
+        for (std::size_t i = first_client; i < fds.size(); ++i) {
+            if (fds[i].revents & (POLLIN | POLLHUP | POLLERR))
+                m_server.client_readable(ids[i - first_client]);
+        }
+        if (listening && (fds[1].revents & POLLIN))
+            m_server.accept_pending();
+    }
+}
+
+}
