@@ -18,8 +18,9 @@ run_case() {
     start_host "$copy"
     popd >/dev/null || return
     wait_line 'E2E fuzz-ready' 60 || { stop_host; return; }
-    # Progress must keep coming: a call that never returns stops it.
-    local seen=-1 now deadline=$(($(now_ms) + ${PONTIS_FUZZ_BUDGET_S:-60} * 1000))
+    # Progress must keep coming: a call that never returns stops it. The
+    # whole-run limit is only a backstop, wide enough for a loaded machine.
+    local seen=-1 now deadline=$(($(now_ms) + ${PONTIS_FUZZ_BUDGET_S:-240} * 1000))
     while ! log_has 'E2E fuzz (PASS|FAIL)'; do
         if ! host_alive; then fail "the host ended during the fuzz"; return; fi
         now="$(grep -oE 'E2E fuzz-progress [0-9]+' "$host_log" | tail -n 1 | grep -oE '[0-9]+$')"
