@@ -218,7 +218,7 @@ void Task::convert(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const& 
     auto main_queue = platform::get_shared<platform::MainQueue>();
     while (!text->step()) {
         if (main_queue) {
-            main_queue->async([task, run, status, text, waited] { convert(task, run, status, text, waited); });
+            main_queue->async_when_idle([task, run, status, text, waited] { convert(task, run, status, text, waited); });
             return;
         }
     }

@@ -11,6 +11,10 @@ public:
     virtual ~MainQueue() = default;
     // Queues the task and returns at once.
     virtual void async(Task) = 0;
+    // Queues the task behind whatever else the main thread has due (the
+    // page's timers, input, drawing), for long work done a slice at a time
+    // that must not keep the page waiting between its slices.
+    virtual void async_when_idle(Task task) { async(std::move(task)); }
     // Runs the task on the main thread and returns when it has run. Called on
     // the main thread itself, it runs the task at once.
     virtual void sync(Task) = 0;

@@ -26,8 +26,21 @@ GLibMainQueue::~GLibMainQueue()
 
 void GLibMainQueue::async(Task task)
 {
+    attach(std::move(task), G_PRIORITY_DEFAULT);
+}
+
+void GLibMainQueue::async_when_idle(Task task)
+{
+    // The engine's timers and drawing sit between the two (WebKit gives
+    // them 100 to 110); a source of higher priority that is always ready
+    // would keep them from running at all.
+    attach(std::move(task), G_PRIORITY_DEFAULT_IDLE);
+}
+
+void GLibMainQueue::attach(Task task, int priority)
+{
     GSource* source = g_idle_source_new();
-    g_source_set_priority(source, G_PRIORITY_DEFAULT);
+    g_source_set_priority(source, priority);
     g_source_set_callback(source, run_task, new Task(std::move(task)), nullptr);
     g_source_attach(source, m_context);
     g_source_unref(source);

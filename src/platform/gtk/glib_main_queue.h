@@ -13,10 +13,13 @@ public:
     GLibMainQueue();
     ~GLibMainQueue() override;
     void async(Task) override;
+    void async_when_idle(Task) override;
     void sync(Task) override;
     bool is_main_thread() const override { return std::this_thread::get_id() == m_main; }
 
 private:
+    void attach(Task, int priority);
+
     GMainContext* m_context;
     std::thread::id m_main;
 };
