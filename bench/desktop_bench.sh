@@ -13,7 +13,9 @@
 # - bulk data into page strings: a Task's 256 MiB of output against
 #   `cat | cat`, File.read of 100 MiB against `cat > /dev/null`; then one
 #   Task output of 1 GiB (PONTIS_BENCH_BIG_BYTES) with the web process's
-#   peak memory and the page's longest main-thread stall.
+#   peak memory and the page's longest main-thread stall, beside one copy of
+#   that size into fresh memory in a bare process (pontis_fresh_copy_bench,
+#   found beside PINGPONG): the engine makes the final string that way.
 # PONTIS_BENCH_PARTS (default "startup calls bulk") picks parts.
 set -uo pipefail
 
@@ -23,6 +25,7 @@ absolute() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
 pontis="$(absolute "${1:?$usage}")"
 reference="$(absolute "${2:?$usage}")"
 pingpong="$(absolute "${3:?$usage}")"
+fresh_copy="$(dirname "$pingpong")/pontis_fresh_copy_bench"
 runs="${4:-7}"
 parts="${PONTIS_BENCH_PARTS:-startup calls bulk}"
 
@@ -283,6 +286,13 @@ bulk() {
     printf 'Task capturing %s MiB into a page string:\n' "$((big_bytes >> 20))"
     printf '  end to end %s s (%s MiB/s); longest main-thread stall %s ms\n' "$(value big-s)" "$(mib_s "$big_bytes" "$(value big-s)")" \
         "$(value big-longest-stall-ms)"
+    if [ -x "$fresh_copy" ]; then
+        local copies fresh_ms
+        copies="$("$fresh_copy" "$big_bytes" 3)"
+        fresh_ms="$(echo "$copies" | awk '$1 == "fresh-copy-ms" { print $2 }')"
+        printf '  one copy of it in a bare process: into fresh memory %s ms, into memory in use %s ms; the stall is %s x the fresh copy\n' \
+            "$fresh_ms" "$(echo "$copies" | awk '$1 == "warm-copy-ms" { print $2 }')" "$(ratio "$(value big-longest-stall-ms)" "$fresh_ms")"
+    fi
     printf '  web process peak RSS %s MB (%s MB before the run, %s MB after it): %s x the output\n' "$(mb "$peak_kb")" "$(mb "$idle_kb")" \
         "$(mb "$now_kb")" "$(awk -v p="$peak_kb" -v i="$idle_kb" -v b="$big_bytes" 'BEGIN { printf "%.2f", (p - i) * 1024 / b }')"
 }
