@@ -10,10 +10,13 @@
 // the main thread after every request it answers, before every window
 // notice and at every turn of its loop, into a copy the serving thread
 // answers them from (target 0: the main window, its sidebar, the dock, the
-// session); only answers that changed are written to the copy.
+// session); only answers that changed are written to the copy. Moves and
+// titles of the main window are answered on the serving thread too
+// (host/write_ahead) and run on the main loop after.
 
 #include "host/host_objects.h"
 #include "host/state_copy.h"
+#include "host/write_ahead.h"
 #include "remote/operation_tables.h"
 
 #include <map>
@@ -60,6 +63,7 @@ private:
 
     Value handle(ClientId, ipc::Message const&);
     std::optional<Value> answer_from_state(ipc::Message const&) const;
+    std::optional<ipc::StateAnswer> answer_on_serving_thread(ClientId, ipc::Message const&);
     ClientSession& session(ClientId);
     void observe_main_window();
     void observe_workspace();
@@ -73,6 +77,7 @@ private:
     std::unique_ptr<ClientSession> m_state_session;
     std::vector<Service*> m_services_with_reads;
     StateCopy m_state;
+    WriteAhead m_ahead { m_state };
     ipc::Server::ClientEvent m_previous_removed;
     std::uint64_t m_window_observer { 0 };
     std::uint64_t m_workspace_observer { 0 };
@@ -93,6 +98,8 @@ private:
         Array request;
         std::optional<Value> last;  // nothing: not answered (no such object yet)
         bool copied { false };
+        // The copy's count of anticipations when `last` went in.
+        std::uint64_t anticipations { 0 };
     };
     Find<I> m_find;
     remote::Dispatch<I> m_dispatch;
@@ -152,10 +159,14 @@ void pontis::host::HostServices::ServiceOf<I>::copy_state(ClientSession& session
         Value result = answer(session, 0, read.op, read.request, error);
         // What has no answer now (no main window yet) goes to the main loop.
         std::optional<Value> now = error.empty() ? std::optional<Value>(std::move(result)) : std::nullopt;
-        if (read.copied && now == read.last)
+        // A write answered ahead may have left the copy other than `last`.
+        std::uint64_t anticipations = into.anticipations();
+        if (read.copied && now == read.last && anticipations == read.anticipations)
+            continue;
+        if (!into.set(read.key, now ? std::optional<Value>(Dictionary { { "result", *now } }) : std::nullopt))
             continue;
         read.copied = true;
         read.last = now;
-        into.set(read.key, now ? std::optional<Value>(Dictionary { { "result", *now } }) : std::nullopt);
+        read.anticipations = anticipations;
     }
 }
