@@ -79,6 +79,16 @@ int main()
     show("DockTile.badge_label", figures([&] { (void)tile.badge_label(); }));
     show("Window.set_frame", figures([&] { remote_window.set_frame({ 1, 2, 640, 480 }, false); }));
     show("Window.frame", figures([&] { (void)remote_window.frame(); }));
+    show("Window.set_origin (ahead)", figures([&] { remote_window.set_origin({ 1, 2 }); }));
+    // The spread of single calls: what the transport adds to the page's tail.
+    std::vector<double> each;
+    for (int i = 0; i < 20000; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        (void)tile.badge_label();
+        each.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(each.begin(), each.end());
+    std::printf("  DockTile.badge_label, single calls: median %.1f us, p99 %.1f us\n", each[each.size() / 2], each[each.size() * 99 / 100]);
     client.reset();
     host.stop();
     return 0;

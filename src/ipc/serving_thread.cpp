@@ -1,7 +1,6 @@
 #include "ipc/serving_thread.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -50,15 +49,6 @@ int ServingThread::poll_timeout() const
         return -1;
     auto left = std::chrono::ceil<std::chrono::milliseconds>(*m_wake_up_at - Server::Clock::now());
     return left.count() < 0 ? 0 : static_cast<int>(left.count());
-}
-
-std::chrono::microseconds ServingThread::spin_after_request()
-{
-    static std::chrono::microseconds const spin { [] {
-        char const* v = std::getenv("PONTIS_SERVING_SPIN_US");
-        return v ? std::atoi(v) : 50;
-    }() };
-    return spin;
 }
 
 // A web process calling in a loop sends its next request a few
@@ -111,7 +101,7 @@ void ServingThread::loop()
         for (std::size_t i = first_client; i < fds.size(); ++i) {
             if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) {
                 m_server.client_readable(ids[i - first_client]);
-                spin_until = std::chrono::steady_clock::now() + spin_after_request();
+                spin_until = std::chrono::steady_clock::now() + spin_after_request;
             }
         }
         if (listening && (fds[1].revents & POLLIN))

@@ -31,7 +31,9 @@ private:
     void loop();
     int poll_timeout() const;
     int wait(std::vector<pollfd>&, std::optional<std::chrono::steady_clock::time_point> spin_until);
-    static std::chrono::microseconds spin_after_request();
+    // Long enough for a page's next call in a loop, short enough to cost
+    // nothing much when none comes.
+    static constexpr std::chrono::microseconds spin_after_request { 50 };
 
     Server& m_server;
     std::thread m_thread;
