@@ -89,6 +89,16 @@ int main()
     }
     std::sort(each.begin(), each.end());
     std::printf("  DockTile.badge_label, single calls: median %.1f us, p99 %.1f us\n", each[each.size() / 2], each[each.size() * 99 / 100]);
+    // What the main loop pays at each turn to keep the copy current.
+    double refresh_us = 0;
+    host.owner().run([&] {
+        constexpr int turns = 20000;
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < turns; ++i)
+            services.copy_state();
+        refresh_us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / turns;
+    });
+    std::printf("  the copy's refresh at a turn of the main loop, nothing changed: %.2f us\n", refresh_us);
     client.reset();
     host.stop();
     return 0;

@@ -116,6 +116,8 @@ std::optional<ipc::StateAnswer> HostServices::answer_on_serving_thread(ClientId 
 {
     if (auto reply = answer_from_state(message))
         return ipc::StateAnswer(std::move(*reply));
+    if (auto reply = answer_on_any_thread(message))
+        return ipc::StateAnswer(std::move(*reply));
     auto held = m_ahead.anticipate(message);
     if (!held)
         return std::nullopt;
@@ -125,6 +127,24 @@ std::optional<ipc::StateAnswer> HostServices::answer_on_serving_thread(ClientId 
         m_state.settle(key);
         copy_state();
     });
+}
+
+// The serving thread: a service's objects are found there as for no
+// connection, so only services whose objects are the host's own (not a
+// connection's) mark operations for any thread.
+std::optional<Value> HostServices::answer_on_any_thread(ipc::Message const& message) const
+{
+    if (message.name != ipc::MessageName::Call || !message.payload.is_array())
+        return std::nullopt;
+    auto const& request = message.payload.as_array();
+    std::int64_t target = 0;
+    remote::NoObjects none;
+    if (request.size() < 3 || !request[0].is_string() || !request[1].is_string() || !remote::Wire<std::int64_t>::take(request[2], target, none))
+        return std::nullopt;
+    auto service = m_services.find(request[0].as_string());
+    if (service == m_services.end())
+        return std::nullopt;
+    return service->second->answer_on_any_thread(*m_state_session, target, request[1].as_string(), request);
 }
 
 // A request is [service, operation, target, arguments...]; anything else,

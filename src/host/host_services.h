@@ -19,6 +19,7 @@
 #include "host/write_ahead.h"
 #include "remote/operation_tables.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -57,12 +58,16 @@ private:
         virtual ~Service() = default;
         virtual Value answer(ClientSession&, std::int64_t target, std::string_view op, Array const& request, std::string& error) = 0;
         virtual void copy_state(ClientSession&, StateCopy&) = 0;
+        // The serving thread: the answer to an operation the object answers
+        // on any thread, or nothing for any other.
+        virtual std::optional<Value> answer_on_any_thread(ClientSession&, std::int64_t target, std::string_view op, Array const& request) = 0;
     };
     template<typename I>
     class ServiceOf;
 
     Value handle(ClientId, ipc::Message const&);
     std::optional<Value> answer_from_state(ipc::Message const&) const;
+    std::optional<Value> answer_on_any_thread(ipc::Message const&) const;
     std::optional<ipc::StateAnswer> answer_on_serving_thread(ClientId, ipc::Message const&);
     ClientSession& session(ClientId);
     void observe_main_window();
@@ -89,6 +94,7 @@ public:
     explicit ServiceOf(Find<I> find);
     Value answer(ClientSession& session, std::int64_t target, std::string_view op, Array const& request, std::string& error) override;
     void copy_state(ClientSession&, StateCopy&) override;
+    std::optional<Value> answer_on_any_thread(ClientSession&, std::int64_t target, std::string_view op, Array const& request) override;
     bool has_reads() const { return !m_reads.empty(); }
 
 private:
@@ -149,6 +155,21 @@ pontis::host::HostServices::ServiceOf<I>::ServiceOf(Find<I> find) : m_find(std::
     std::string service(remote::OperationsOf<I>::table.service);
     for (std::string_view op : m_dispatch.state_reads())
         m_reads.push_back({ op, { service, std::string(op), 0 }, Array { service, std::string(op), 0.0 }, std::nullopt, false });
+}
+
+template<typename I>
+std::optional<pontis::Value> pontis::host::HostServices::ServiceOf<I>::answer_on_any_thread(
+    ClientSession& session, std::int64_t target, std::string_view op, Array const& request)
+{
+    auto const& calls = m_dispatch.any_thread_calls();
+    if (std::find(calls.begin(), calls.end(), op) == calls.end())
+        return std::nullopt;
+    std::string error;
+    Value result = answer(session, target, op, request, error);
+    // What does not fit is refused on the main loop, with its log line.
+    if (!error.empty())
+        return std::nullopt;
+    return Dictionary { { "result", std::move(result) } };
 }
 
 template<typename I>

@@ -226,7 +226,7 @@ struct OperationsOf<platform::SoftwareUpdater> {
 template<>
 struct OperationsOf<platform::IdleClock> {
     static constexpr auto table = operations("idle",
-        op<&platform::IdleClock::seconds_since_last_input>("seconds_since_last_input"));
+        any_thread<&platform::IdleClock::seconds_since_last_input>("seconds_since_last_input"));
 };
 
 template<>

@@ -120,6 +120,18 @@ protected:
             main_queue->drain();
         }
     }
+    // Blocks the host's main loop until the returned promise is kept.
+    std::shared_ptr<std::promise<void>> hold_main_loop()
+    {
+        auto release = std::make_shared<std::promise<void>>();
+        auto held = std::make_shared<std::promise<void>>();
+        host->server().owner_loop()->post([release, held] {
+            held->set_value();
+            release->get_future().wait();
+        });
+        held->get_future().wait();
+        return release;
+    }
     // Changes the host's state as the host's own main loop would.
     void on_host(std::function<void()> change) { host->owner().run(std::move(change)); }
     // A request as a web process could send it, answered by the host.
@@ -431,13 +443,7 @@ TEST_F(HostOperations, EveryOperationRoundTrips)
 TEST_F(HostOperations, WritesAnsweredAheadAreSeenAtOnceAndRunInOrder)
 {
     remote::RemoteWindow w(link);
-    auto release = std::make_shared<std::promise<void>>();
-    auto held = std::make_shared<std::promise<void>>();
-    host->server().owner_loop()->post([release, held] {
-        held->set_value();
-        release->get_future().wait();
-    });
-    held->get_future().wait();
+    auto release = hold_main_loop();
     auto ahead = std::async(std::launch::async, [&] {
         w.set_origin({ 70, 80 });
         w.set_title("Ahead");
@@ -456,6 +462,20 @@ TEST_F(HostOperations, WritesAnsweredAheadAreSeenAtOnceAndRunInOrder)
         EXPECT_EQ(window->frame(), (Rect { 5, 6, 300, 200 }));
         EXPECT_EQ(window->title(), "Ahead");
     });
+}
+
+// The idle clock answers on any thread: a busy main loop does not hold it up.
+TEST_F(HostOperations, TheIdleClockIsAnsweredWhileTheMainLoopIsBusy)
+{
+    idle->seconds = 7.5;
+    remote::RemoteIdleClock clock(link);
+    auto release = hold_main_loop();
+    auto asked = std::async(std::launch::async, [&] { return clock.seconds_since_last_input(); });
+    // Bounded only so that a host that waits for its main loop fails here instead of hanging.
+    bool answered = asked.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    release->set_value();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(asked.get(), 7.5);
 }
 
 // Requests a corrupted web process could send: each gets an error reply and
