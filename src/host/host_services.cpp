@@ -121,7 +121,10 @@ std::optional<ipc::StateAnswer> HostServices::answer_on_serving_thread(ClientId 
     auto held = m_ahead.anticipate(message);
     if (!held)
         return std::nullopt;
-    return ipc::StateAnswer(Dictionary { { "result", Value {} } }, [this, client, message, key = std::move(*held)] {
+    return ipc::StateAnswer(Dictionary { { "result", Value {} } }, [this, alive = std::weak_ptr<bool>(m_alive), client, message, key = std::move(*held)] {
+        // The main thread: the services may have gone while this waited.
+        if (!alive.lock())
+            return;
         // Answered already: what the write says now goes to the log alone.
         handle(client, message);
         m_state.settle(key);

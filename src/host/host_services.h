@@ -83,6 +83,8 @@ private:
     std::vector<Service*> m_services_with_reads;
     StateCopy m_state;
     WriteAhead m_ahead { m_state };
+    // Writes answered ahead run later on the main loop only while this lives.
+    std::shared_ptr<bool> m_alive { std::make_shared<bool>(true) };
     ipc::Server::ClientEvent m_previous_removed;
     std::uint64_t m_window_observer { 0 };
     std::uint64_t m_workspace_observer { 0 };

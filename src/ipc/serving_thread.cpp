@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <poll.h>
+#include <sched.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 #include <vector>
@@ -62,6 +63,8 @@ int ServingThread::wait(std::vector<pollfd>& fds, std::optional<std::chrono::ste
             int ready = ::poll(fds.data(), fds.size(), 0);
             if (ready != 0)
                 return ready;
+            // A peer woken onto this processor runs first.
+            sched_yield();
         } while (std::chrono::steady_clock::now() < *spin_until);
     }
     return ::poll(fds.data(), fds.size(), poll_timeout());
