@@ -79,6 +79,26 @@ int main()
     show("DockTile.badge_label", figures([&] { (void)tile.badge_label(); }));
     show("Window.set_frame", figures([&] { remote_window.set_frame({ 1, 2, 640, 480 }, false); }));
     show("Window.frame", figures([&] { (void)remote_window.frame(); }));
+    show("Window.set_origin (ahead)", figures([&] { remote_window.set_origin({ 1, 2 }); }));
+    // The spread of single calls: what the transport adds to the page's tail.
+    std::vector<double> each;
+    for (int i = 0; i < 20000; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        (void)tile.badge_label();
+        each.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(each.begin(), each.end());
+    std::printf("  DockTile.badge_label, single calls: median %.1f us, p99 %.1f us\n", each[each.size() / 2], each[each.size() * 99 / 100]);
+    // What the main loop pays at each turn to keep the copy current.
+    double refresh_us = 0;
+    host.owner().run([&] {
+        constexpr int turns = 20000;
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < turns; ++i)
+            services.copy_state();
+        refresh_us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / turns;
+    });
+    std::printf("  the copy's refresh at a turn of the main loop, nothing changed: %.2f us\n", refresh_us);
     client.reset();
     host.stop();
     return 0;

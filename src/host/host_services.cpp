@@ -51,7 +51,7 @@ HostServices::HostServices(ipc::Server& server, shell::AppDelegate& delegate)
         copy_state();
         // The safety net for state that changes without a request or a notice (focus, layout).
         loop->set_before_waiting([this] { copy_state(); });
-        m_server.set_state_handler([this](ClientId, ipc::Message const& message) { return answer_from_state(message); });
+        m_server.set_state_handler([this](ClientId id, ipc::Message const& message) { return answer_on_serving_thread(id, message); });
     }
 }
 
@@ -93,6 +93,8 @@ void HostServices::copy_state()
 {
     if (!m_state_session)
         return;
+    if (auto window = main_window_of(m_delegate))
+        m_state.set_move_screens(window->screens_moves_fit());
     for (auto* service : m_services_with_reads)
         service->copy_state(*m_state_session, m_state);
 }
@@ -108,6 +110,44 @@ std::optional<Value> HostServices::answer_from_state(ipc::Message const& message
     if (request.size() != 3 || !request[0].is_string() || !request[1].is_string() || !remote::Wire<std::int64_t>::take(request[2], target, none))
         return std::nullopt;
     return m_state.answer(request[0].as_string(), request[1].as_string(), target);
+}
+
+std::optional<ipc::StateAnswer> HostServices::answer_on_serving_thread(ClientId client, ipc::Message const& message)
+{
+    if (auto reply = answer_from_state(message))
+        return ipc::StateAnswer(std::move(*reply));
+    if (auto reply = answer_on_any_thread(message))
+        return ipc::StateAnswer(std::move(*reply));
+    auto held = m_ahead.anticipate(message);
+    if (!held)
+        return std::nullopt;
+    return ipc::StateAnswer(Dictionary { { "result", Value {} } }, [this, alive = std::weak_ptr<bool>(m_alive), client, message, key = std::move(*held)] {
+        // The main thread: the services may have gone while this waited.
+        if (!alive.lock())
+            return;
+        // Answered already: what the write says now goes to the log alone.
+        handle(client, message);
+        m_state.settle(key);
+        copy_state();
+    });
+}
+
+// The serving thread: a service's objects are found there as for no
+// connection, so only services whose objects are the host's own (not a
+// connection's) mark operations for any thread.
+std::optional<Value> HostServices::answer_on_any_thread(ipc::Message const& message) const
+{
+    if (message.name != ipc::MessageName::Call || !message.payload.is_array())
+        return std::nullopt;
+    auto const& request = message.payload.as_array();
+    std::int64_t target = 0;
+    remote::NoObjects none;
+    if (request.size() < 3 || !request[0].is_string() || !request[1].is_string() || !remote::Wire<std::int64_t>::take(request[2], target, none))
+        return std::nullopt;
+    auto service = m_services.find(request[0].as_string());
+    if (service == m_services.end())
+        return std::nullopt;
+    return service->second->answer_on_any_thread(*m_state_session, target, request[1].as_string(), request);
 }
 
 // A request is [service, operation, target, arguments...]; anything else,

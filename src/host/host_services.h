@@ -10,12 +10,16 @@
 // the main thread after every request it answers, before every window
 // notice and at every turn of its loop, into a copy the serving thread
 // answers them from (target 0: the main window, its sidebar, the dock, the
-// session); only answers that changed are written to the copy.
+// session); only answers that changed are written to the copy. Moves and
+// titles of the main window are answered on the serving thread too
+// (host/write_ahead) and run on the main loop after.
 
 #include "host/host_objects.h"
 #include "host/state_copy.h"
+#include "host/write_ahead.h"
 #include "remote/operation_tables.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -54,12 +58,17 @@ private:
         virtual ~Service() = default;
         virtual Value answer(ClientSession&, std::int64_t target, std::string_view op, Array const& request, std::string& error) = 0;
         virtual void copy_state(ClientSession&, StateCopy&) = 0;
+        // The serving thread: the answer to an operation the object answers
+        // on any thread, or nothing for any other.
+        virtual std::optional<Value> answer_on_any_thread(ClientSession&, std::int64_t target, std::string_view op, Array const& request) = 0;
     };
     template<typename I>
     class ServiceOf;
 
     Value handle(ClientId, ipc::Message const&);
     std::optional<Value> answer_from_state(ipc::Message const&) const;
+    std::optional<Value> answer_on_any_thread(ipc::Message const&) const;
+    std::optional<ipc::StateAnswer> answer_on_serving_thread(ClientId, ipc::Message const&);
     ClientSession& session(ClientId);
     void observe_main_window();
     void observe_workspace();
@@ -73,6 +82,9 @@ private:
     std::unique_ptr<ClientSession> m_state_session;
     std::vector<Service*> m_services_with_reads;
     StateCopy m_state;
+    WriteAhead m_ahead { m_state };
+    // Writes answered ahead run later on the main loop only while this lives.
+    std::shared_ptr<bool> m_alive { std::make_shared<bool>(true) };
     ipc::Server::ClientEvent m_previous_removed;
     std::uint64_t m_window_observer { 0 };
     std::uint64_t m_workspace_observer { 0 };
@@ -84,6 +96,7 @@ public:
     explicit ServiceOf(Find<I> find);
     Value answer(ClientSession& session, std::int64_t target, std::string_view op, Array const& request, std::string& error) override;
     void copy_state(ClientSession&, StateCopy&) override;
+    std::optional<Value> answer_on_any_thread(ClientSession&, std::int64_t target, std::string_view op, Array const& request) override;
     bool has_reads() const { return !m_reads.empty(); }
 
 private:
@@ -93,6 +106,8 @@ private:
         Array request;
         std::optional<Value> last;  // nothing: not answered (no such object yet)
         bool copied { false };
+        // The copy's count of anticipations when `last` went in.
+        std::uint64_t anticipations { 0 };
     };
     Find<I> m_find;
     remote::Dispatch<I> m_dispatch;
@@ -145,6 +160,21 @@ pontis::host::HostServices::ServiceOf<I>::ServiceOf(Find<I> find) : m_find(std::
 }
 
 template<typename I>
+std::optional<pontis::Value> pontis::host::HostServices::ServiceOf<I>::answer_on_any_thread(
+    ClientSession& session, std::int64_t target, std::string_view op, Array const& request)
+{
+    auto const& calls = m_dispatch.any_thread_calls();
+    if (std::find(calls.begin(), calls.end(), op) == calls.end())
+        return std::nullopt;
+    std::string error;
+    Value result = answer(session, target, op, request, error);
+    // What does not fit is refused on the main loop, with its log line.
+    if (!error.empty())
+        return std::nullopt;
+    return Dictionary { { "result", std::move(result) } };
+}
+
+template<typename I>
 void pontis::host::HostServices::ServiceOf<I>::copy_state(ClientSession& session, StateCopy& into)
 {
     for (auto& read : m_reads) {
@@ -152,10 +182,14 @@ void pontis::host::HostServices::ServiceOf<I>::copy_state(ClientSession& session
         Value result = answer(session, 0, read.op, read.request, error);
         // What has no answer now (no main window yet) goes to the main loop.
         std::optional<Value> now = error.empty() ? std::optional<Value>(std::move(result)) : std::nullopt;
-        if (read.copied && now == read.last)
+        // A write answered ahead may have left the copy other than `last`.
+        std::uint64_t anticipations = into.anticipations();
+        if (read.copied && now == read.last && anticipations == read.anticipations)
+            continue;
+        if (!into.set(read.key, now ? std::optional<Value>(Dictionary { { "result", *now } }) : std::nullopt))
             continue;
         read.copied = true;
         read.last = now;
-        into.set(read.key, now ? std::optional<Value>(Dictionary { { "result", *now } }) : std::nullopt);
+        read.anticipations = anticipations;
     }
 }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <poll.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -94,6 +95,8 @@ bool Connection::poll_briefly()
         pollfd p { m_fd, POLLIN, 0 };
         if (::poll(&p, 1, 0) > 0)
             return true;
+        // The host's thread may have been woken onto this processor.
+        sched_yield();
     } while (std::chrono::steady_clock::now() < deadline);
     return false;
 }

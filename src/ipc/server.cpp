@@ -211,14 +211,18 @@ void Server::handle(ClientId id, Peer& peer, Message const& message)
         return;
     }
     if (peer.link->at_owner.load() == 0) {
-        std::optional<Value> answer;
+        std::optional<StateAnswer> answer;
         {
             std::lock_guard lock(m_state_lock);
             if (m_on_state)
                 answer = m_on_state(id, message);
         }
         if (answer) {
-            peer.link->connection.send({ Kind::Reply, message.name, message.id, std::move(*answer) });
+            // Behind every earlier request of the connection, as a request at
+            // the owner would be; later ones need not wait for it.
+            if (answer->then)
+                m_owner->post(std::move(answer->then));
+            peer.link->connection.send({ Kind::Reply, message.name, message.id, std::move(answer->reply) });
             return;
         }
     }

@@ -8,9 +8,10 @@
 // The server runs on one thread (the serving thread: accepting, reading,
 // strangers). With an owner loop, the thread that owns the host's state,
 // a request is first offered to the state handler on the serving thread,
-// which may answer it from a copy of that state; what it leaves goes to the
-// request handler on the owner's thread, and the reply is written from
-// there. While a connection has requests at the owner, its later requests
+// which may answer it from a copy of that state (and may leave the owner
+// work to do for it, in the connection's order, once the reply has gone);
+// what it leaves goes to the request handler on the owner's thread, and the
+// reply is written from there. While a connection has requests at the owner, its later requests
 // go there too, so an answer never overtakes an earlier request of its own
 // connection. The end of a connection reaches the owner after its requests.
 //
@@ -59,6 +60,15 @@ public:
     virtual void set_before_waiting(Task) = 0;
 };
 
+// A request answered on the serving thread.
+struct StateAnswer {
+    StateAnswer(Value reply, std::function<void()> then = {}) : reply(std::move(reply)), then(std::move(then)) { }
+    Value reply;
+    // Work the request still asks of the owner, posted before the reply is
+    // written: the state the reply promised is already in the copy.
+    std::function<void()> then;
+};
+
 class Server {
 public:
     // Never reused within a run, unlike descriptor numbers: work for a
@@ -66,7 +76,7 @@ public:
     using ClientId = int;
     using RequestHandler = std::function<Value(ClientId, Message const&)>;
     // The answer, or nothing to pass the request on to the request handler.
-    using StateHandler = std::function<std::optional<Value>(ClientId, Message const&)>;
+    using StateHandler = std::function<std::optional<StateAnswer>(ClientId, Message const&)>;
     using ClientEvent = std::function<void(ClientId, int fd)>;
     using Clock = std::chrono::steady_clock;
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <poll.h>
+#include <sched.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 #include <vector>
@@ -51,10 +52,29 @@ int ServingThread::poll_timeout() const
     return left.count() < 0 ? 0 : static_cast<int>(left.count());
 }
 
+// A web process calling in a loop sends its next request a few
+// microseconds after its reply: looking for it that long, right after a
+// request, saves the wake-up of a thread asleep in poll, which on a busy
+// machine costs more than the whole call. Never while idle.
+int ServingThread::wait(std::vector<pollfd>& fds, std::optional<std::chrono::steady_clock::time_point> spin_until)
+{
+    if (spin_until) {
+        do {
+            int ready = ::poll(fds.data(), fds.size(), 0);
+            if (ready != 0)
+                return ready;
+            // A peer woken onto this processor runs first.
+            sched_yield();
+        } while (std::chrono::steady_clock::now() < *spin_until);
+    }
+    return ::poll(fds.data(), fds.size(), poll_timeout());
+}
+
 void ServingThread::loop()
 {
     std::vector<pollfd> fds;
     std::vector<Server::ClientId> ids;
+    std::optional<std::chrono::steady_clock::time_point> spin_until;
     while (!m_stop) {
         fds.clear();
         ids.clear();
@@ -67,9 +87,10 @@ void ServingThread::loop()
             fds.push_back({ fd, POLLIN, 0 });
             ids.push_back(id);
         }
-        int ready = ::poll(fds.data(), fds.size(), poll_timeout());
+        int ready = wait(fds, spin_until);
         if (ready < 0 && errno != EINTR)
             break;
+        spin_until.reset();
         if (fds[0].revents & POLLIN) {
             std::uint64_t count = 0;
             [[maybe_unused]] auto got = ::read(m_wake_fd, &count, sizeof count);
@@ -81,8 +102,10 @@ void ServingThread::loop()
             m_server.wake_up();
         }
         for (std::size_t i = first_client; i < fds.size(); ++i) {
-            if (fds[i].revents & (POLLIN | POLLHUP | POLLERR))
+            if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) {
                 m_server.client_readable(ids[i - first_client]);
+                spin_until = std::chrono::steady_clock::now() + spin_after_request;
+            }
         }
         if (listening && (fds[1].revents & POLLIN))
             m_server.accept_pending();

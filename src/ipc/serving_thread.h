@@ -7,6 +7,9 @@
 #include "ipc/server.h"
 
 #include <atomic>
+#include <chrono>
+#include <poll.h>
+#include <vector>
 #include <optional>
 #include <thread>
 
@@ -27,6 +30,10 @@ public:
 private:
     void loop();
     int poll_timeout() const;
+    int wait(std::vector<pollfd>&, std::optional<std::chrono::steady_clock::time_point> spin_until);
+    // Long enough for a page's next call in a loop, short enough to cost
+    // nothing much when none comes.
+    static constexpr std::chrono::microseconds spin_after_request { 50 };
 
     Server& m_server;
     std::thread m_thread;

@@ -24,7 +24,7 @@ public:
     virtual void set_url_handler(std::function<void(std::string const&)>) = 0;
 };
 
-// Seconds since the user's last input from any device.
+// Seconds since the user's last input from any device; any thread may ask.
 class IdleClock {
 public:
     virtual ~IdleClock() = default;

@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace pontis::platform {
 
@@ -67,6 +69,10 @@ public:
         frame.y = origin.y;
         set_frame(frame, false);
     }
+    // The screens set_origin fits the window to (platform::fit_to_screens
+    // of the new origin and the size it has), or nothing when it takes the
+    // origin as given. Cheap: no round trip to the display.
+    virtual std::optional<std::vector<Rect>> screens_moves_fit() const { return std::nullopt; }
     virtual Size min_size() const = 0;
     virtual void set_min_size(Size) = 0;
     virtual Size max_size() const = 0;
@@ -78,6 +84,7 @@ public:
     virtual void set_style_mask(std::uint32_t) = 0;
     virtual bool is_button_enabled(WindowButton) const = 0;
     virtual void set_button_enabled(WindowButton, bool) = 0;
+    // What set_title was given last.
     virtual std::string title() const = 0;
     virtual void set_title(std::string const&) = 0;
     virtual void set_title_hidden(bool) = 0;

@@ -6,7 +6,8 @@
 // implementation in the host's object. A `read` is answered from the
 // host's copy of its state without waiting for the main loop; it must be
 // cheap to compute (no round trip to the display), since the copy is
-// refreshed at every turn of the main loop.
+// refreshed at every turn of the main loop. Some writes of the main window
+// are answered there too, ahead of the main loop (host/write_ahead).
 
 #include "platform/application.h"
 #include "platform/dock_tile.h"
@@ -225,7 +226,7 @@ struct OperationsOf<platform::SoftwareUpdater> {
 template<>
 struct OperationsOf<platform::IdleClock> {
     static constexpr auto table = operations("idle",
-        op<&platform::IdleClock::seconds_since_last_input>("seconds_since_last_input"));
+        any_thread<&platform::IdleClock::seconds_since_last_input>("seconds_since_last_input"));
 };
 
 template<>

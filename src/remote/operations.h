@@ -17,6 +17,9 @@
 // `read<&I::member>("name")` marks a read of the host's state: it takes no
 // argument, changes nothing, and its answer depends only on the state, so
 // the host may answer it from a copy of that state on its serving thread.
+// `any_thread<&I::member>("name")` marks a member the host's object answers
+// on any thread (it keeps no state of the main loop's: a clock with its own
+// connection to the display), so the serving thread calls it itself.
 
 #include "remote/wire.h"
 
@@ -32,6 +35,7 @@ template<auto F>
 struct Op {
     std::string_view name;
     bool reads_state { false };
+    bool any_thread { false };
 };
 
 template<auto F>
@@ -99,6 +103,14 @@ constexpr Op<F> read(std::string_view name)
     return { name, true };
 }
 
+template<auto F>
+constexpr Op<F> any_thread(std::string_view name)
+{
+    using Sig = detail::OpSignature<decltype(F)>;
+    static_assert(std::tuple_size_v<typename Sig::Args> == 0, "a call on any thread takes no argument");
+    return { name, false, true };
+}
+
 template<typename I, auto F>
 constexpr std::string_view op_name()
 {
@@ -124,6 +136,8 @@ public:
     std::size_t size() const { return m_answers.size(); }
     // The operations marked as reads of the host's state.
     std::vector<std::string_view> const& state_reads() const { return m_state_reads; }
+    // The operations the host's object answers on any thread.
+    std::vector<std::string_view> const& any_thread_calls() const { return m_any_thread; }
 
 private:
     template<auto F>
@@ -132,6 +146,8 @@ private:
         m_answers.emplace(op.name, &answer<F>);
         if (op.reads_state)
             m_state_reads.push_back(op.name);
+        if (op.any_thread)
+            m_any_thread.push_back(op.name);
     }
 
     template<auto F>
@@ -161,6 +177,7 @@ private:
 
     std::unordered_map<std::string_view, Answer> m_answers;
     std::vector<std::string_view> m_state_reads;
+    std::vector<std::string_view> m_any_thread;
 };
 
 }

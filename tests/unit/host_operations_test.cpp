@@ -40,6 +40,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include <set>
@@ -118,6 +119,18 @@ protected:
             client->pump();
             main_queue->drain();
         }
+    }
+    // Blocks the host's main loop until the returned promise is kept.
+    std::shared_ptr<std::promise<void>> hold_main_loop()
+    {
+        auto release = std::make_shared<std::promise<void>>();
+        auto held = std::make_shared<std::promise<void>>();
+        host->server().owner_loop()->post([release, held] {
+            held->set_value();
+            release->get_future().wait();
+        });
+        held->get_future().wait();
+        return release;
     }
     // Changes the host's state as the host's own main loop would.
     void on_host(std::function<void()> change) { host->owner().run(std::move(change)); }
@@ -222,7 +235,12 @@ TEST_F(HostOperations, EveryOperationRoundTrips)
     std::vector<Row> const rows = {
         { "window.frame", [&] { EXPECT_EQ(w.frame(), (Rect { 100, 200, 800, 600 })); } },
         { "window.set_frame", [&] { w.set_frame({ 10, 20, 640, 480 }, false); EXPECT_EQ(window->frame(), (Rect { 10, 20, 640, 480 })); } },
-        { "window.set_origin", [&] { w.set_origin({ 30, 40 }); EXPECT_EQ(window->frame().x, 30); EXPECT_EQ(window->frame().y, 40); } },
+        { "window.set_origin",
+            [&] {
+                w.set_origin({ 30, 40 });
+                EXPECT_EQ(w.frame(), (Rect { 30, 40, 640, 480 }));
+                on_host([&] { EXPECT_EQ(window->frame(), (Rect { 30, 40, 640, 480 })); });
+            } },
         { "window.min_size", [&] { on_host([&] { window->set_min_size({ 30, 40 }); }); EXPECT_EQ(w.min_size(), (platform::Size { 30, 40 })); } },
         { "window.set_min_size", [&] { w.set_min_size({ 50, 60 }); EXPECT_EQ(window->min_size(), (platform::Size { 50, 60 })); } },
         { "window.max_size", [&] { on_host([&] { window->set_max_size({ 900, 800 }); }); EXPECT_EQ(w.max_size(), (platform::Size { 900, 800 })); } },
@@ -235,7 +253,12 @@ TEST_F(HostOperations, EveryOperationRoundTrips)
             [&] { w.set_button_enabled(platform::WindowButton::Zoom, false); EXPECT_FALSE(window->is_button_enabled(platform::WindowButton::Zoom)); } },
         { "window.set_background", [&] { w.set_background(platform::WindowBackground::White); EXPECT_EQ(window->background, platform::WindowBackground::White); } },
         { "window.title", [&] { on_host([&] { window->set_title("Host"); }); EXPECT_EQ(w.title(), "Host"); } },
-        { "window.set_title", [&] { w.set_title("Title \"quoted\""); EXPECT_EQ(window->title(), "Title \"quoted\""); } },
+        { "window.set_title",
+            [&] {
+                w.set_title("Title \"quoted\"");
+                EXPECT_EQ(w.title(), "Title \"quoted\"");
+                on_host([&] { EXPECT_EQ(window->title(), "Title \"quoted\""); });
+            } },
         { "window.is_visible", [&] { EXPECT_TRUE(w.is_visible()); } },
         { "window.is_key", [&] { EXPECT_EQ(w.is_key(), window->is_key()); } },
         { "window.is_miniaturized", [&] { EXPECT_FALSE(w.is_miniaturized()); } },
@@ -414,6 +437,47 @@ TEST_F(HostOperations, EveryOperationRoundTrips)
     EXPECT_EQ(responses, 2);
 }
 
+// A move or a title of the main window is answered before the main loop runs
+// it: reads see it at once, and the main loop runs it in the connection's
+// order, before a later request that waits for the main loop.
+TEST_F(HostOperations, WritesAnsweredAheadAreSeenAtOnceAndRunInOrder)
+{
+    remote::RemoteWindow w(link);
+    auto release = hold_main_loop();
+    auto ahead = std::async(std::launch::async, [&] {
+        w.set_origin({ 70, 80 });
+        w.set_title("Ahead");
+        return std::make_pair(w.frame(), w.title());
+    });
+    // Bounded only so that a host that waits for its main loop fails here instead of hanging.
+    bool answered = ahead.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    release->set_value();
+    ASSERT_TRUE(answered);
+    auto [frame, title] = ahead.get();
+    EXPECT_EQ(frame, (Rect { 70, 80, 800, 600 }));
+    EXPECT_EQ(title, "Ahead");
+    w.set_frame({ 5, 6, 300, 200 }, false);
+    EXPECT_EQ(w.frame(), (Rect { 5, 6, 300, 200 }));
+    on_host([&] {
+        EXPECT_EQ(window->frame(), (Rect { 5, 6, 300, 200 }));
+        EXPECT_EQ(window->title(), "Ahead");
+    });
+}
+
+// The idle clock answers on any thread: a busy main loop does not hold it up.
+TEST_F(HostOperations, TheIdleClockIsAnsweredWhileTheMainLoopIsBusy)
+{
+    idle->seconds = 7.5;
+    remote::RemoteIdleClock clock(link);
+    auto release = hold_main_loop();
+    auto asked = std::async(std::launch::async, [&] { return clock.seconds_since_last_input(); });
+    // Bounded only so that a host that waits for its main loop fails here instead of hanging.
+    bool answered = asked.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    release->set_value();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(asked.get(), 7.5);
+}
+
 // Requests a corrupted web process could send: each gets an error reply and
 // a log line, nothing reaches the backend, and the host keeps serving.
 TEST_F(HostOperations, RequestsThatDoNotFitAreRefusedWhereTheyAreRead)
@@ -435,6 +499,11 @@ TEST_F(HostOperations, RequestsThatDoNotFitAreRefusedWhereTheyAreRead)
         { "mask beyond 32 bits", { "window", "set_style_mask", 0.0, 4294967296.0 } },
         { "negative index", { "menu", "item_at", 1.0, -1.0 } },
         { "unknown window", { "window", "set_title", 99.0, "x" } },
+        { "text for an origin", { "window", "set_origin", 0.0, "here" } },
+        { "short origin", { "window", "set_origin", 0.0, Array { 5.0 } } },
+        { "not a finite origin", { "window", "set_origin", 0.0, Array { std::nan(""), 5.0 } } },
+        { "number for a title", { "window", "set_title", 0.0, 5.0 } },
+        { "move of an unknown window", { "window", "set_origin", 99.0, Array { 5.0, 5.0 } } },
         { "unknown menu item", { "item", "set_title", 12345.0, "x" } },
         { "unknown operation", { "window", "explode", 0.0 } },
         { "unknown service", { "reactor", "frame", 0.0 } },

@@ -103,7 +103,8 @@ TEST_F(RemoteServicesTest, WindowCallsReachTheHostWindow)
     remote_window->set_frame({ 10, 20, 640, 480 }, false);
     EXPECT_EQ(window->frame(), (platform::Rect { 10, 20, 640, 480 }));
     remote_window->set_title("Title \"quoted\"");
-    EXPECT_EQ(window->title(), "Title \"quoted\"");
+    EXPECT_EQ(remote_window->title(), "Title \"quoted\"");
+    host->owner().run([&] { EXPECT_EQ(window->title(), "Title \"quoted\""); });
     // Calls that answer nothing keep the connection for the next.
     remote_window->center();
     EXPECT_TRUE(remote_window->is_visible());

@@ -3,6 +3,7 @@
 #include "platform/application.h"
 #include "platform/fake/journal.h"
 
+#include <atomic>
 #include <vector>
 
 namespace pontis::fake {
@@ -48,7 +49,7 @@ private:
 class FakeIdleClock final : public platform::IdleClock {
 public:
     double seconds_since_last_input() const override { return seconds; }
-    double seconds { 0 };
+    std::atomic<double> seconds { 0 };
 };
 
 class FakeSoftwareUpdater final : public platform::SoftwareUpdater {

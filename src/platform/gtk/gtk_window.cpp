@@ -364,7 +364,7 @@ void GtkShellWindow::set_origin(platform::Point origin)
     // A page dragging its window moves it on every mouse event: the frame
     // changes at once, the display is asked (and observers hear of the move)
     // once the page's calls pause.
-    Rect frame = platform::fit_to_screens({ origin.x, origin.y, m_frame.width, m_frame.height }, m_frame, ScreenSpace::monitors());
+    Rect frame = platform::fit_to_screens({ origin.x, origin.y, m_frame.width, m_frame.height }, m_frame, *screens_moves_fit());
     if (frame == m_frame && !m_move_source)
         return;
     m_move_coalescer->will_move();
@@ -372,6 +372,11 @@ void GtkShellWindow::set_origin(platform::Point origin)
     save_frame();
     if (!m_move_source)
         m_move_source = g_timeout_add(MoveBatchMs, on_move_due, this);
+}
+
+std::optional<std::vector<platform::Rect>> GtkShellWindow::screens_moves_fit() const
+{
+    return ScreenSpace::monitors();
 }
 
 gboolean GtkShellWindow::on_move_due(gpointer data)

@@ -45,6 +45,7 @@ public:
     platform::Rect frame() const override { return m_frame; }
     void set_frame(platform::Rect, bool animate) override;
     void set_origin(platform::Point) override;
+    std::optional<std::vector<platform::Rect>> screens_moves_fit() const override;
     platform::Size min_size() const override { return m_min_size; }
     void set_min_size(platform::Size) override;
     platform::Size max_size() const override { return m_max_size; }
