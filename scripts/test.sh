@@ -21,7 +21,11 @@ ctest --test-dir "$root/build" --output-on-failure -j "$jobs" -LE e2e
 echo "== sanitizer build and unit tests"
 # The desktop programs too: the end-to-end cases run against them below.
 "$root/scripts/build.sh" "$root/build-asan" -DPONTIS_SANITIZE=ON -DPONTIS_DESKTOP=ON -DPONTIS_BENCH=OFF
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# With the leak check: the full unwinder lets the suppressions of
+# tests/lsan-suppressions.txt name frames of libraries built without frame
+# pointers.
+ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS="suppressions=$root/tests/lsan-suppressions.txt:print_suppressions=0" \
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" -LE e2e
 
 echo "== fuzzing: each harness of tests/fuzz for a few seeded seconds"

@@ -61,6 +61,9 @@ HostApp::~HostApp()
     // The answers for web processes refer to the delegate's window; they go first.
     m_remote.reset();
     m_delegate.reset();
+    // Made here for the web views, which hold references of their own.
+    if (m_web_context)
+        g_object_unref(m_web_context);
     m_server.reset();
     m_handover.reset();
     if (m_application)

@@ -7,13 +7,12 @@
 
 #include "ipc/server.h"
 #include "ipc/serving_thread.h"
+#include "support/task_thread.h"
 
 #include <algorithm>
 #include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace pontis::test {
@@ -24,29 +23,8 @@ using ipc::Server;
 // before-waiting task whenever the queue runs dry.
 class OwnerThread final : public ipc::OwnerLoop {
 public:
-    OwnerThread() : m_thread([this] { loop(); }) { }
-    ~OwnerThread() override
-    {
-        {
-            std::lock_guard lock(m_lock);
-            m_stop = true;
-        }
-        m_wake.notify_all();
-        m_thread.join();
-    }
-    void post(Task task) override
-    {
-        {
-            std::lock_guard lock(m_lock);
-            m_tasks.push_back(std::move(task));
-        }
-        m_wake.notify_all();
-    }
-    void set_before_waiting(Task task) override
-    {
-        std::lock_guard lock(m_lock);
-        m_before_waiting = std::move(task);
-    }
+    void post(Task task) override { m_thread.post(std::move(task)); }
+    void set_before_waiting(Task task) override { m_thread.set_when_idle(std::move(task)); }
     // Runs `task` on the owner's thread, as the host's own work that no
     // request asked for, and returns once it ran and the turn ended.
     void run(Task task)
@@ -56,12 +34,7 @@ public:
         bool done = false;
         post([&] {
             task();
-            Task before;
-            {
-                std::lock_guard lock(m_lock);
-                before = m_before_waiting;
-            }
-            if (before)
+            if (Task before = m_thread.when_idle())
                 before();
             std::lock_guard lock(done_lock);
             done = true;
@@ -72,33 +45,7 @@ public:
     }
 
 private:
-    void loop()
-    {
-        std::unique_lock lock(m_lock);
-        for (;;) {
-            if (m_tasks.empty() && m_before_waiting) {
-                Task before = m_before_waiting;
-                lock.unlock();
-                before();
-                lock.lock();
-            }
-            m_wake.wait(lock, [this] { return m_stop || !m_tasks.empty(); });
-            if (m_stop)
-                return;
-            Task task = std::move(m_tasks.front());
-            m_tasks.pop_front();
-            lock.unlock();
-            task();
-            lock.lock();
-        }
-    }
-
-    std::mutex m_lock;
-    std::condition_variable m_wake;
-    std::deque<Task> m_tasks;
-    Task m_before_waiting;
-    bool m_stop { false };
-    std::thread m_thread;
+    TaskThread m_thread;
 };
 
 class HostThread {

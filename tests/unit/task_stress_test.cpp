@@ -10,12 +10,9 @@
 #include "platform/services.h"
 #include "shell/window_controller.h"
 #include "support/fake_environment.h"
+#include "support/task_thread.h"
 
-#include <condition_variable>
-#include <deque>
 #include <fcntl.h>
-#include <mutex>
-#include <thread>
 #include <unistd.h>
 
 using namespace pontis;
@@ -25,45 +22,10 @@ namespace {
 // The background queue at its narrowest: one worker, tasks in order.
 class SerialQueue final : public platform::BackgroundQueue {
 public:
-    SerialQueue() : m_worker([this] { work(); }) { }
-    ~SerialQueue() override
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stopping = true;
-        }
-        m_ready.notify_all();
-        m_worker.join();
-    }
-    void async(Task task) override
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_tasks.push_back(std::move(task));
-        }
-        m_ready.notify_all();
-    }
+    void async(Task task) override { m_worker.post(std::move(task)); }
 
 private:
-    void work()
-    {
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            m_ready.wait(lock, [&] { return m_stopping || !m_tasks.empty(); });
-            if (m_tasks.empty())
-                return;
-            auto task = std::move(m_tasks.front());
-            m_tasks.pop_front();
-            lock.unlock();
-            task();
-            lock.lock();
-        }
-    }
-    std::mutex m_mutex;
-    std::condition_variable m_ready;
-    std::deque<Task> m_tasks;
-    bool m_stopping { false };
-    std::thread m_worker;
+    test::TaskThread m_worker;
 };
 
 // Standard error goes nowhere while a program floods it.

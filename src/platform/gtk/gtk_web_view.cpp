@@ -2,6 +2,7 @@
 
 #include "foundation/log.h"
 #include "platform/gtk/gtk_window.h"
+#include "platform/gtk/library_allocations.h"
 
 #include <cmath>
 #include <map>
@@ -9,14 +10,27 @@
 
 namespace pontis::gtk {
 
+namespace {
+
+// The engine's construction of a view, before any handler of ours is
+// connected to it.
+WebKitWebView* new_view(WebKitWebContext* context, WebKitWebView* related)
+{
+    LibraryAllocations engine;
+    GtkWidget* view = related ? webkit_web_view_new_with_related_view(related) : webkit_web_view_new_with_context(context);
+    return WEBKIT_WEB_VIEW(g_object_ref_sink(view));
+}
+
+}
+
 GtkShellWebView::GtkShellWebView(WebKitWebContext* context)
-    : m_view(WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new_with_context(context))))
+    : m_view(new_view(context, nullptr))
 {
     connect_signals();
 }
 
 GtkShellWebView::GtkShellWebView(WebKitWebView* related)
-    : m_view(WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new_with_related_view(related))))
+    : m_view(new_view(nullptr, related))
 {
     connect_signals();
 }

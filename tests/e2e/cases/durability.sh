@@ -76,6 +76,9 @@ run_case() {
     for slot in 0 1 2 3 4 5 6 7; do acked_pref[$slot]=0; acked_gen[$slot]=-1; done
     for ((cycle = 0; cycle <= kills; cycle++)); do
         host_log="$work/host-$cycle.log"
+        # A sanitized host that is killed never checks for leaks; only the
+        # last one, which quits, needs the full unwinder.
+        if [ "$cycle" -lt "$kills" ]; then export PONTIS_SANITIZER_QUICK_UNWIND=1; else unset PONTIS_SANITIZER_QUICK_UNWIND; fi
         start_host "$app"
         if ! wait_line 'E2E state ' 40; then
             kill_whole_app
