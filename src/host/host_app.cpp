@@ -14,6 +14,7 @@
 #include "platform/gtk/gtk_pasteboard.h"
 #include "platform/gtk/gtk_printing.h"
 #include "platform/gtk/gtk_status_bar.h"
+#include "platform/gtk/gtk_warm_web_process.h"
 #include "platform/gtk/gtk_screen.h"
 #include "platform/gtk/gtk_software_updater.h"
 #include "platform/gtk/gtk_web_view.h"
@@ -85,6 +86,8 @@ int HostApp::run(int argc, char** argv)
     g_signal_connect(m_application, "startup", G_CALLBACK(on_startup), this);
     g_signal_connect(m_application, "activate", G_CALLBACK(on_activate), this);
     g_signal_connect(m_application, "open", G_CALLBACK(on_open), this);
+    if (!start_engine())
+        return 1;
     // Only the links reach GApplication; the bundle and switches are ours.
     std::vector<char*> args { argc > 0 ? argv[0] : const_cast<char*>("pontis") };
     for (auto& link : m_options.links)
@@ -138,19 +141,28 @@ WebKitWebContext* HostApp::make_web_context()
     return context;
 }
 
-void HostApp::start_up()
+// The web process starts before the application registers its name: its
+// start is the longest part of the way to the page, and the rest of the
+// shell's start happens beside it. (A second start for the same bundle,
+// which hands its links over and ends, has started one for nothing.)
+bool HostApp::start_engine()
 {
     std::string error;
     m_server = HostServer::start(&error);
     if (!m_server) {
         log_format("Cannot open the host socket: %@", error);
-        g_application_quit(G_APPLICATION(m_application));
-        return;
+        return false;
     }
+    // From here a signal ends the application cleanly, taking the socket's file with it.
     g_unix_signal_add(SIGINT, on_quit_signal, m_application);
     g_unix_signal_add(SIGTERM, on_quit_signal, m_application);
-
     m_web_context = make_web_context();
+    m_warm_process = std::make_unique<gtk::GtkWarmWebProcess>(m_web_context);
+    return true;
+}
+
+void HostApp::start_up()
+{
     m_shell_application = std::make_shared<gtk::GtkShellApplication>(G_APPLICATION(m_application));
     platform::install<platform::Application>(m_shell_application);
     if (m_handover) {
@@ -162,7 +174,7 @@ void HostApp::start_up()
                 m_delegate->applicationShouldHandleReopen(false);
         });
     }
-    platform::install<platform::Windows>(std::make_shared<gtk::GtkWindows>(m_web_context));
+    platform::install<platform::Windows>(std::make_shared<gtk::GtkWindows>(m_web_context, std::move(m_warm_process)));
     platform::install<platform::Screen>(std::make_shared<gtk::GtkScreen>());
     auto workspace = std::make_shared<gtk::GioWorkspace>();
     workspace->watch_active_window();
