@@ -41,6 +41,24 @@ std::string application_id(std::string const& identifier)
     return g_application_id_is_valid(identifier.c_str()) ? identifier : std::string("org.pontis.App");
 }
 
+// Whether a shell for this bundle already owns its name on the session bus,
+// so this start only hands its links over. Asking starts nothing.
+bool name_is_owned(std::string const& name)
+{
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!bus)
+        return false;
+    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+        g_variant_new("(s)", name.c_str()), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
+    g_object_unref(bus);
+    if (!reply)
+        return false;
+    gboolean owned = FALSE;
+    g_variant_get(reply, "(b)", &owned);
+    g_variant_unref(reply);
+    return owned;
+}
+
 gboolean on_quit_signal(gpointer data)
 {
     g_application_quit(G_APPLICATION(data));
@@ -143,8 +161,8 @@ WebKitWebContext* HostApp::make_web_context()
 
 // The web process starts before the application registers its name: its
 // start is the longest part of the way to the page, and the rest of the
-// shell's start happens beside it. (A second start for the same bundle,
-// which hands its links over and ends, has started one for nothing.)
+// shell's start happens beside it. A start that finds its name taken will
+// hand its links over and end, and starts none.
 bool HostApp::start_engine()
 {
     std::string error;
@@ -157,7 +175,8 @@ bool HostApp::start_engine()
     g_unix_signal_add(SIGINT, on_quit_signal, m_application);
     g_unix_signal_add(SIGTERM, on_quit_signal, m_application);
     m_web_context = make_web_context();
-    m_warm_process = std::make_unique<gtk::GtkWarmWebProcess>(m_web_context);
+    if (m_handover || !name_is_owned(application_id(m_bundle->identifier())))
+        m_warm_process = std::make_unique<gtk::GtkWarmWebProcess>(m_web_context);
     return true;
 }
 
