@@ -6,7 +6,8 @@
 #   program (REFERENCE) and the shell's hello bundle showing the same page, and
 #   for the demo bundle; runs interleaved, medians of RUNS;
 # - memory: proportional set size of every process (host or program, web and
-#   network processes) once each has loaded and settled, medians;
+#   network processes) once each has loaded and settled, medians; and the CPU
+#   time all of them used until the load event;
 # - calls measured inside the bench page: a member of the namespace against
 #   the engine's bare C API function and value, blocking round trips to the
 #   host against two processes in socket ping-pong (PINGPONG), Window.move;
@@ -118,6 +119,22 @@ memory_of() {
     echo "$((own + web + network)) $own $web $network"
 }
 
+# CPU time the program and its engine helpers have used so far, in ms:
+# "TOTAL own web network" (a figure the machine's other load hardly moves).
+cpu_ms() { awk '{ printf "%d", $1 / 1000000 }' "/proc/$1/schedstat" 2>/dev/null || echo 0; }
+cpu_of() {
+    local own web=0 network=0 child name
+    own="$(cpu_ms "$1")"
+    for child in $(pgrep -P "$1"); do
+        name="$(cat "/proc/$child/comm" 2>/dev/null)"
+        case "$name" in
+        WebKitWebProces*) web=$((web + $(cpu_ms "$child"))) ;;
+        WebKitNetworkPr*) network=$((network + $(cpu_ms "$child"))) ;;
+        esac
+    done
+    echo "$((own + web + network)) $own $web $network"
+}
+
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
 ms() { awk -v us="$1" 'BEGIN { printf "%.0f", us / 1000 }'; }
@@ -148,6 +165,7 @@ startup() {
             esac
             wait_until 60 log_has "$log" 'BENCH load' || die "$variant, run $run: no load event within 60s: $(tail -n 5 "$log")"
             echo $(($(line_time "$log" 'BENCH load') - start)) >>"$work/startup-$variant"
+            cpu_of "$host_pid" >>"$work/cpu-$variant"
             sleep "$settle"
             memory_of "$host_pid" >>"$work/memory-$variant"
             stop_host
@@ -167,6 +185,15 @@ startup() {
 
     # The run whose total is the median, with its parts.
     median_memory() { sort -n "$work/memory-$1" | awk '{ v[NR] = $0 } END { print v[int((NR + 1) / 2)] }'; }
+    local ref_cpu hello_cpu demo_cpu
+    ref_cpu="$(sort -n "$work/cpu-reference" | awk '{ v[NR] = $0 } END { print v[int((NR + 1) / 2)] }')"
+    hello_cpu="$(sort -n "$work/cpu-hello" | awk '{ v[NR] = $0 } END { print v[int((NR + 1) / 2)] }')"
+    demo_cpu="$(sort -n "$work/cpu-demo" | awk '{ v[NR] = $0 } END { print v[int((NR + 1) / 2)] }')"
+    cpu_parts() { set -- $1; printf '%6s ms  (own %s, web %s, network %s)' "$1" "$2" "$3" "$4"; }
+    printf 'CPU time of all processes at the load event, median run:\n'
+    printf '  reference hello %s\n' "$(cpu_parts "$ref_cpu")"
+    printf '  Pontis hello    %s  %s x reference\n' "$(cpu_parts "$hello_cpu")" "$(ratio "${hello_cpu%% *}" "${ref_cpu%% *}")"
+    printf '  Pontis demo     %s  %s x Pontis hello\n' "$(cpu_parts "$demo_cpu")" "$(ratio "${demo_cpu%% *}" "${hello_cpu%% *}")"
     local ref_mem hello_mem demo_mem
     ref_mem="$(median_memory reference)" hello_mem="$(median_memory hello)" demo_mem="$(median_memory demo)"
     parts_of() { set -- $1; printf '%6s MB  (own %s, web %s, network %s)' "$(mb "$1")" "$(mb "$2")" "$(mb "$3")" "$(mb "$4")"; }

@@ -25,6 +25,7 @@
 
 #include <map>
 #include <memory>
+#include <string_view>
 
 namespace pontis::extension {
 
@@ -148,6 +149,10 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
             client->did_create_javascript_context(*view, context, { uri, webkit_frame_is_main_frame(frame) != 0 });
         return;
     }
+    // A blank page of its own (the one that starts the process ahead of the
+    // window) gets nothing, and says nothing about it.
+    if (webkit_frame_is_main_frame(frame) && std::string_view(uri) == "about:blank")
+        return;
     auto& state = page_state(extension, page);
     bool installed = state.installer->install_namespace(context, uri, state.view);
     if (installed && bench_probe_wanted())

@@ -14,6 +14,7 @@
 #include "platform/gtk/gtk_pasteboard.h"
 #include "platform/gtk/gtk_printing.h"
 #include "platform/gtk/gtk_status_bar.h"
+#include "platform/gtk/gtk_warm_web_process.h"
 #include "platform/gtk/gtk_screen.h"
 #include "platform/gtk/gtk_software_updater.h"
 #include "platform/gtk/gtk_web_view.h"
@@ -38,6 +39,24 @@ namespace {
 std::string application_id(std::string const& identifier)
 {
     return g_application_id_is_valid(identifier.c_str()) ? identifier : std::string("org.pontis.App");
+}
+
+// Whether a shell for this bundle already owns its name on the session bus,
+// so this start only hands its links over. Asking starts nothing.
+bool name_is_owned(std::string const& name)
+{
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!bus)
+        return false;
+    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+        g_variant_new("(s)", name.c_str()), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
+    g_object_unref(bus);
+    if (!reply)
+        return false;
+    gboolean owned = FALSE;
+    g_variant_get(reply, "(b)", &owned);
+    g_variant_unref(reply);
+    return owned;
 }
 
 gboolean on_quit_signal(gpointer data)
@@ -88,6 +107,8 @@ int HostApp::run(int argc, char** argv)
     g_signal_connect(m_application, "startup", G_CALLBACK(on_startup), this);
     g_signal_connect(m_application, "activate", G_CALLBACK(on_activate), this);
     g_signal_connect(m_application, "open", G_CALLBACK(on_open), this);
+    if (!start_engine())
+        return 1;
     // Only the links reach GApplication; the bundle and switches are ours.
     std::vector<char*> args { argc > 0 ? argv[0] : const_cast<char*>("pontis") };
     for (auto& link : m_options.links)
@@ -141,19 +162,29 @@ WebKitWebContext* HostApp::make_web_context()
     return context;
 }
 
-void HostApp::start_up()
+// The web process starts before the application registers its name: its
+// start is the longest part of the way to the page, and the rest of the
+// shell's start happens beside it. A start that finds its name taken will
+// hand its links over and end, and starts none.
+bool HostApp::start_engine()
 {
     std::string error;
     m_server = HostServer::start(&error);
     if (!m_server) {
         log_format("Cannot open the host socket: %@", error);
-        g_application_quit(G_APPLICATION(m_application));
-        return;
+        return false;
     }
+    // From here a signal ends the application cleanly, taking the socket's file with it.
     g_unix_signal_add(SIGINT, on_quit_signal, m_application);
     g_unix_signal_add(SIGTERM, on_quit_signal, m_application);
-
     m_web_context = make_web_context();
+    if (m_handover || !name_is_owned(application_id(m_bundle->identifier())))
+        m_warm_process = std::make_unique<gtk::GtkWarmWebProcess>(m_web_context);
+    return true;
+}
+
+void HostApp::start_up()
+{
     m_shell_application = std::make_shared<gtk::GtkShellApplication>(G_APPLICATION(m_application));
     platform::install<platform::Application>(m_shell_application);
     if (m_handover) {
@@ -165,7 +196,7 @@ void HostApp::start_up()
                 m_delegate->applicationShouldHandleReopen(false);
         });
     }
-    platform::install<platform::Windows>(std::make_shared<gtk::GtkWindows>(m_web_context));
+    platform::install<platform::Windows>(std::make_shared<gtk::GtkWindows>(m_web_context, std::move(m_warm_process)));
     platform::install<platform::Screen>(std::make_shared<gtk::GtkScreen>());
     auto workspace = std::make_shared<gtk::GioWorkspace>();
     workspace->watch_active_window();

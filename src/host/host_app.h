@@ -21,6 +21,7 @@ class AppDelegate;
 
 namespace pontis::gtk {
 class GtkShellApplication;
+class GtkWarmWebProcess;
 }
 
 namespace pontis::host {
@@ -42,6 +43,7 @@ private:
     static void on_startup(GApplication*, gpointer);
     static void on_activate(GApplication*, gpointer);
     static void on_open(GApplication*, GFile**, gint, gchar const*, gpointer);
+    bool start_engine();
     void start_up();
     WebKitWebContext* make_web_context();
 
@@ -56,6 +58,7 @@ private:
     std::unique_ptr<shell::AppDelegate> m_delegate;
     std::unique_ptr<DevLoop> m_dev_loop;
     WebKitWebContext* m_web_context { nullptr };
+    std::unique_ptr<gtk::GtkWarmWebProcess> m_warm_process;
     bool m_started { false };
 };
 

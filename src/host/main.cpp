@@ -5,7 +5,9 @@
 #include "host/host_options.h"
 #include "host/deb_packager.h"
 #include "host/install_layout.h"
+#include "host/link_handover.h"
 #include "host/new_bundle.h"
+#include "platform/linux/accessibility_switch.h"
 #include "platform/linux/directory_bundle.h"
 #include "platform/linux/file_log_sink.h"
 #include "platform/linux/standard_services.h"
@@ -104,6 +106,8 @@ int main(int argc, char** argv)
         std::printf("%s\n", file.c_str());
         return 0;
     }
+    bool accessible = linux_platform::AccessibilitySwitch::apply(host::LinkHandover::session_bus_available());
+    log_debug(accessible ? "Accessibility: on, the desktop asks for it" : "Accessibility: off, nothing on the desktop asks for it");
     // The preferences store opens while the display and the engine start.
     auto standard_services = std::make_unique<linux_platform::PendingStandardServices>(bundle->identifier());
     prefer_x11();

@@ -11,19 +11,23 @@ namespace pontis::gtk {
 
 class GtkShellWindow;
 class GtkShellWebView;
+class GtkWarmWebProcess;
 
 // The window resource: a 1024 x 700 window, centred, whose content is a web
 // view of the shell's web context. The first view made is the main one;
 // later views (pop-ups) share its web process, so a pop-up's page is known
-// to the process whose page opened it. Whoever holds the loaded window owns
-// it: dropping it releases the window and its view.
+// to the process whose page opened it; the main one joins a web process
+// started ahead of it where there is one. Whoever holds the loaded window
+// owns it: dropping it releases the window and its view.
 class GtkWindows final : public platform::Windows {
 public:
-    explicit GtkWindows(WebKitWebContext* context) : m_context(context) { }
+    explicit GtkWindows(WebKitWebContext* context, std::unique_ptr<GtkWarmWebProcess> warm = nullptr);
+    ~GtkWindows() override;
     std::optional<platform::LoadedWindow> load_window_resource(std::string const& name) override;
 
 private:
     WebKitWebContext* m_context;
+    std::unique_ptr<GtkWarmWebProcess> m_warm;
     std::weak_ptr<GtkShellWebView> m_main_view;
 };
 

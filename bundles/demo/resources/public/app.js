@@ -1142,34 +1142,53 @@
 
     // Cards go into one or two columns, each to the shorter one, so the
     // columns end close together; laid out again only when the count changes.
+    // The first screen is the engine's own balanced columns (style.css), laid
+    // out once with the rest of the page and nothing measured before it shows;
+    // once it has shown, each card is pinned to the column it appeared in, so
+    // a card whose output grows stays where it is.
+    for (const c of ordered)
+        cardsRoot.appendChild(c.section);
+    function placeCards(columnOf, count) {
+        cardsRoot.dataset.columns = String(count);
+        cardsRoot.textContent = '';
+        const columns = [];
+        for (let i = 0; i < count; i++)
+            columns.push(cardsRoot.appendChild(el('div', 'column')));
+        ordered.forEach((c, i) => columns[columnOf[i]].appendChild(c.section));
+    }
+    function pinCards() {
+        const lefts = ordered.map((c) => c.section.offsetLeft);
+        const first = Math.min(...lefts);
+        placeCards(lefts.map((left) => (left > first ? 1 : 0)), lefts.some((left) => left > first) ? 2 : 1);
+    }
     // All columns are as wide, so every card is measured in the first one, in
     // one pass: the page is laid out once, not once per card.
     function layoutCards() {
         const count = cardsRoot.clientWidth >= 600 ? 2 : 1;
         if (Number(cardsRoot.dataset.columns) === count)
             return;
-        cardsRoot.dataset.columns = String(count);
-        cardsRoot.textContent = '';
-        const columns = [];
-        for (let i = 0; i < count; i++)
-            columns.push(cardsRoot.appendChild(el('div', 'column')));
-        for (const c of ordered)
-            columns[0].appendChild(c.section);
+        placeCards(ordered.map(() => 0), count);
         const heights = ordered.map((c) => c.section.offsetHeight);
-        const gap = parseFloat(getComputedStyle(columns[0]).rowGap) || 0;
-        const filled = columns.map(() => -gap);
-        ordered.forEach((c, i) => {
+        const gap = parseFloat(getComputedStyle(cardsRoot.firstChild).rowGap) || 0;
+        const filled = Array.from({ length: count }, () => -gap);
+        placeCards(heights.map((height) => {
             let shortest = 0;
             for (let k = 1; k < count; k++) {
                 if (filled[k] < filled[shortest])
                     shortest = k;
             }
-            columns[shortest].appendChild(c.section);
-            filled[shortest] += gap + heights[i];
-        });
+            filled[shortest] += gap + height;
+            return shortest;
+        }), count);
     }
-    layoutCards();
-    window.addEventListener('resize', layoutCards);
+    const pinAfterFirstFrame = () => requestAnimationFrame(() => setTimeout(() => {
+        pinCards();
+        window.addEventListener('resize', layoutCards);
+    }));
+    if (document.readyState === 'complete')
+        pinAfterFirstFrame();
+    else
+        window.addEventListener('load', pinAfterFirstFrame, { once: true });
     const ready = cards.filter((c) => !c.section.classList.contains('missing')).length;
     summary.textContent = ready + ' of ' + cards.length + ' services ready';
 
