@@ -1169,7 +1169,7 @@
             return;
         placeCards(ordered.map(() => 0), count);
         const heights = ordered.map((c) => c.section.offsetHeight);
-        const gap = parseFloat(getComputedStyle(cardsRoot.firstChild).rowGap) || 0;
+        const gap = parseFloat(getComputedStyle(cardsRoot.children[0]).rowGap) || 0;
         const filled = Array.from({ length: count }, () => -gap);
         placeCards(heights.map((height) => {
             let shortest = 0;
