@@ -24,7 +24,6 @@ xvfb=$!
 trap 'kill $pontis_pid 2>/dev/null || true; kill $xvfb 2>/dev/null || true' EXIT
 sleep 1
 export DISPLAY="$display"
-export WEBKIT_DISABLE_COMPOSITING_MODE=1
 "$pontis" --verbose "$@" &
 pontis_pid=$!
 sleep "${PONTIS_SCREENSHOT_DELAY:-4}"

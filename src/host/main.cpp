@@ -8,6 +8,7 @@
 #include "host/link_handover.h"
 #include "host/new_bundle.h"
 #include "platform/linux/accessibility_switch.h"
+#include "platform/linux/compositing_switch.h"
 #include "platform/linux/directory_bundle.h"
 #include "platform/linux/file_log_sink.h"
 #include "platform/linux/standard_services.h"
@@ -108,6 +109,8 @@ int main(int argc, char** argv)
     }
     bool accessible = linux_platform::AccessibilitySwitch::apply(host::LinkHandover::session_bus_available());
     log_debug(accessible ? "Accessibility: on, the desktop asks for it" : "Accessibility: off, nothing on the desktop asks for it");
+    bool composited = linux_platform::CompositingSwitch::apply();
+    log_debug(composited ? "Compositing: on" : "Compositing: off, pages are painted without a GPU");
     // The preferences store opens while the display and the engine start.
     auto standard_services = std::make_unique<linux_platform::PendingStandardServices>(bundle->identifier());
     prefer_x11();
