@@ -94,11 +94,16 @@ wait_line() {
     done
 }
 
-# Asks the host to quit as the desktop would and expects a clean exit.
+# Asks the host to quit as the desktop would and expects a clean exit. A
+# sanitized host checks its whole heap for leaks on the way out, which after
+# a long session (the page fuzz) takes a while on its own.
+quit_seconds() { case "$(basename "$pontis")" in *sanitized*) echo 60 ;; *) echo 15 ;; esac; }
 stop_host() {
+    local seconds
+    seconds="$(quit_seconds)"
     kill -TERM "$host_pid" 2>/dev/null
-    if ! wait_until 15 eval '! is_running "$host_pid"'; then
-        fail "the host did not quit within 15s of SIGTERM"
+    if ! wait_until "$seconds" eval '! is_running "$host_pid"'; then
+        fail "the host did not quit within ${seconds}s of SIGTERM"
         kill -KILL "$host_pid" 2>/dev/null
     fi
     wait "$host_pid"
