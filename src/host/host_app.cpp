@@ -21,6 +21,7 @@
 #include "platform/gtk/gtk_windows.h"
 #include "platform/gtk/x_idle_clock.h"
 #include "platform/linux/directory_bundle.h"
+#include "platform/linux/session_bus.h"
 #include "platform/linux/standard_services.h"
 #include "platform/linux/xdg_paths.h"
 #include "platform/gtk/gtk_menus.h"
@@ -48,14 +49,8 @@ bool name_is_owned(std::string const& name)
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     if (!bus)
         return false;
-    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
-        g_variant_new("(s)", name.c_str()), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
+    bool owned = linux_platform::bus_name_has_owner(bus, name.c_str());
     g_object_unref(bus);
-    if (!reply)
-        return false;
-    gboolean owned = FALSE;
-    g_variant_get(reply, "(b)", &owned);
-    g_variant_unref(reply);
     return owned;
 }
 

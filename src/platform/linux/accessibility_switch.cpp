@@ -1,5 +1,7 @@
 #include "platform/linux/accessibility_switch.h"
 
+#include "platform/linux/session_bus.h"
+
 #include <gio/gio.h>
 
 #include <cstdlib>
@@ -17,19 +19,6 @@ namespace {
     {
         char const* value = std::getenv(name);
         return value && *value;
-    }
-
-    bool name_has_owner(GDBusConnection* bus, char const* name)
-    {
-        // Unlike a call to the name itself, this never starts its service.
-        GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-            "NameHasOwner", g_variant_new("(s)", name), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
-        if (!reply)
-            return false;
-        gboolean owned = FALSE;
-        g_variant_get(reply, "(b)", &owned);
-        g_variant_unref(reply);
-        return owned;
     }
 
     void read_status(GDBusConnection* bus, AccessibilitySwitch::Desktop& desktop)
@@ -71,7 +60,7 @@ AccessibilitySwitch::Desktop AccessibilitySwitch::read_desktop(bool session_bus)
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     if (!bus)
         return desktop;
-    desktop.launcher_running = name_has_owner(bus, "org.a11y.Bus");
+    desktop.launcher_running = bus_name_has_owner(bus, "org.a11y.Bus");
     if (desktop.launcher_running)
         read_status(bus, desktop);
     g_object_unref(bus);
