@@ -47,8 +47,11 @@ run_case() {
         preload="$(gcc -print-file-name=libasan.so)"
     fi
     if [ -n "$preload" ]; then
-        export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:log_path=${PONTIS_SANITIZER_REPORTS:-/tmp}/asan"
-        export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=${PONTIS_SANITIZER_REPORTS:-/tmp}/ubsan"
+        # The sanitized host's own options (its wrapper is $pontis), leak
+        # check and suppressions included: the packaged host is checked the same way.
+        local reports
+        eval "$(grep -E '^(reports=|export (ASAN|LSAN|UBSAN)_OPTIONS=)' "$pontis")"
+        [ -n "${ASAN_OPTIONS:-}" ] || fail "no sanitizer options in $pontis"
     fi
     LD_PRELOAD="$preload" "$root/usr/bin/org.pontis.e2e.package" --verbose >"$work/host.out" 2>>"$host_log" &
     host_pid=$!
