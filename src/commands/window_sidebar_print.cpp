@@ -80,7 +80,7 @@ void Window::print()
     view->set_frame(frame);
     // The shared print settings, as a sheet on the window.
     std::weak_ptr<Window*> alive = m_alive;
-    printing->run_print_sheet(view, w, [alive] {
+    printing->run_print_sheet(view, w, [alive](bool) {
         if (auto self = alive.lock())
             (*self)->printDidRun();
     });

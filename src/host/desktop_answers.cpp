@@ -37,13 +37,13 @@ private:
 class DeferredPrinting final : public platform::Printing {
 public:
     void run_print_sheet(std::shared_ptr<platform::WebView> const& view, std::shared_ptr<platform::Window> const& window,
-        std::function<void()> did_run) override
+        DidRun did_run) override
     {
         auto* printing = platform::get<platform::Printing>();
         auto* queue = platform::get<platform::MainQueue>();
         if (!printing || !queue || !view || !window) {
             if (did_run)
-                did_run();
+                did_run(false);
             return;
         }
         queue->async([printing, view, window, did_run = std::move(did_run)] { printing->run_print_sheet(view, window, did_run); });

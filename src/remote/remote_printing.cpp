@@ -6,7 +6,7 @@
 namespace pontis::remote {
 
 void RemotePrinting::run_print_sheet(std::shared_ptr<platform::WebView> const& view, std::shared_ptr<platform::Window> const& window,
-    std::function<void()> did_run)
+    DidRun did_run)
 {
     // A page's own view here is known to the host by the engine's id of the page.
     std::shared_ptr<platform::WebView> host_view = std::dynamic_pointer_cast<RemoteWebView>(view);
@@ -15,7 +15,7 @@ void RemotePrinting::run_print_sheet(std::shared_ptr<platform::WebView> const& v
     if (host_view && window && m_host.try_call<&Printing::run_print_sheet>(host_view, window, did_run))
         return;
     if (did_run)
-        did_run();
+        did_run(false);
 }
 
 }

@@ -297,16 +297,21 @@ TEST_F(HostOperations, EveryOperationRoundTrips)
             } },
         { "printing.run",
             [&] {
-                int ended = 0;
-                remote_printing.run_print_sheet(session.web_view_of_page(main_view->page_id()), link.objects().main_window(), [&] { ++ended; });
+                // Two sheets at once (two windows of one page's app): each end
+                // reaches its own caller, with its outcome.
+                std::vector<std::string> ended;
+                auto page = session.web_view_of_page(main_view->page_id());
+                remote_printing.run_print_sheet(page, link.objects().main_window(), [&](bool printed) { ended.push_back(printed ? "first printed" : "first cancelled"); });
+                remote_printing.run_print_sheet(page, link.objects().main_window(), [&](bool printed) { ended.push_back(printed ? "second printed" : "second cancelled"); });
                 main_queue->drain();
-                ASSERT_EQ(printing->sheets.size(), 1u);
+                ASSERT_EQ(printing->sheets.size(), 2u);
                 EXPECT_EQ(printing->sheets.front().web_view, main_view);
                 EXPECT_EQ(printing->sheets.front().window, window);
-                EXPECT_EQ(ended, 0);
-                printing->end_sheet();
+                EXPECT_TRUE(ended.empty());
+                printing->end_sheet(false);
+                printing->end_sheet(true);
                 receive_notices();
-                EXPECT_EQ(ended, 1);
+                EXPECT_EQ(ended, (std::vector<std::string> { "first cancelled", "second printed" }));
             } },
         { "updates.check", [&] { remote_updater.check_for_updates(); EXPECT_EQ(updater->checks, 1); } },
         { "menus.main_menu", [&] { EXPECT_EQ(main, remote_menus.main_menu()); } },

@@ -12,20 +12,20 @@ public:
     struct Sheet {
         std::shared_ptr<platform::WebView> web_view;
         std::shared_ptr<platform::Window> window;
-        std::function<void()> did_run;
+        DidRun did_run;
     };
     void run_print_sheet(
-        std::shared_ptr<platform::WebView> const& web_view, std::shared_ptr<platform::Window> const& window, std::function<void()> did_run) override
+        std::shared_ptr<platform::WebView> const& web_view, std::shared_ptr<platform::Window> const& window, DidRun did_run) override
     {
         sheets.push_back({ web_view, window, std::move(did_run) });
     }
     // The user prints or cancels the oldest open sheet.
-    void end_sheet()
+    void end_sheet(bool printed = true)
     {
         auto sheet = std::move(sheets.front());
         sheets.pop_front();
         if (sheet.did_run)
-            sheet.did_run();
+            sheet.did_run(printed);
     }
     std::deque<Sheet> sheets;
 };

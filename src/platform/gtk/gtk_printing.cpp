@@ -22,7 +22,8 @@ char const* test_output_file()
 struct PrintRun {
     GtkPrintSettings** settings;
     GtkPageSetup** page_setup;
-    std::function<void()> did_run;
+    platform::Printing::DidRun did_run;
+    bool failed { false };
 };
 
 void keep_choices(WebKitPrintOperation* operation, PrintRun& run)
@@ -37,21 +38,27 @@ void keep_choices(WebKitPrintOperation* operation, PrintRun& run)
     }
 }
 
-void on_failed(WebKitPrintOperation*, GError* error, gpointer)
+void on_failed(WebKitPrintOperation*, GError* error, gpointer data)
 {
+    static_cast<PrintRun*>(data)->failed = true;
     log_format("Printing failed: %@", error ? error->message : "unknown error");
+}
+
+void end_run(WebKitPrintOperation* operation, PrintRun* run, bool printed)
+{
+    keep_choices(operation, *run);
+    auto did_run = std::move(run->did_run);
+    g_signal_handlers_disconnect_by_data(operation, run);
+    delete run;
+    g_object_unref(operation);
+    if (did_run)
+        did_run(printed);
 }
 
 void on_finished(WebKitPrintOperation* operation, gpointer data)
 {
     auto* run = static_cast<PrintRun*>(data);
-    keep_choices(operation, *run);
-    auto did_run = std::move(run->did_run);
-    g_signal_handlers_disconnect_by_data(operation, data);
-    delete run;
-    g_object_unref(operation);
-    if (did_run)
-        did_run();
+    end_run(operation, run, !run->failed);
 }
 
 }
@@ -65,19 +72,19 @@ GtkPrinting::~GtkPrinting()
 }
 
 void GtkPrinting::run_print_sheet(std::shared_ptr<platform::WebView> const& web_view, std::shared_ptr<platform::Window> const& window,
-    std::function<void()> did_run)
+    DidRun did_run)
 {
     auto* view = dynamic_cast<GtkShellWebView*>(web_view.get());
     auto* parent = dynamic_cast<GtkShellWindow*>(window.get());
     if (!view) {
         if (did_run)
-            did_run();
+            did_run(false);
         return;
     }
     WebKitPrintOperation* operation = webkit_print_operation_new(view->widget());
     webkit_print_operation_set_page_setup(operation, m_page_setup);
     auto* run = new PrintRun { &m_settings, &m_page_setup, std::move(did_run) };
-    g_signal_connect(operation, "failed", G_CALLBACK(on_failed), nullptr);
+    g_signal_connect(operation, "failed", G_CALLBACK(on_failed), run);
     g_signal_connect(operation, "finished", G_CALLBACK(on_finished), run);
     if (char const* path = test_output_file()) {
         GtkPrintSettings* settings = gtk_print_settings_copy(m_settings);
@@ -95,7 +102,7 @@ void GtkPrinting::run_print_sheet(std::shared_ptr<platform::WebView> const& web_
     // The dialog runs its own loop; a cancelled one prints nothing and
     // finishes nothing, so the sheet ends here.
     if (webkit_print_operation_run_dialog(operation, parent ? parent->widget() : nullptr) == WEBKIT_PRINT_OPERATION_RESPONSE_CANCEL)
-        on_finished(operation, run);
+        end_run(operation, run, false);
 }
 
 }

@@ -14,7 +14,7 @@ class GtkPrinting final : public platform::Printing {
 public:
     GtkPrinting();
     ~GtkPrinting() override;
-    void run_print_sheet(std::shared_ptr<platform::WebView> const&, std::shared_ptr<platform::Window> const&, std::function<void()> did_run) override;
+    void run_print_sheet(std::shared_ptr<platform::WebView> const&, std::shared_ptr<platform::Window> const&, DidRun did_run) override;
 
 private:
     GtkPrintSettings* m_settings;
