@@ -7,6 +7,7 @@
 #include "host/install_layout.h"
 #include "host/link_handover.h"
 #include "host/new_bundle.h"
+#include "platform/launch_environment.h"
 #include "platform/linux/accessibility_switch.h"
 #include "platform/linux/compositing_switch.h"
 #include "platform/linux/directory_bundle.h"
@@ -36,7 +37,7 @@ void prefer_x11()
 {
     // Page coordinates place windows absolutely, which only X11 allows.
     if (!std::getenv("GDK_BACKEND") && std::getenv("WAYLAND_DISPLAY"))
-        setenv("GDK_BACKEND", "x11", 1);
+        platform::LaunchEnvironment::change("GDK_BACKEND", "x11");
 }
 
 }
@@ -60,7 +61,7 @@ int main(int argc, char** argv)
     // --verbose asks for every level; a terminal only gets a copy of the log.
     bool debug_level = options->verbose;
     if (debug_level)
-        setenv("PONTIS_LOG", "debug", 1); // for the web process too
+        platform::LaunchEnvironment::change("PONTIS_LOG", "debug"); // for the web process too
     options->verbose = options->verbose || isatty(STDERR_FILENO);
     auto system_log = std::make_shared<linux_platform::SyslogSink>("pontis", options->verbose);
     install_log_sink(system_log);

@@ -2,6 +2,7 @@
 
 #include "bridge/convert.h"
 #include "commands/task.h"
+#include "platform/launch_environment.h"
 #include "platform/fake/fake_web_view.h"
 #include "platform/linux/posix_process.h"
 #include "platform/services.h"
@@ -89,6 +90,21 @@ TEST_F(TaskCommand, StatusWorkingFolderArgumentsAndUncapturedOutput)
          " Task.currentDirectoryPath = dir; Task.pipeOutput = true; Task.launch()");
     ASSERT_TRUE(wait_for_results(2));
     EXPECT_EQ(eval("results[1].stdOut"), Value(dir.path().string() + "\n12\n"));
+}
+
+TEST_F(TaskCommand, ProgramsGetTheUsersEnvironment)
+{
+    // The shell's own choices for its engine stay out of the page's programs.
+    setenv("PONTIS_TEST_CHOICE", "the user's", 1);
+    pontis::platform::LaunchEnvironment::change("PONTIS_TEST_CHOICE", "the shell's");
+    pontis::platform::LaunchEnvironment::change("PONTIS_TEST_SHELL_ONLY", "1");
+    eval("Task.create('/bin/sh', done); Task.arguments = ['-c', 'echo \"$PONTIS_TEST_CHOICE|${PONTIS_TEST_SHELL_ONLY-unset}|${PONTIS_LAUNCH_ENVIRONMENT-unset}\"'];"
+         " Task.pipeOutput = true; Task.launch()");
+    ASSERT_TRUE(wait_for_results(1));
+    EXPECT_EQ(eval("results[0].stdOut"), Value("the user's|unset|unset\n"));
+    unsetenv("PONTIS_TEST_CHOICE");
+    unsetenv("PONTIS_TEST_SHELL_ONLY");
+    unsetenv(pontis::platform::LaunchEnvironment::RecordVariable);
 }
 
 TEST_F(TaskCommand, TerminateGivesTheSignalNumber)

@@ -1,12 +1,15 @@
 #include "platform/gtk/gio_workspace.h"
 
 #include "foundation/log.h"
+#include "platform/launch_environment.h"
 
 #include <X11/Xutil.h>
 #include <gdk/gdkx.h>
 #include <gio/gdesktopappinfo.h>
 
 #include <filesystem>
+
+extern char** environ;
 
 namespace pontis::gtk {
 
@@ -39,17 +42,37 @@ void GioWorkspace::on_logind_signal(GDBusConnection*, gchar const*, gchar const*
     static_cast<GioWorkspace*>(data)->post(going_to_sleep ? platform::WorkspaceNotice::WillSleep : platform::WorkspaceNotice::DidWake, std::nullopt);
 }
 
-bool GioWorkspace::open_url(std::string const& url, bool activate)
+namespace {
+
+// A launch context that gives the started program the user's environment,
+// without the shell's own choices for its engine; with the display's
+// start-up notification when the program should come to the front.
+GAppLaunchContext* user_launch_context(bool activate)
 {
-    GError* error = nullptr;
     GAppLaunchContext* context = nullptr;
     if (activate) {
         if (auto* display = gdk_display_get_default())
             context = G_APP_LAUNCH_CONTEXT(gdk_display_get_app_launch_context(display));
     }
+    if (!context)
+        context = g_app_launch_context_new();
+    for (auto const& [name, value] : platform::LaunchEnvironment::restores()) {
+        if (value)
+            g_app_launch_context_setenv(context, name.c_str(), value->c_str());
+        else
+            g_app_launch_context_unsetenv(context, name.c_str());
+    }
+    return context;
+}
+
+}
+
+bool GioWorkspace::open_url(std::string const& url, bool activate)
+{
+    GError* error = nullptr;
+    GAppLaunchContext* context = user_launch_context(activate);
     bool ok = g_app_info_launch_default_for_uri(url.c_str(), context, &error);
-    if (context)
-        g_object_unref(context);
+    g_object_unref(context);
     if (!ok) {
         log_format("Cannot open %@: %@", url, error ? error->message : "no handler");
         g_clear_error(&error);
@@ -63,7 +86,8 @@ bool GioWorkspace::launch_application(std::string const& name)
     if (!name.empty() && name.front() == '/') {
         // A path runs that program directly, without a shell.
         gchar* argv[] = { const_cast<gchar*>(name.c_str()), nullptr };
-        bool ok = g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &error);
+        auto environment = platform::LaunchEnvironment::for_programs(environ);
+        bool ok = g_spawn_async(nullptr, argv, environment.envp(), G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &error);
         g_clear_error(&error);
         return ok;
     }
@@ -80,7 +104,9 @@ bool GioWorkspace::launch_application(std::string const& name)
     }
     if (!info)
         return false;
-    bool ok = g_app_info_launch(G_APP_INFO(info), nullptr, nullptr, &error);
+    GAppLaunchContext* context = user_launch_context(false);
+    bool ok = g_app_info_launch(G_APP_INFO(info), nullptr, context, &error);
+    g_object_unref(context);
     g_clear_error(&error);
     g_object_unref(info);
     return ok;

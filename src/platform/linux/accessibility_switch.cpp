@@ -1,5 +1,6 @@
 #include "platform/linux/accessibility_switch.h"
 
+#include "platform/launch_environment.h"
 #include "platform/linux/session_bus.h"
 
 #include <gio/gio.h>
@@ -73,8 +74,8 @@ bool AccessibilitySwitch::apply(bool session_bus)
     bool on = wanted(desktop);
     if (!on) {
         if (!desktop.bus_address_given)
-            setenv(EngineBusVariable, "", 1);
-        setenv("NO_AT_BRIDGE", "1", 1);
+            platform::LaunchEnvironment::change(EngineBusVariable, "");
+        platform::LaunchEnvironment::change("NO_AT_BRIDGE", "1");
     }
     return on;
 }

@@ -1,6 +1,7 @@
 #include "platform/linux/compositing_switch.h"
 
 #include "foundation/log.h"
+#include "platform/launch_environment.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -50,9 +51,9 @@ bool CompositingSwitch::apply()
     if (!choice.setting_understood)
         log_warning(std::string(SettingVariable) + ": expected \"on\" or \"off\", not \"" + *machine.setting + "\"; choosing by the machine");
     if (choice.composite && machine.engine_told && machine.setting == "on")
-        unsetenv(EngineVariable);
+        platform::LaunchEnvironment::change(EngineVariable, std::nullopt);
     else if (!choice.composite && !machine.engine_told)
-        setenv(EngineVariable, "1", 1);
+        platform::LaunchEnvironment::change(EngineVariable, "1");
     return choice.composite;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/linux/posix_process.h"
 
+#include "platform/launch_environment.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
@@ -165,8 +167,10 @@ bool PosixProcess::spawn(std::string& error)
             argv.push_back(argument.data());
     }
     argv.push_back(nullptr);
+    // The user's environment, without the shell's own choices for its engine.
+    auto environment = platform::LaunchEnvironment::for_programs(environ);
     pid_t pid = -1;
-    int result = posix_spawn(&pid, m_path.c_str(), &actions, &attributes, argv.data(), environ);
+    int result = posix_spawn(&pid, m_path.c_str(), &actions, &attributes, argv.data(), environment.envp());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (pipe_ends[1] >= 0)
