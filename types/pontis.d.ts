@@ -318,7 +318,7 @@ declare namespace Pontis {
         pipeOutput: boolean;
         /** The program's arguments. */
         arguments: string[] | undefined;
-        /** Extra environment variables of the program. */
+        /** Variables kept with the run and read back; they are not given to the program, which gets the user's environment (the one the shell was started with, without the shell's own settings for its engine). */
         environment: Record<string, string> | undefined;
         /** The folder the program starts in; reads back as undefined. */
         currentDirectoryPath: string | null;
