@@ -48,6 +48,35 @@
 
     // ---- small DOM helpers -------------------------------------------------
 
+    // Work the first screen does not show waits until the page has loaded
+    // and has been drawn once (or half a second after the load where nothing
+    // is drawn, as in a window that starts hidden).
+    const afterFirstFrame = (() => {
+        const waiting = [];
+        let due = false;
+        function run() {
+            if (due)
+                return;
+            due = true;
+            for (const job of waiting.splice(0))
+                job();
+        }
+        function loaded() {
+            requestAnimationFrame(() => setTimeout(run));
+            setTimeout(run, 500);
+        }
+        if (document.readyState === 'complete')
+            loaded();
+        else
+            window.addEventListener('load', loaded, { once: true });
+        return (/** @type {() => void} */ job) => {
+            if (due)
+                job();
+            else
+                waiting.push(job);
+        };
+    })();
+
     function el(tag, className, text) {
         const node = document.createElement(tag);
         if (className)
@@ -177,9 +206,9 @@
         } catch (e) {
             service = null;
         }
+        // The page places the section once every card is made.
         const entry = { spec, section, badge, chip, service, missing: 0, total: 0 };
         cards.push(entry);
-        cardsRoot.appendChild(section);
 
         if (!service) {
             section.classList.add('missing');
@@ -636,11 +665,12 @@
             }
             ui.output();
             ui.quiet('list', () => { if (resolve(menu, '@menuItems')) list(); });
+            // The native menu is no part of the first screen.
             if (resolve(menu, 'addItem') && resolve(menu, 'getItem')) {
-                ui.run('build the Demo menu', () => {
+                afterFirstFrame(() => ui.run('build the Demo menu', () => {
                     buildDemoMenu(menu);
                     ui.out.show('The "Demo" menu is in the application menu; its items log to the Events card.', 'Ready');
-                });
+                }));
             }
         },
     });
@@ -1142,32 +1172,32 @@
 
     // Cards go into one or two columns, each to the shorter one, so the
     // columns end close together; laid out again only when the count changes.
-    // The first screen is the engine's own balanced columns (style.css), laid
-    // out once with the rest of the page and nothing measured before it shows;
-    // once it has shown, each card is pinned to the column it appeared in, so
-    // a card whose output grows stays where it is.
-    for (const c of ordered)
-        cardsRoot.appendChild(c.section);
-    function placeCards(columnOf, count) {
-        cardsRoot.dataset.columns = String(count);
+    // The first screen is laid out once with nothing measured: the first half
+    // of the cards starts the first column and the rest the second (a page
+    // too narrow for two stacks them, style.css), and only the first few of
+    // each column are in the page when it loads: the rest join below them
+    // once it has been drawn. Cards stay in the column they appeared in.
+    const shownFirst = 3;
+    function placeCards(columnOf, count, shown) {
         cardsRoot.textContent = '';
         const columns = [];
         for (let i = 0; i < count; i++)
             columns.push(cardsRoot.appendChild(el('div', 'column')));
-        ordered.forEach((c, i) => columns[columnOf[i]].appendChild(c.section));
+        const rest = [];
+        ordered.forEach((c, i) => (shown(i) ? columns[columnOf[i]].appendChild(c.section) : rest.push(() => columns[columnOf[i]].appendChild(c.section))));
+        return () => rest.forEach((append) => append());
     }
-    function pinCards() {
-        const lefts = ordered.map((c) => c.section.offsetLeft);
-        const first = Math.min(...lefts);
-        placeCards(lefts.map((left) => (left > first ? 1 : 0)), lefts.some((left) => left > first) ? 2 : 1);
-    }
+    const half = Math.ceil(ordered.length / 2);
+    const firstColumnOf = ordered.map((c, i) => (i < half ? 0 : 1));
+    const showRest = placeCards(firstColumnOf, 2, (i) => (i < half ? i : i - half) < shownFirst);
     // All columns are as wide, so every card is measured in the first one, in
     // one pass: the page is laid out once, not once per card.
     function layoutCards() {
         const count = cardsRoot.clientWidth >= 600 ? 2 : 1;
         if (Number(cardsRoot.dataset.columns) === count)
             return;
-        placeCards(ordered.map(() => 0), count);
+        cardsRoot.dataset.columns = String(count);
+        placeCards(ordered.map(() => 0), count, () => true);
         const heights = ordered.map((c) => c.section.offsetHeight);
         const gap = parseFloat(getComputedStyle(cardsRoot.children[0]).rowGap) || 0;
         const filled = Array.from({ length: count }, () => -gap);
@@ -1179,16 +1209,16 @@
             }
             filled[shortest] += gap + height;
             return shortest;
-        }), count);
+        }), count, () => true);
     }
-    const pinAfterFirstFrame = () => requestAnimationFrame(() => setTimeout(() => {
-        pinCards();
+    afterFirstFrame(() => {
+        showRest();
+        if (cardsRoot.clientWidth >= 600)
+            cardsRoot.dataset.columns = '2';
+        else
+            layoutCards();
         window.addEventListener('resize', layoutCards);
-    }));
-    if (document.readyState === 'complete')
-        pinAfterFirstFrame();
-    else
-        window.addEventListener('load', pinAfterFirstFrame, { once: true });
+    });
     const ready = cards.filter((c) => !c.section.classList.contains('missing')).length;
     summary.textContent = ready + ' of ' + cards.length + ' services ready';
 
