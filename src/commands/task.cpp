@@ -261,7 +261,9 @@ void Task::convert(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const& 
         return;
     }
     auto main_queue = platform::get_shared<platform::MainQueue>();
-    while (!text->step()) {
+    // The program has ended, so its output is closed; output that can
+    // never end (nothing was read into it) ends the text as it is.
+    while (text->has_ready_piece() && !text->step()) {
         if (main_queue) {
             main_queue->async_when_idle([task, run, status, text, waited] { convert(task, run, status, text, waited); });
             return;

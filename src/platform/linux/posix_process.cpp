@@ -62,7 +62,9 @@ public:
         if (m_pid > 0)
             return false;
         m_capture = capture;
-        m_captured = capture ? std::make_shared<OutputChunks>() : nullptr;
+        // One set of chunks per program, whoever took it before the start.
+        if (capture && !m_captured)
+            m_captured = std::make_shared<OutputChunks>();
         return true;
     }
     bool captures_output() const override { return m_capture; }
@@ -72,8 +74,8 @@ public:
     void wait_until_exit() override;
     void terminate() override;
     int termination_status() const override { return m_status; }
-    ByteBuffer take_captured_output() override { return m_captured ? m_captured->take_all() : ByteBuffer(); }
-    std::shared_ptr<OutputChunks> captured_output() const override { return m_captured; }
+    ByteBuffer take_captured_output() override { return m_capture ? m_captured->take_all() : ByteBuffer(); }
+    std::shared_ptr<OutputChunks> captured_output() const override { return m_capture ? m_captured : nullptr; }
 
     int end_descriptor() const override { return m_pidfd; }
     int output_descriptor() const override { return m_output; }
