@@ -51,6 +51,9 @@ void OutputChunks::commit(std::size_t count)
 void OutputChunks::close()
 {
     std::function<void()> listener;
+    // The writer is done: the spare chunks go back to the system now,
+    // before the reader makes the whole text.
+    std::vector<ByteBuffer> spare;
     {
         std::lock_guard lock(m_mutex);
         if (m_closed)
@@ -58,8 +61,10 @@ void OutputChunks::close()
         if (!m_current.empty())
             m_ready.push_back(std::move(m_current));
         m_closed = true;
+        spare.swap(m_spare);
         listener = m_listener;
     }
+    spare.clear();
     m_current = ByteBuffer();
     if (listener)
         listener();
