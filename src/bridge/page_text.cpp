@@ -151,54 +151,87 @@ JSValueRef TextAssembler::finish()
     return m_text;
 }
 
-BufferText::BufferText(JSContextRef context, ByteBuffer&& bytes, IllFormed ill_formed)
+BufferText::BufferText(JSContextRef context, std::shared_ptr<OutputChunks> chunks, IllFormed ill_formed)
     : m_context(JSGlobalContextRetain(JSContextGetGlobalContext(context)))
-    , m_size(bytes.size())
-    , m_text(context, ill_formed, m_size)
+    , m_chunks(std::move(chunks))
+    , m_ill_formed(ill_formed)
 {
-    m_pages = bytes.release();
+}
+
+namespace {
+
+std::shared_ptr<OutputChunks> whole_output(ByteBuffer&& bytes)
+{
+    auto chunks = std::make_shared<OutputChunks>();
+    chunks->close_with(std::move(bytes));
+    return chunks;
+}
+
+}
+
+BufferText::BufferText(JSContextRef context, ByteBuffer&& bytes, IllFormed ill_formed)
+    : BufferText(context, whole_output(std::move(bytes)), ill_formed)
+{
 }
 
 BufferText::~BufferText()
 {
-    give_back(m_pages.length);
     JSGlobalContextRelease(m_context);
 }
 
-void BufferText::give_back(std::size_t up_to)
+bool BufferText::has_ready_piece() const
 {
-    static std::size_t const page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    std::size_t const whole = up_to >= m_pages.length ? m_pages.length : up_to / page * page;
-    if (m_pages.address && whole > m_given_back) {
-        ::munmap(static_cast<char*>(m_pages.address) + m_given_back, whole - m_given_back);
-        m_given_back = whole;
-    }
+    // The end counts too: the next step() says the text is complete.
+    return m_chunk || !m_chunks || m_chunks->has_ready() || m_chunks->is_drained();
 }
 
 bool BufferText::step()
 {
-    if (m_failed || m_taken == m_size)
+    if (!m_chunks)
         return true;
-    auto data = ContextData::find(m_context);
-    char* room = data && !data->is_discarded() ? m_text.room() : nullptr;
-    std::size_t const count = room ? std::min(m_size - m_taken, m_text.room_size()) : 0;
-    if (!count) {
-        m_failed = true;
-        return true;
+    if (!m_chunk) {
+        m_chunk = m_chunks->take();
+        m_taken = 0;
+        if (!m_chunk)
+            return m_chunks->is_drained();
+        if (!m_text) {
+            // A whole output smaller than a chunk gets a buffer of its size.
+            bool const only = m_chunks->is_drained();
+            m_text.emplace(m_context, m_ill_formed, only ? m_chunk->size() : TextAssembler::largest_piece);
+        }
     }
-    std::memcpy(room, static_cast<char const*>(m_pages.address) + m_taken, count);
-    m_failed = !m_text.take(count);
-    m_taken += count;
-    give_back(m_taken);
-    return m_failed || m_taken == m_size;
+    auto data = ContextData::find(m_context);
+    if (!m_failed && (!data || data->is_discarded()))
+        m_failed = true;
+    ByteBuffer& chunk = *m_chunk;
+    std::size_t count = chunk.size() - m_taken;
+    if (!m_failed) {
+        char* room = m_text->room();
+        count = room ? std::min(count, m_text->room_size()) : 0;
+        if (count) {
+            std::memcpy(room, chunk.data() + m_taken, count);
+            m_failed = !m_text->take(count);
+        } else if (chunk.size() != m_taken) {
+            m_failed = true;
+        }
+    }
+    // A text that failed still takes the rest, so the writer is never
+    // left to grow the output while nobody reads it.
+    m_taken = m_failed ? chunk.size() : m_taken + count;
+    if (m_taken == chunk.size()) {
+        m_chunks->give_back(std::move(chunk));
+        m_chunk.reset();
+    }
+    return !m_chunk && m_chunks->is_drained();
 }
 
 JSValueRef BufferText::finish()
 {
-    give_back(m_pages.length);
-    if (m_failed || m_taken != m_size)
+    if (m_failed || m_chunk || !m_chunks || !m_chunks->is_drained() || !m_chunks->is_whole())
         return JSValueMakeUndefined(m_context);
-    return m_text.finish();
+    if (!m_text)
+        m_text.emplace(m_context, m_ill_formed, 0);
+    return m_text->finish();
 }
 
 JSValueRef make_byte_array(JSContextRef context, std::string_view bytes)

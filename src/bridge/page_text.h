@@ -10,10 +10,13 @@
 // through UTF-16.
 
 #include "foundation/byte_buffer.h"
+#include "foundation/output_chunks.h"
 
 #include <JavaScriptCore/JavaScript.h>
 
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <string_view>
 
 namespace pontis::bridge {
@@ -68,33 +71,39 @@ private:
     ByteBuffer m_bytes;
 };
 
-// Bytes of ours made into a page string a piece at a time, so the page's
-// thread may run between pieces; their pages are given back as the pieces
-// are taken, so the bytes and the string are never both whole. Holds its
-// context, and stops when the bridge discards it (the page went).
+// Output of ours made into a page string a piece at a time, so the page's
+// thread may run between pieces, while the output is still coming: each
+// chunk goes back to its writer once copied into the engine's buffer. Holds
+// its context, and stops when the bridge discards it (the page went); the
+// chunks are still taken then, so they never pile up.
 class BufferText {
 public:
+    BufferText(JSContextRef, std::shared_ptr<OutputChunks> chunks, IllFormed);
+    // Bytes that are all there already.
     BufferText(JSContextRef, ByteBuffer&& bytes, IllFormed);
     ~BufferText();
     BufferText(BufferText const&) = delete;
     BufferText& operator=(BufferText const&) = delete;
 
-    // Takes the next piece; true once there is nothing more to take.
+    // Takes the next ready piece; true once the output has ended and
+    // there is nothing more to take.
     bool step();
+    // Whether a piece is ready for step().
+    bool has_ready_piece() const;
     // The string (kept alive as long as this object), or undefined.
     JSValueRef finish();
     JSContextRef context() const { return m_context; }
 
 private:
-    void give_back(std::size_t up_to);
-
     JSGlobalContextRef m_context;
-    ByteBuffer::Pages m_pages;
-    std::size_t m_size;
+    std::shared_ptr<OutputChunks> m_chunks;
+    // The chunk being copied, and how far.
+    std::optional<ByteBuffer> m_chunk;
     std::size_t m_taken { 0 };
-    std::size_t m_given_back { 0 };
     bool m_failed { false };
-    TextAssembler m_text;
+    IllFormed m_ill_formed;
+    // Made with the first piece, sized for the whole when it is small.
+    std::optional<TextAssembler> m_text;
 };
 
 

@@ -144,12 +144,50 @@ void Task::launch()
     // Starting counts as running from here, so a second launch() before
     // the worker gets to it does nothing.
     m_run->running = true;
+    follow_output();
     std::weak_ptr<Task> self = std::static_pointer_cast<Task>(shared_from_this());
     auto job = [self, run = m_run, wait = m_wait_until_exit] { start(self, run, wait); };
     if (auto background = platform::get_shared<platform::BackgroundQueue>())
         background->async(std::move(job));
     else
         job();
+}
+
+void Task::follow_output()
+{
+    // The output becomes the page's string while the program still writes
+    // it, a chunk per idle turn of the main loop: by the end only the last
+    // piece and the join are left, and the chunks go back to the reader
+    // warm. Without a callback yet, the output waits for the end.
+    bridge::ScriptValue function = m_callback.function();
+    auto chunks = m_pipe_output ? m_run->process->captured_output() : nullptr;
+    auto main_queue = platform::get_shared<platform::MainQueue>();
+    if (!chunks || !function.is_set() || !main_queue)
+        return;
+    m_run->text = std::make_shared<bridge::BufferText>(function.context(), chunks, bridge::IllFormed::Replace);
+    std::weak_ptr<Task> task = std::static_pointer_cast<Task>(shared_from_this());
+    std::weak_ptr<Run> run = m_run;
+    std::weak_ptr<platform::MainQueue> queue = main_queue;
+    // Heard on the reading thread; holds nothing that holds the chunks.
+    chunks->set_listener([task, run, queue] {
+        if (auto main = queue.lock())
+            main->async_when_idle([task, run] { convert_while_running(task, run); });
+    });
+}
+
+void Task::convert_while_running(std::weak_ptr<Task> const& task, std::weak_ptr<Run> const& weak_run)
+{
+    auto owner = task.lock();
+    auto run = weak_run.lock();
+    if (!owner || !run || run != owner->m_run || !run->text)
+        return;
+    // One piece per turn; the end of the run finishes the text.
+    if (!run->text->has_ready_piece() || run->text->step())
+        return;
+    if (run->text->has_ready_piece()) {
+        if (auto main_queue = platform::get_shared<platform::MainQueue>())
+            main_queue->async_when_idle([task, weak_run] { convert_while_running(task, weak_run); });
+    }
 }
 
 void Task::start(std::weak_ptr<Task> task, std::shared_ptr<Run> run, bool wait)
@@ -173,12 +211,10 @@ void Task::start(std::weak_ptr<Task> task, std::shared_ptr<Run> run, bool wait)
 void Task::taskDidTerminate(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const& run, bool waited)
 {
     // What the record needs, gathered on the thread that saw the end; the
-    // output's pages move on to the main thread without a copy.
+    // output stays in its chunks, closed by now, for the main thread.
     auto outcome = std::make_shared<Outcome>();
     outcome->status = run->process->termination_status();
     outcome->captured = run->process->captures_output();
-    if (outcome->captured)
-        outcome->output = run->process->take_captured_output();
     auto finish = [task, run, outcome, waited] { finishRun(task, run, std::move(*outcome), waited); };
     if (auto main_queue = platform::get_shared<platform::MainQueue>())
         main_queue->async(std::move(finish));
@@ -188,9 +224,11 @@ void Task::taskDidTerminate(std::weak_ptr<Task> const& task, std::shared_ptr<Run
 
 void Task::finishRun(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const& run, Outcome outcome, bool waited)
 {
-    // A program dropped by a later create() ends unheard.
+    // A program dropped by a later create() ends unheard. The text is let
+    // go on the main thread, whichever thread lets the run go last.
     auto owner = task.lock();
     if (!owner || run != owner->m_run) {
+        run->text.reset();
         if (waited)
             run->running = false;
         return;
@@ -200,9 +238,15 @@ void Task::finishRun(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const
         owner->deliver(run, outcome.status, nullptr, waited);
         return;
     }
-    // The output becomes the page's string a piece per turn of the main
-    // loop, so the page keeps running while a large output is converted.
-    auto text = std::make_shared<bridge::BufferText>(function.context(), std::move(outcome.output), bridge::IllFormed::Replace);
+    // What is left of the output becomes the page's string a piece per
+    // turn of the main loop, so the page keeps running while a large
+    // output is converted.
+    auto text = run->text;
+    if (!text) {
+        auto chunks = run->process->captured_output();
+        text = chunks ? std::make_shared<bridge::BufferText>(function.context(), chunks, bridge::IllFormed::Replace)
+                      : std::make_shared<bridge::BufferText>(function.context(), ByteBuffer(), bridge::IllFormed::Replace);
+    }
     convert(task, run, outcome.status, text, waited);
 }
 
@@ -211,12 +255,15 @@ void Task::convert(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const& 
 {
     auto owner = task.lock();
     if (!owner || run != owner->m_run) {
+        run->text.reset();
         if (waited)
             run->running = false;
         return;
     }
     auto main_queue = platform::get_shared<platform::MainQueue>();
-    while (!text->step()) {
+    // The program has ended, so its output is closed; output that can
+    // never end (nothing was read into it) ends the text as it is.
+    while (text->has_ready_piece() && !text->step()) {
         if (main_queue) {
             main_queue->async_when_idle([task, run, status, text, waited] { convert(task, run, status, text, waited); });
             return;
@@ -249,6 +296,7 @@ void Task::deliver(std::shared_ptr<Run> const& run, int status, bridge::BufferTe
     });
     if (protected_in)
         JSValueUnprotect(protected_in, record);
+    run->text.reset();
     reset();
     if (waited)
         run->running = false;

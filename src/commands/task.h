@@ -69,6 +69,9 @@ private:
         std::shared_ptr<platform::Process> process;
         std::atomic<bool> running { false };
         std::atomic<bool> launched { false };
+        // The captured output as it becomes the page's string, made at the
+        // launch when a callback is there to receive it (main thread only).
+        std::shared_ptr<bridge::BufferText> text;
     };
 
     static void start(std::weak_ptr<Task> task, std::shared_ptr<Run> run, bool wait);
@@ -76,13 +79,15 @@ private:
     struct Outcome {
         int status { 0 };
         bool captured { false };
-        ByteBuffer output;
     };
 
     static void taskDidTerminate(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const& run, bool waited);
     static void finishRun(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const& run, Outcome outcome, bool waited);
     static void convert(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const& run, int status,
         std::shared_ptr<bridge::BufferText> const& text, bool waited);
+    // Converts what output is ready while the program still runs.
+    static void convert_while_running(std::weak_ptr<Task> const& task, std::weak_ptr<Run> const& run);
+    void follow_output();
     // Calls the page with the record, then resets for the next run.
     void deliver(std::shared_ptr<Run> const& run, int status, bridge::BufferText* output, bool waited);
     void reset();

@@ -40,6 +40,8 @@ public:
     std::size_t room_size() const { return m_capacity - m_size; }
     // Counts `count` bytes written into the room as in use.
     void commit(std::size_t count) { m_size += count; }
+    // Forgets the bytes and keeps the pages, for the next ones.
+    void clear() { m_size = 0; }
     bool append(std::string_view bytes);
 
     // Hands the pages over, leaving the buffer empty.

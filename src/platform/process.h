@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/byte_buffer.h"
+#include "foundation/output_chunks.h"
 
 #include <functional>
 #include <memory>
@@ -22,8 +23,9 @@ public:
     virtual std::optional<std::vector<std::string>> arguments() const = 0;
     virtual void set_current_directory_path(std::string path) = 0;
     // Standard output into a pipe that is drained while the program runs, so
-    // any amount of output arrives whole, in one buffer that grows without
-    // copying. Only before the start; answers whether the setting took.
+    // any amount of output arrives whole, in chunks a reader may take while
+    // the program runs. Only before the start; answers whether the setting
+    // took.
     virtual bool set_captures_output(bool) = 0;
     virtual bool captures_output() const = 0;
 
@@ -42,8 +44,12 @@ public:
     // After the end: the exit status, or for a program ended by a signal
     // the signal's number.
     virtual int termination_status() const = 0;
-    // After the end: everything the program wrote to a captured output.
+    // After the end: everything the program wrote to a captured output
+    // and no reader took, in one buffer.
     virtual ByteBuffer take_captured_output() = 0;
+    // The captured output's chunks as they come (closed once the program
+    // has ended and its output is read); null when nothing is captured.
+    virtual std::shared_ptr<OutputChunks> captured_output() const = 0;
 };
 
 class Processes {

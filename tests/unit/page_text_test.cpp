@@ -7,10 +7,14 @@
 #include "bridge/js_string.h"
 #include "bridge/page_text.h"
 #include "foundation/byte_buffer.h"
+#include "foundation/output_chunks.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -183,4 +187,158 @@ TEST_F(PageText, PiecesOfAnyLengthMakeOneString)
     std::memcpy(refused.room(), "ab\xC3\xA9", 4);
     EXPECT_FALSE(refused.take(4));
     EXPECT_TRUE(JSValueIsUndefined(context, refused.finish()));
+}
+
+namespace {
+
+// Writes `bytes` through the writer's side in commits of at most `step`.
+void write_through(OutputChunks& chunks, std::string_view bytes, std::size_t step)
+{
+    while (!bytes.empty()) {
+        std::span<char> room = chunks.room();
+        ASSERT_FALSE(room.empty());
+        std::size_t const count = std::min({ room.size(), step, bytes.size() });
+        std::memcpy(room.data(), bytes.data(), count);
+        chunks.commit(count);
+        bytes.remove_prefix(count);
+    }
+}
+
+std::string pattern(std::size_t size)
+{
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>('a' + (i * 7 + i / 4099) % 26);
+    return bytes;
+}
+
+}
+
+TEST(OutputChunksOrder, ChunksAreWholeInOrderAndTheListenerHearsEachAndTheClose)
+{
+    struct Case {
+        std::size_t size;
+        std::size_t step;
+    };
+    std::size_t const chunk = OutputChunks::chunk_size;
+    for (auto c : std::vector<Case> { { 0, 1 }, { 10, 3 }, { chunk, 65536 }, { chunk + 1, 65536 }, { 2 * chunk + 12345, 1 << 20 },
+             { 3 * chunk, 4093 } }) {
+        OutputChunks chunks;
+        int heard = 0;
+        chunks.set_listener([&] { ++heard; });
+        std::string const bytes = pattern(c.size);
+        write_through(chunks, bytes, c.step);
+        EXPECT_FALSE(chunks.is_closed());
+        chunks.close();
+        // Once for each full chunk, once for the close.
+        EXPECT_EQ(heard, static_cast<int>(c.size / chunk) + 1) << c.size;
+        std::string got;
+        while (auto taken = chunks.take()) {
+            EXPECT_TRUE(taken->size() == chunk || !chunks.has_ready()) << c.size;
+            got += taken->view();
+        }
+        EXPECT_TRUE(chunks.is_drained());
+        EXPECT_EQ(got.size(), bytes.size());
+        EXPECT_TRUE(got == bytes) << c.size;
+    }
+}
+
+TEST(OutputChunksOrder, AChunkGivenBackIsWhereTheNextBytesGo)
+{
+    OutputChunks chunks;
+    std::string const bytes = pattern(OutputChunks::chunk_size);
+    write_through(chunks, bytes, 1 << 20);
+    auto first = chunks.take();
+    ASSERT_TRUE(first);
+    char const* const address = first->data();
+    EXPECT_TRUE(first->view() == bytes);
+    chunks.give_back(std::move(*first));
+    // The writer's next room is the same memory, already in use.
+    std::span<char> room = chunks.room();
+    EXPECT_EQ(room.data(), address);
+    EXPECT_EQ(room.size(), OutputChunks::chunk_size);
+    write_through(chunks, "tail", 4);
+    chunks.close();
+    EXPECT_EQ(chunks.take_all().view(), "tail");
+    EXPECT_TRUE(chunks.is_drained());
+
+    // What nobody took comes out in one buffer of its size.
+    OutputChunks untaken;
+    std::string const more = pattern(2 * OutputChunks::chunk_size + 5);
+    write_through(untaken, more, 1 << 16);
+    untaken.close();
+    ByteBuffer all = untaken.take_all();
+    EXPECT_TRUE(all.view() == more);
+    EXPECT_LT(all.capacity(), more.size() + 4096);
+}
+
+TEST_F(PageText, OutputBecomesTextWhileItIsStillWritten)
+{
+    make_context(latin1_decoder);
+    auto chunks = std::make_shared<OutputChunks>();
+    std::string const bytes = pattern(3 * OutputChunks::chunk_size + 1000);
+    std::size_t const chunk = OutputChunks::chunk_size;
+    // The writer hands over one chunk at a time and goes on only once the
+    // text has taken it; the last part comes with the close.
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t ready = 0, taken = 0;
+    chunks->set_listener([&] {
+        std::lock_guard lock(mutex);
+        ++ready;
+        changed.notify_all();
+    });
+    std::vector<char const*> addresses;
+    std::thread writer([&] {
+        for (std::size_t at = 0; at < bytes.size(); at += chunk) {
+            addresses.push_back(chunks->room().data());
+            write_through(*chunks, std::string_view(bytes).substr(at, chunk), 1 << 16);
+            if (at + chunk >= bytes.size())
+                break;
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return taken * chunk > at; });
+        }
+        chunks->close();
+    });
+    bridge::BufferText text(context, chunks, bridge::IllFormed::Replace);
+    for (;;) {
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return ready > taken || chunks->is_closed(); });
+        }
+        bool const closed = chunks->is_closed();
+        ASSERT_TRUE(text.has_ready_piece());
+        bool const done = text.step();
+        {
+            std::lock_guard lock(mutex);
+            taken = std::max(taken, ready);
+            changed.notify_all();
+        }
+        // Every piece before the last was taken while the output was open.
+        if (!closed) {
+            EXPECT_FALSE(done);
+        }
+        if (done)
+            break;
+    }
+    writer.join();
+    EXPECT_EQ(units(text.finish()), std::u16string(bytes.begin(), bytes.end()));
+    // Each chunk after the first went into the memory of one given back.
+    ASSERT_EQ(addresses.size(), 4u);
+    EXPECT_EQ(addresses[1], addresses[0]);
+    EXPECT_EQ(addresses[2], addresses[0]);
+}
+
+TEST_F(PageText, AFailedTextStillTakesEveryChunk)
+{
+    make_context(latin1_decoder);
+    auto chunks = std::make_shared<OutputChunks>();
+    bridge::BufferText text(context, chunks, bridge::IllFormed::Refuse);
+    write_through(*chunks, std::string(OutputChunks::chunk_size, '\xFF'), 1 << 20);
+    write_through(*chunks, std::string(OutputChunks::chunk_size, 'x'), 1 << 20);
+    chunks->close();
+    while (!text.step()) {
+    }
+    EXPECT_TRUE(chunks->is_drained());
+    EXPECT_TRUE(JSValueIsUndefined(context, text.finish()));
 }

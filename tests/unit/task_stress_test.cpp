@@ -135,7 +135,7 @@ TEST(ProcessFollowing, AnOutputFarLargerThanThePipeIsCapturedInOneBufferBesideEn
     ByteBuffer output = big->take_captured_output();
     EXPECT_EQ(big->termination_status(), 0);
     EXPECT_EQ(output.size(), 268435456u);
-    // Geometric growth from the first read: never more than twice the output.
+    // Never more room than twice the output.
     EXPECT_LE(output.capacity(), 2 * output.size());
     EXPECT_EQ(output.view().find_first_not_of('\0'), std::string::npos);
     for (auto& sleeper : sleepers) {

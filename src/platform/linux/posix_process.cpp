@@ -64,6 +64,9 @@ public:
         if (m_pid > 0)
             return false;
         m_capture = capture;
+        // One set of chunks per program, whoever took it before the start.
+        if (capture && !m_captured)
+            m_captured = std::make_shared<OutputChunks>();
         return true;
     }
     bool captures_output() const override { return m_capture; }
@@ -73,7 +76,8 @@ public:
     void wait_until_exit() override;
     void terminate() override;
     int termination_status() const override { return m_status; }
-    ByteBuffer take_captured_output() override { return std::move(m_captured); }
+    ByteBuffer take_captured_output() override { return m_capture ? m_captured->take_all() : ByteBuffer(); }
+    std::shared_ptr<OutputChunks> captured_output() const override { return m_capture ? m_captured : nullptr; }
 
     int end_descriptor() const override { return m_pidfd; }
     int output_descriptor() const override { return m_output; }
@@ -102,8 +106,9 @@ private:
     bool m_reaped { false };
     std::function<void()> m_ended;
     int m_output { -1 };
-    // One buffer that grows as the output comes; the kernel writes into it.
-    ByteBuffer m_captured;
+    // Chunks the kernel writes into as the output comes; the reader may
+    // take them while the program runs.
+    std::shared_ptr<OutputChunks> m_captured;
     int m_status { 0 };
 };
 
@@ -203,20 +208,18 @@ bool PosixProcess::launch(std::string& error)
 
 ssize_t PosixProcess::read_chunk()
 {
-    // Straight into the buffer's free room. The buffer doubles when the
-    // room runs low; its pages move rather than copy and untouched room
-    // costs no memory, so the memory in use is the output itself.
-    constexpr std::size_t least_room = 1 << 16;
-    if (m_captured.room_size() < least_room && !m_captured.reserve(std::max<std::size_t>(m_captured.capacity() * 2, 1 << 20))) {
+    // Straight into the free room of the current chunk.
+    std::span<char> room = m_captured ? m_captured->room() : std::span<char>();
+    if (room.empty()) {
         errno = ENOMEM;
         return -1;
     }
     ssize_t got;
     do
-        got = ::read(m_output, m_captured.room(), m_captured.room_size());
+        got = ::read(m_output, room.data(), room.size());
     while (got < 0 && errno == EINTR);
     if (got > 0)
-        m_captured.commit(static_cast<std::size_t>(got));
+        m_captured->commit(static_cast<std::size_t>(got));
     return got;
 }
 
@@ -244,6 +247,8 @@ void PosixProcess::close_output()
     if (m_output >= 0)
         ::close(m_output);
     m_output = -1;
+    if (m_captured)
+        m_captured->close();
 }
 
 bool PosixProcess::has_ended()

@@ -4,7 +4,8 @@
 # Text of every kind reaches the page whole through File.read and a Task's
 # captured output: ASCII, Latin-1, wider characters, zero bytes, a byte
 # order mark, ill-formed UTF-8 (refused by File.read, replaced by U+FFFD in
-# a Task's output) and large files. The page describes each string (length,
+# a Task's output), sequences cut where a Task's output is split into
+# chunks, and large files. The page describes each string (length,
 # sums of its code units, the units of short ones) and the runner compares
 # with what Python's UTF-8 decoder makes of the same bytes; the large ones
 # are written back and must equal the files byte for byte.
@@ -33,6 +34,12 @@ cases = [
     ('surrogate', b'\xed\xa0\x80z', False),
     ('big-ascii', bytes(rng.choice(letters) for _ in range(1 << 20)) * 24, True),
     ('big-mixed', mixed.encode() * 10, True),
+    # A Task's output arrives in chunks of 8 MiB: sequences cut by a chunk's
+    # end, an ill-formed one right there, and outputs of whole chunks.
+    ('chunk-cut', b'a' * ((8 << 20) - 1) + 'é'.encode() + b'\xffz' + '😀'.encode(), False),
+    ('chunk-cut-ill', b'a' * ((8 << 20) - 2) + b'\xe2\x82z' + b'b' * ((8 << 20) - 3) + b'\xf0\x9f\x98', False),
+    ('chunk-whole', b'x' * (8 << 20), False),
+    ('chunks-whole', b'y' * (16 << 20), False),
 ]
 
 def describe(text):
