@@ -34,7 +34,7 @@ HostServices::HostServices(ipc::Server& server, shell::AppDelegate& delegate)
     m_server.set_request_handler([this](ClientId id, ipc::Message const& message) {
         Value reply = handle(id, message);
         // Before the reply leaves: the connection's next read sees this request's effect.
-        copy_state();
+        copy_state(service_of(message));
         return reply;
     });
     m_previous_removed = m_server.client_removed();
@@ -89,14 +89,23 @@ void HostServices::client_gone(ClientId client)
     log_format("A web process's connection ended; the host forgot what its pages made (connection %@)", std::to_string(client));
 }
 
-void HostServices::copy_state()
+void HostServices::copy_state(std::optional<std::string_view> after)
 {
     if (!m_state_session)
         return;
     if (auto window = main_window_of(m_delegate))
         m_state.set_move_screens(window->screens_moves_fit());
     for (auto* service : m_services_with_reads)
-        service->copy_state(*m_state_session, m_state);
+        service->copy_state(*m_state_session, m_state, after);
+}
+
+// The service a request names; a request without one changes nothing.
+std::string_view HostServices::service_of(ipc::Message const& message)
+{
+    if (message.name != ipc::MessageName::Call || !message.payload.is_array() || message.payload.as_array().empty()
+        || !message.payload.as_array()[0].is_string())
+        return {};
+    return message.payload.as_array()[0].as_string();
 }
 
 // On the serving thread: only a read without arguments, as the copy has it.
@@ -167,8 +176,10 @@ Value HostServices::handle(ClientId client, ipc::Message const& message)
         auto service = m_services.find((*request)[0].as_string());
         if (service == m_services.end())
             error = "no such service";
-        else if (Value result = service->second->answer(session(client), target, (*request)[1].as_string(), *request, error); error.empty())
+        else if (Value result = service->second->answer(session(client), target, (*request)[1].as_string(), *request, error); error.empty()) {
+            service->second->answered(target, (*request)[1].as_string());
             return Dictionary { { "result", std::move(result) } };
+        }
     }
     log_format("Refused host request %@: %@", what, error);
     return Dictionary { { "error", what + ": " + error } };
