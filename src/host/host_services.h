@@ -13,8 +13,10 @@
 // session); only answers that changed are written to the copy. A service
 // served by target (menu items) has its reads copied for every object a
 // read of which the main loop answered, from then on until the object is
-// gone; after a request they are computed again only when the request's
-// service is one that may change them. Moves and titles of the main window
+// gone; they change only by requests, so they are computed again after a
+// request that may change them (of the object itself, or of a service that
+// changes them: an item's menu) and when a connection ends, not at every
+// turn. Moves and titles of the main window
 // are answered on the serving thread too (host/write_ahead) and run on the
 // main loop after.
 
@@ -37,6 +39,17 @@ namespace pontis::host {
 
 class ClientSession;
 
+// What a computation of the copy covers: everything (at start, after a
+// connection's end or a write answered ahead); a turn of the main loop
+// or a notice (all but the reads by target, which change only by
+// requests); a request of `service` for `target` (by target, only what
+// a request of that service may change: its target's own, or every
+// object of a service that changes them).
+struct CopyScope {
+    enum class Kind { Everything, Turn, Request } kind { Kind::Everything };
+    std::string_view service {};
+    std::int64_t target { 0 };
+};
 class HostServices {
 public:
     HostServices(ipc::Server&, shell::AppDelegate&);
@@ -47,6 +60,7 @@ public:
     using Find = std::function<I*(ClientSession&, std::int64_t target)>;
     // Reads copied for each object a read named (not for target 0 alone),
     // computed again after the requests of these services.
+    using CopyScope = host::CopyScope;
     struct ByTarget {
         std::vector<std::string_view> changed_by;
     };
@@ -58,16 +72,15 @@ public:
     HostObjects& objects() { return m_objects; }
     // The connection ended: everything its web process made goes.
     void client_gone(ClientId);
-    // Computes the reads of the host's state again (the main thread); after
-    // a request of `service`, only those it may have changed.
-    void copy_state(std::optional<std::string_view> after = std::nullopt);
+    // Computes the reads of the host's state again (the main thread).
+    void copy_state(CopyScope = CopyScope {});
 
 private:
     class Service {
     public:
         virtual ~Service() = default;
         virtual Value answer(ClientSession&, std::int64_t target, std::string_view op, Array const& request, std::string& error) = 0;
-        virtual void copy_state(ClientSession&, StateCopy&, std::optional<std::string_view> after) = 0;
+        virtual void copy_state(ClientSession&, StateCopy&, CopyScope const&) = 0;
         // The main loop answered `op` of `target`.
         virtual void answered(std::int64_t target, std::string_view op) = 0;
         // The serving thread: the answer to an operation the object answers
@@ -78,7 +91,7 @@ private:
     class ServiceOf;
 
     Value handle(ClientId, ipc::Message const&);
-    static std::string_view service_of(ipc::Message const&);
+    static CopyScope scope_of(ipc::Message const&);
     std::optional<Value> answer_from_state(ipc::Message const&) const;
     std::optional<Value> answer_on_any_thread(ipc::Message const&) const;
     std::optional<ipc::StateAnswer> answer_on_serving_thread(ClientId, ipc::Message const&);
@@ -108,7 +121,7 @@ class HostServices::ServiceOf final : public Service {
 public:
     ServiceOf(Find<I> find, std::optional<ByTarget> by_target);
     Value answer(ClientSession& session, std::int64_t target, std::string_view op, Array const& request, std::string& error) override;
-    void copy_state(ClientSession&, StateCopy&, std::optional<std::string_view> after) override;
+    void copy_state(ClientSession&, StateCopy&, CopyScope const&) override;
     void answered(std::int64_t target, std::string_view op) override;
     std::optional<Value> answer_on_any_thread(ClientSession&, std::int64_t target, std::string_view op, Array const& request) override;
     bool has_reads() const { return !m_dispatch.state_reads().empty(); }
@@ -216,12 +229,23 @@ std::optional<pontis::Value> pontis::host::HostServices::ServiceOf<I>::answer_on
 }
 
 template<typename I>
-void pontis::host::HostServices::ServiceOf<I>::copy_state(ClientSession& session, StateCopy& into, std::optional<std::string_view> after)
+void pontis::host::HostServices::ServiceOf<I>::copy_state(ClientSession& session, StateCopy& into, CopyScope const& scope)
 {
-    if (m_by_target && after) {
-        auto const& changed_by = m_by_target->changed_by;
-        if (std::find(changed_by.begin(), changed_by.end(), *after) == changed_by.end())
+    if (m_by_target) {
+        if (scope.kind == CopyScope::Kind::Turn)
             return;
+        if (scope.kind == CopyScope::Kind::Request) {
+            auto const& changed_by = m_by_target->changed_by;
+            if (std::find(changed_by.begin(), changed_by.end(), scope.service) == changed_by.end())
+                return;
+            // A request of this service changes its own target alone.
+            if (scope.service == remote::OperationsOf<I>::table.service) {
+                auto it = m_reads.find(scope.target);
+                if (it != m_reads.end() && !copy(session, into, it->first, it->second))
+                    m_reads.erase(it);
+                return;
+            }
+        }
     }
     for (auto it = m_reads.begin(); it != m_reads.end();) {
         // An object that has gone is copied no more; a read of it goes to the main loop.

@@ -66,6 +66,10 @@
         say('badge-us', perCall(400, () => Pontis.Dock.badge).toFixed(1));
         say('title-us', perCall(400, () => Pontis.Window.title('Pontis Bench')).toFixed(1));
         say('idle-time-us', perCall(400, () => Pontis.idleTime).toFixed(1));
+        // A menu item's state, from the host's copy once the item was read.
+        const item = Pontis.Menu.addItem({ label: 'Bench' });
+        if (item)
+            say('item-label-us', perCall(400, () => item.getLabel()).toFixed(1));
         say('move-us', perCall(100, (i) => Pontis.Window.move(100 + (i & 1), 100)).toFixed(1));
         // Single calls by the probe's clock: the spread of a state read.
         const probe = window.__bench;
