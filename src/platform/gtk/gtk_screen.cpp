@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include <gdk/gdkx.h>
@@ -152,14 +153,24 @@ private:
         g_signal_connect(monitor, "notify::scale-factor", changed, this);
     }
 
+    // The properties GDK reads the work area from: the desktops' areas, the
+    // current desktop's own (_GTK_WORKAREAS_D<n>) and which desktop is current.
+    static bool changes_work_area(Atom atom)
+    {
+        GdkDisplay* display = gdk_display_get_default();
+        if (atom == gdk_x11_get_xatom_by_name_for_display(display, "_NET_WORKAREA")
+            || atom == gdk_x11_get_xatom_by_name_for_display(display, "_NET_CURRENT_DESKTOP"))
+            return true;
+        // Names are kept by GDK once asked: no round trip after the first.
+        char const* name = gdk_x11_get_xatom_name_for_display(display, atom);
+        return name && std::string_view(name).starts_with("_GTK_WORKAREAS_");
+    }
+
     static GdkFilterReturn root_event(GdkXEvent* native, GdkEvent*, gpointer self)
     {
         auto* event = static_cast<XEvent*>(native);
-        if (event->type == PropertyNotify) {
-            Atom work_area = gdk_x11_get_xatom_by_name_for_display(gdk_display_get_default(), "_NET_WORKAREA");
-            if (event->xproperty.atom == work_area)
-                static_cast<ScreenWatch*>(self)->refresh();
-        }
+        if (event->type == PropertyNotify && changes_work_area(event->xproperty.atom))
+            static_cast<ScreenWatch*>(self)->refresh();
         return GDK_FILTER_CONTINUE;
     }
 
