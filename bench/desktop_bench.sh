@@ -235,6 +235,7 @@ calls() {
     printf '  Dock.badge (host state)           %8s us  %s x ping-pong (goal <= 1.2)\n' "$badge" "$(ratio "$badge" "$floor")"
     printf '  Window.title(text)                %8s us  (GTK sets the title on the X server)\n' "$(value title-us)"
     printf '  Pontis.idleTime                   %8s us\n' "$(value idle-time-us)"
+    printf '  MenuItem.getLabel()               %8s us  %s x ping-pong\n' "$(value item-label-us)" "$(ratio "$(value item-label-us)" "$floor")"
     printf '  Window.move(x, y)                 %8s us  (goal <= 200)\n' "$(value move-us)"
     local each_median each_p99
     each_median="$(value badge-each-median-us)" each_p99="$(value badge-each-p99-us)"

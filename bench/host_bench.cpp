@@ -6,10 +6,14 @@
 
 #include "host/host_services.h"
 #include "platform/fake/fake_dock_tile.h"
+#include "platform/fake/fake_menus.h"
+#include "platform/fake/fake_screen.h"
 #include "platform/fake/fake_window.h"
 #include "platform/services.h"
 #include "remote/proxy_objects.h"
 #include "remote/remote_dock_tile.h"
+#include "remote/remote_menus.h"
+#include "remote/remote_screen.h"
 #include "remote/remote_window.h"
 #include "shell/app_delegate.h"
 #include "shell/window_controller.h"
@@ -51,6 +55,8 @@ int main()
     auto dock = std::make_shared<fake::FakeDockTile>();
     dock->set_badge_label("3");
     platform::install<platform::DockTile>(dock);
+    platform::install<platform::Screen>(std::make_shared<fake::FakeScreen>());
+    platform::install<platform::Menus>(std::make_shared<fake::FakeMenus>());
     auto window = std::make_shared<fake::FakeWindow>(nullptr, platform::Rect { 0, 0, 800, 600 }, platform::StyleMaskTitled);
     shell::AppDelegate delegate;
     auto controller = std::make_shared<shell::WindowController>();
@@ -80,6 +86,36 @@ int main()
     show("Window.set_frame", figures([&] { remote_window.set_frame({ 1, 2, 640, 480 }, false); }));
     show("Window.frame", figures([&] { (void)remote_window.frame(); }));
     show("Window.set_origin (ahead)", figures([&] { remote_window.set_origin({ 1, 2 }); }));
+    // What the main loop pays at each turn to keep the copy current.
+    auto refresh_us = [&] {
+        double us = 0;
+        host.owner().run([&] {
+            constexpr int turns = 20000;
+            auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < turns; ++i)
+                services.copy_state({ host::HostServices::CopyScope::Kind::Turn });
+            us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / turns;
+        });
+        return us;
+    };
+    double refresh_alone = refresh_us();
+    remote::RemoteScreen screen(link);
+    show("Screen.main_visible_frame", figures([&] { (void)screen.main_visible_frame(); }));
+    show("Screen.mouse_location", figures([&] { (void)screen.mouse_location(); }));
+    // Items a page has read are copied; the main loop keeps each of them current.
+    remote::RemoteMenus menus(link);
+    constexpr int items = 50;
+    std::vector<std::shared_ptr<platform::MenuItem>> made;
+    for (int i = 0; i < items; ++i) {
+        made.push_back(menus.create_item("Item " + std::to_string(i), ""));
+        (void)made.back()->title();
+    }
+    show("MenuItem.title", figures([&] { (void)made.front()->title(); }));
+    show("MenuItem.set_title", figures([&] { made.front()->set_title("Renamed"); }));
+    // A menu's request may change any item's state: every item read is computed again.
+    auto menu = menus.create_menu("Bench");
+    show("Menu.set_title", figures([&] { menu->set_title("Renamed"); }));
+    double refresh_with_items = refresh_us();
     // The spread of single calls: what the transport adds to the page's tail.
     std::vector<double> each;
     for (int i = 0; i < 20000; ++i) {
@@ -89,16 +125,8 @@ int main()
     }
     std::sort(each.begin(), each.end());
     std::printf("  DockTile.badge_label, single calls: median %.1f us, p99 %.1f us\n", each[each.size() / 2], each[each.size() * 99 / 100]);
-    // What the main loop pays at each turn to keep the copy current.
-    double refresh_us = 0;
-    host.owner().run([&] {
-        constexpr int turns = 20000;
-        auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < turns; ++i)
-            services.copy_state();
-        refresh_us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / turns;
-    });
-    std::printf("  the copy's refresh at a turn of the main loop, nothing changed: %.2f us\n", refresh_us);
+    std::printf("  the copy's refresh at a turn of the main loop, nothing changed: %.2f us, with %d menu items read %.2f us\n", refresh_alone, items,
+        refresh_with_items);
     client.reset();
     host.stop();
     return 0;

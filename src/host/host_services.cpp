@@ -34,7 +34,7 @@ HostServices::HostServices(ipc::Server& server, shell::AppDelegate& delegate)
     m_server.set_request_handler([this](ClientId id, ipc::Message const& message) {
         Value reply = handle(id, message);
         // Before the reply leaves: the connection's next read sees this request's effect.
-        copy_state();
+        copy_state(scope_of(message));
         return reply;
     });
     m_previous_removed = m_server.client_removed();
@@ -50,7 +50,7 @@ HostServices::HostServices(ipc::Server& server, shell::AppDelegate& delegate)
         m_state_session = std::make_unique<ClientSession>(*this, 0);
         copy_state();
         // The safety net for state that changes without a request or a notice (focus, layout).
-        loop->set_before_waiting([this] { copy_state(); });
+        loop->set_before_waiting([this] { copy_state({ CopyScope::Kind::Turn }); });
         m_server.set_state_handler([this](ClientId id, ipc::Message const& message) { return answer_on_serving_thread(id, message); });
     }
 }
@@ -89,14 +89,31 @@ void HostServices::client_gone(ClientId client)
     log_format("A web process's connection ended; the host forgot what its pages made (connection %@)", std::to_string(client));
 }
 
-void HostServices::copy_state()
+void HostServices::copy_state(CopyScope scope)
 {
     if (!m_state_session)
         return;
     if (auto window = main_window_of(m_delegate))
         m_state.set_move_screens(window->screens_moves_fit());
     for (auto* service : m_services_with_reads)
-        service->copy_state(*m_state_session, m_state);
+        service->copy_state(*m_state_session, m_state, scope);
+}
+
+// What a request may have changed: its service's objects, its target's
+// own; a request without a service changes nothing.
+HostServices::CopyScope HostServices::scope_of(ipc::Message const& message)
+{
+    CopyScope scope { CopyScope::Kind::Request };
+    if (message.name != ipc::MessageName::Call || !message.payload.is_array())
+        return scope;
+    auto const& request = message.payload.as_array();
+    if (request.empty() || !request[0].is_string())
+        return scope;
+    scope.service = request[0].as_string();
+    remote::NoObjects none;
+    if (request.size() < 3 || !remote::Wire<std::int64_t>::take(request[2], scope.target, none))
+        scope.target = -1;
+    return scope;
 }
 
 // On the serving thread: only a read without arguments, as the copy has it.
@@ -167,8 +184,10 @@ Value HostServices::handle(ClientId client, ipc::Message const& message)
         auto service = m_services.find((*request)[0].as_string());
         if (service == m_services.end())
             error = "no such service";
-        else if (Value result = service->second->answer(session(client), target, (*request)[1].as_string(), *request, error); error.empty())
+        else if (Value result = service->second->answer(session(client), target, (*request)[1].as_string(), *request, error); error.empty()) {
+            service->second->answered(target, (*request)[1].as_string());
             return Dictionary { { "result", std::move(result) } };
+        }
     }
     log_format("Refused host request %@: %@", what, error);
     return Dictionary { { "error", what + ": " + error } };
@@ -181,7 +200,7 @@ void HostServices::observe_main_window()
         return;
     m_window_observer = window->add_observer([this](platform::WindowNotice notice, platform::Window&) {
         // A page that reads the window on this notice reads it as it is now.
-        copy_state();
+        copy_state({ CopyScope::Kind::Turn });
         m_server.broadcast(ipc::MessageName::WindowNotice, Dictionary { { "window", 0.0 }, { "notice", static_cast<int>(notice) } });
     });
 }

@@ -10,9 +10,15 @@
 // the main thread after every request it answers, before every window
 // notice and at every turn of its loop, into a copy the serving thread
 // answers them from (target 0: the main window, its sidebar, the dock, the
-// session); only answers that changed are written to the copy. Moves and
-// titles of the main window are answered on the serving thread too
-// (host/write_ahead) and run on the main loop after.
+// session); only answers that changed are written to the copy. A service
+// served by target (menu items) has its reads copied for every object a
+// read of which the main loop answered, from then on until the object is
+// gone; they change only by requests, so they are computed again after a
+// request that may change them (of the object itself, or of a service that
+// changes them: an item's menu) and when a connection ends, not at every
+// turn. Moves and titles of the main window
+// are answered on the serving thread too (host/write_ahead) and run on the
+// main loop after.
 
 #include "host/host_objects.h"
 #include "host/state_copy.h"
@@ -33,6 +39,17 @@ namespace pontis::host {
 
 class ClientSession;
 
+// What a computation of the copy covers: everything (at start, after a
+// connection's end or a write answered ahead); a turn of the main loop
+// or a notice (all but the reads by target, which change only by
+// requests); a request of `service` for `target` (by target, only what
+// a request of that service may change: its target's own, or every
+// object of a service that changes them).
+struct CopyScope {
+    enum class Kind { Everything, Turn, Request } kind { Kind::Everything };
+    std::string_view service {};
+    std::int64_t target { 0 };
+};
 class HostServices {
 public:
     HostServices(ipc::Server&, shell::AppDelegate&);
@@ -41,8 +58,14 @@ public:
     // The object of interface I a request of `session` names by `target`, or null.
     template<typename I>
     using Find = std::function<I*(ClientSession&, std::int64_t target)>;
+    // Reads copied for each object a read named (not for target 0 alone),
+    // computed again after the requests of these services.
+    using CopyScope = host::CopyScope;
+    struct ByTarget {
+        std::vector<std::string_view> changed_by;
+    };
     template<typename I>
-    void serve(Find<I>);
+    void serve(Find<I>, std::optional<ByTarget> = std::nullopt);
 
     ipc::Server& server() { return m_server; }
     shell::AppDelegate& delegate() { return m_delegate; }
@@ -50,14 +73,16 @@ public:
     // The connection ended: everything its web process made goes.
     void client_gone(ClientId);
     // Computes the reads of the host's state again (the main thread).
-    void copy_state();
+    void copy_state(CopyScope = CopyScope {});
 
 private:
     class Service {
     public:
         virtual ~Service() = default;
         virtual Value answer(ClientSession&, std::int64_t target, std::string_view op, Array const& request, std::string& error) = 0;
-        virtual void copy_state(ClientSession&, StateCopy&) = 0;
+        virtual void copy_state(ClientSession&, StateCopy&, CopyScope const&) = 0;
+        // The main loop answered `op` of `target`.
+        virtual void answered(std::int64_t target, std::string_view op) = 0;
         // The serving thread: the answer to an operation the object answers
         // on any thread, or nothing for any other.
         virtual std::optional<Value> answer_on_any_thread(ClientSession&, std::int64_t target, std::string_view op, Array const& request) = 0;
@@ -66,6 +91,7 @@ private:
     class ServiceOf;
 
     Value handle(ClientId, ipc::Message const&);
+    static CopyScope scope_of(ipc::Message const&);
     std::optional<Value> answer_from_state(ipc::Message const&) const;
     std::optional<Value> answer_on_any_thread(ipc::Message const&) const;
     std::optional<ipc::StateAnswer> answer_on_serving_thread(ClientId, ipc::Message const&);
@@ -93,11 +119,12 @@ private:
 template<typename I>
 class HostServices::ServiceOf final : public Service {
 public:
-    explicit ServiceOf(Find<I> find);
+    ServiceOf(Find<I> find, std::optional<ByTarget> by_target);
     Value answer(ClientSession& session, std::int64_t target, std::string_view op, Array const& request, std::string& error) override;
-    void copy_state(ClientSession&, StateCopy&) override;
+    void copy_state(ClientSession&, StateCopy&, CopyScope const&) override;
+    void answered(std::int64_t target, std::string_view op) override;
     std::optional<Value> answer_on_any_thread(ClientSession&, std::int64_t target, std::string_view op, Array const& request) override;
-    bool has_reads() const { return !m_reads.empty(); }
+    bool has_reads() const { return !m_dispatch.state_reads().empty(); }
 
 private:
     struct Read {
@@ -109,15 +136,21 @@ private:
         // The copy's count of anticipations when `last` went in.
         std::uint64_t anticipations { 0 };
     };
+    std::vector<Read> reads_of(std::int64_t target) const;
+    // Answers false when the object has gone: nothing of it is in the copy.
+    bool copy(ClientSession&, StateCopy&, std::int64_t target, std::vector<Read>&);
+
     Find<I> m_find;
     remote::Dispatch<I> m_dispatch;
-    std::vector<Read> m_reads;
+    std::optional<ByTarget> m_by_target;
+    // Target 0, or with ByTarget every object read so far.
+    std::map<std::int64_t, std::vector<Read>> m_reads;
 };
 
 template<typename I>
-void HostServices::serve(Find<I> find)
+void HostServices::serve(Find<I> find, std::optional<ByTarget> by_target)
 {
-    auto service = std::make_unique<ServiceOf<I>>(std::move(find));
+    auto service = std::make_unique<ServiceOf<I>>(std::move(find), std::move(by_target));
     if (service->has_reads())
         m_services_with_reads.push_back(service.get());
     m_services[remote::OperationsOf<I>::table.service] = std::move(service);
@@ -152,11 +185,32 @@ pontis::Value pontis::host::HostServices::ServiceOf<I>::answer(
 }
 
 template<typename I>
-pontis::host::HostServices::ServiceOf<I>::ServiceOf(Find<I> find) : m_find(std::move(find))
+pontis::host::HostServices::ServiceOf<I>::ServiceOf(Find<I> find, std::optional<ByTarget> by_target)
+    : m_find(std::move(find))
+    , m_by_target(std::move(by_target))
+{
+    if (!m_by_target && has_reads())
+        m_reads.emplace(0, reads_of(0));
+}
+
+template<typename I>
+auto pontis::host::HostServices::ServiceOf<I>::reads_of(std::int64_t target) const -> std::vector<Read>
 {
     std::string service(remote::OperationsOf<I>::table.service);
+    std::vector<Read> reads;
     for (std::string_view op : m_dispatch.state_reads())
-        m_reads.push_back({ op, { service, std::string(op), 0 }, Array { service, std::string(op), 0.0 }, std::nullopt, false });
+        reads.push_back({ op, { service, std::string(op), target }, Array { service, std::string(op), static_cast<double>(target) }, std::nullopt, false });
+    return reads;
+}
+
+template<typename I>
+void pontis::host::HostServices::ServiceOf<I>::answered(std::int64_t target, std::string_view op)
+{
+    if (!m_by_target || m_reads.count(target))
+        return;
+    auto const& reads = m_dispatch.state_reads();
+    if (std::find(reads.begin(), reads.end(), op) != reads.end())
+        m_reads.emplace(target, reads_of(target));
 }
 
 template<typename I>
@@ -175,21 +229,54 @@ std::optional<pontis::Value> pontis::host::HostServices::ServiceOf<I>::answer_on
 }
 
 template<typename I>
-void pontis::host::HostServices::ServiceOf<I>::copy_state(ClientSession& session, StateCopy& into)
+void pontis::host::HostServices::ServiceOf<I>::copy_state(ClientSession& session, StateCopy& into, CopyScope const& scope)
 {
-    for (auto& read : m_reads) {
+    if (m_by_target) {
+        if (scope.kind == CopyScope::Kind::Turn)
+            return;
+        if (scope.kind == CopyScope::Kind::Request) {
+            auto const& changed_by = m_by_target->changed_by;
+            if (std::find(changed_by.begin(), changed_by.end(), scope.service) == changed_by.end())
+                return;
+            // A request of this service changes its own target alone.
+            if (scope.service == remote::OperationsOf<I>::table.service) {
+                auto it = m_reads.find(scope.target);
+                if (it != m_reads.end() && !copy(session, into, it->first, it->second))
+                    m_reads.erase(it);
+                return;
+            }
+        }
+    }
+    for (auto it = m_reads.begin(); it != m_reads.end();) {
+        // An object that has gone is copied no more; a read of it goes to the main loop.
+        if (!copy(session, into, it->first, it->second) && m_by_target)
+            it = m_reads.erase(it);
+        else
+            ++it;
+    }
+}
+
+template<typename I>
+bool pontis::host::HostServices::ServiceOf<I>::copy(ClientSession& session, StateCopy& into, std::int64_t target, std::vector<Read>& reads)
+{
+    bool kept = true;
+    for (auto& read : reads) {
         std::string error;
-        Value result = answer(session, 0, read.op, read.request, error);
+        Value result = answer(session, target, read.op, read.request, error);
         // What has no answer now (no main window yet) goes to the main loop.
         std::optional<Value> now = error.empty() ? std::optional<Value>(std::move(result)) : std::nullopt;
         // A write answered ahead may have left the copy other than `last`.
         std::uint64_t anticipations = into.anticipations();
-        if (read.copied && now == read.last && anticipations == read.anticipations)
+        if (read.copied && now == read.last && anticipations == read.anticipations) {
+            kept = kept && now.has_value();
             continue;
+        }
         if (!into.set(read.key, now ? std::optional<Value>(Dictionary { { "result", *now } }) : std::nullopt))
             continue;
         read.copied = true;
         read.last = now;
         read.anticipations = anticipations;
+        kept = kept && now.has_value();
     }
+    return kept;
 }

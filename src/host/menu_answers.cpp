@@ -77,7 +77,10 @@ void serve_menus(HostServices& services)
 {
     services.serve<platform::Menus>([](ClientSession& session, std::int64_t) { return session.menus(); });
     services.serve<platform::Menu>([](ClientSession& session, std::int64_t id) { return named(session.services().objects().menu(id)); });
-    services.serve<platform::MenuItem>([](ClientSession& session, std::int64_t id) { return named(session.services().objects().item(id)); });
+    // An item's state changes by its own requests and its menu's (a menu's
+    // title is its item's, an item put in or taken out has another menu).
+    services.serve<platform::MenuItem>([](ClientSession& session, std::int64_t id) { return named(session.services().objects().item(id)); },
+        HostServices::ByTarget { { remote::OperationsOf<platform::MenuItem>::table.service, remote::OperationsOf<platform::Menu>::table.service } });
     services.serve<platform::StatusBar>([](ClientSession& session, std::int64_t) { return session.status_bar(); });
     services.serve<platform::StatusItem>(
         [](ClientSession& session, std::int64_t id) { return named(session.services().objects().status_item(session.client(), id)); });

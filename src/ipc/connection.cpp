@@ -1,9 +1,11 @@
 #include "ipc/connection.h"
 
+#include "ipc/brief_spin.h"
+
+
 #include <cerrno>
 #include <chrono>
 #include <poll.h>
-#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -90,15 +92,10 @@ bool Connection::poll_briefly()
 {
     // A reply usually comes within tens of microseconds: looking for it a
     // little while before sleeping saves the wake-up, which costs as much.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(60);
-    do {
+    return spin_until(std::chrono::steady_clock::now() + std::chrono::microseconds(60), [this] {
         pollfd p { m_fd, POLLIN, 0 };
-        if (::poll(&p, 1, 0) > 0)
-            return true;
-        // The host's thread may have been woken onto this processor.
-        sched_yield();
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
+        return ::poll(&p, 1, 0) > 0;
+    });
 }
 
 std::optional<Message> Connection::receive()

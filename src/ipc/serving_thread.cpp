@@ -1,8 +1,9 @@
 #include "ipc/serving_thread.h"
 
+#include "ipc/brief_spin.h"
+
 #include <cerrno>
 #include <poll.h>
-#include <sched.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 #include <vector>
@@ -55,17 +56,14 @@ int ServingThread::poll_timeout() const
 // A web process calling in a loop sends its next request a few
 // microseconds after its reply: looking for it that long, right after a
 // request, saves the wake-up of a thread asleep in poll, which on a busy
-// machine costs more than the whole call. Never while idle.
+// machine costs more than the whole call. Never while idle, and not on a
+// processor others want (see brief_spin.h).
 int ServingThread::wait(std::vector<pollfd>& fds, std::optional<std::chrono::steady_clock::time_point> spin_until)
 {
     if (spin_until) {
-        do {
-            int ready = ::poll(fds.data(), fds.size(), 0);
-            if (ready != 0)
-                return ready;
-            // A peer woken onto this processor runs first.
-            sched_yield();
-        } while (std::chrono::steady_clock::now() < *spin_until);
+        int ready = 0;
+        if (ipc::spin_until(*spin_until, [&] { return (ready = ::poll(fds.data(), fds.size(), 0)) != 0; }))
+            return ready;
     }
     return ::poll(fds.data(), fds.size(), poll_timeout());
 }

@@ -5,8 +5,10 @@
 // from these lines; adding an operation is a line here and its
 // implementation in the host's object. A `read` is answered from the
 // host's copy of its state without waiting for the main loop; it must be
-// cheap to compute (no round trip to the display), since the copy is
-// refreshed at every turn of the main loop. Some writes of the main window
+// cheap to compute (no round trip to the display: the screen's frames are
+// what the backend last heard from the display), since the copy is
+// refreshed at every turn of the main loop. Reads of a menu item are copied
+// per item, for the items a page has read. Some writes of the main window
 // are answered there too, ahead of the main loop (host/write_ahead).
 
 #include "platform/application.h"
@@ -126,19 +128,19 @@ template<>
 struct OperationsOf<platform::MenuItem> {
     using I = platform::MenuItem;
     static constexpr auto table = operations("item",
-        op<&I::title>("title"),
+        read<&I::title>("title"),
         op<&I::set_title>("set_title"),
-        op<&I::key_equivalent>("key_equivalent"),
+        read<&I::key_equivalent>("key_equivalent"),
         op<&I::set_key_equivalent>("set_key_equivalent"),
-        op<&I::key_equivalent_modifier_mask>("key_equivalent_modifier_mask"),
+        read<&I::key_equivalent_modifier_mask>("key_equivalent_modifier_mask"),
         op<&I::set_key_equivalent_modifier_mask>("set_key_equivalent_modifier_mask"),
-        op<&I::is_enabled>("is_enabled"),
+        read<&I::is_enabled>("is_enabled"),
         op<&I::set_enabled>("set_enabled"),
-        op<&I::state>("state"),
+        read<&I::state>("state"),
         op<&I::set_state>("set_state"),
-        op<&I::submenu>("submenu"),
+        read<&I::submenu>("submenu"),
         op<&I::set_submenu>("set_submenu"),
-        op<&I::menu>("menu"),
+        read<&I::menu>("menu"),
         op<&I::set_action>("set_action"));
 };
 
@@ -193,9 +195,9 @@ template<>
 struct OperationsOf<platform::Screen> {
     using S = platform::Screen;
     static constexpr auto table = operations("screen",
-        op<&S::main_visible_frame>("main_visible_frame"),
-        op<&S::main_frame>("main_frame"),
-        op<&S::mouse_location>("mouse_location"));
+        read<&S::main_visible_frame>("main_visible_frame"),
+        read<&S::main_frame>("main_frame"),
+        any_thread<&S::mouse_location>("mouse_location"));
 };
 
 template<>

@@ -5,6 +5,7 @@
 
 #include "host/host_services.h"
 #include "ipc/client.h"
+#include "ipc/connection.h"
 #include "platform/fake/fake_application.h"
 #include "platform/fake/fake_dock_tile.h"
 #include "platform/fake/fake_menus.h"
@@ -38,8 +39,10 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <thread>
 
@@ -136,6 +139,32 @@ protected:
     void on_host(std::function<void()> change) { host->owner().run(std::move(change)); }
     // A request as a web process could send it, answered by the host.
     Value raw(Array request) { return client->request(ipc::MessageName::Call, std::move(request)); }
+    // A connection that has shown the token, without a client's one-at-a-time calls.
+    std::unique_ptr<ipc::Connection> raw_connection()
+    {
+        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, host->server().socket_path().c_str(), sizeof address.sun_path - 1);
+        EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        auto connection = std::make_unique<ipc::Connection>(fd);
+        connection->send({ ipc::Kind::Request, ipc::MessageName::Hello, 1, Dictionary { { "token", host->server().token() } } });
+        auto hello = connection->receive();
+        EXPECT_TRUE(hello && hello->payload.member("accepted") == Value(true));
+        return connection;
+    }
+    // Runs `reads` on another thread while the host's main loop is held:
+    // false when they did not all come back.
+    bool while_main_loop_is_busy(std::function<void()> reads)
+    {
+        auto release = hold_main_loop();
+        auto asked = std::async(std::launch::async, std::move(reads));
+        // Bounded only so that a host that waits for its main loop fails here instead of hanging.
+        bool answered = asked.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+        release->set_value();
+        asked.wait();
+        return answered;
+    }
 
     shell::AppDelegate delegate;
     std::shared_ptr<fake::FakeWindow> window;
@@ -577,4 +606,146 @@ TEST_F(HostOperations, WhatAConnectionMadeGoesWithIt)
     }
     // Another process is served as before.
     EXPECT_EQ(link.objects().main_window()->title(), window->title());
+}
+
+// The screen's frames, the pointer and a menu item's state are answered on
+// the serving thread: once a page has read an item (the main loop answers
+// the first read), a busy main loop holds none of these up, and each answer
+// is the host's state as the main loop last left it.
+TEST_F(HostOperations, ScreenPointerAndMenuItemReadsAreAnsweredWhileTheMainLoopIsBusy)
+{
+    remote::RemoteScreen remote_screen(link);
+    remote::RemoteMenus remote_menus(link);
+    auto main = remote_menus.main_menu();
+    auto item = remote_menus.create_item("Copied", "c");
+    auto submenu = remote_menus.create_menu("Below");
+    ASSERT_TRUE(main && item && submenu);
+    ASSERT_TRUE(main->add_item(item));
+    ASSERT_TRUE(item->set_submenu(submenu));
+    item->set_key_equivalent_modifier_mask(platform::ModifierShift | platform::ModifierControl);
+    item->set_enabled(false);
+    item->set_state(platform::ItemStateOn);
+    screen->mouse = { 640, 360 };
+    // A monitor change the host saw without any request.
+    on_host([&] {
+        screen->frame = { 0, 0, 1920, 1080 };
+        screen->visible_frame = { 0, 40, 1920, 1040 };
+    });
+
+    struct Row {
+        char const* read;
+        std::function<void()> check;
+    };
+    std::vector<Row> const rows = {
+        { "screen.main_frame", [&] { EXPECT_EQ(remote_screen.main_frame(), (Rect { 0, 0, 1920, 1080 })); } },
+        { "screen.main_visible_frame", [&] { EXPECT_EQ(remote_screen.main_visible_frame(), (Rect { 0, 40, 1920, 1040 })); } },
+        { "screen.mouse_location", [&] { EXPECT_EQ(remote_screen.mouse_location(), (platform::Point { 640, 360 })); } },
+        { "item.title", [&] { EXPECT_EQ(item->title(), "Copied"); } },
+        { "item.key_equivalent", [&] { EXPECT_EQ(item->key_equivalent(), "c"); } },
+        { "item.key_equivalent_modifier_mask",
+            [&] { EXPECT_EQ(item->key_equivalent_modifier_mask(), std::uint32_t(platform::ModifierShift | platform::ModifierControl)); } },
+        { "item.is_enabled", [&] { EXPECT_FALSE(item->is_enabled()); } },
+        { "item.state", [&] { EXPECT_EQ(item->state(), platform::ItemStateOn); } },
+        { "item.submenu", [&] { EXPECT_EQ(item->submenu(), submenu); } },
+        { "item.menu", [&] { EXPECT_EQ(item->menu(), main); } },
+    };
+    // Every read of these services has a row.
+    std::set<std::string> covered, reads;
+    for (auto const& row : rows)
+        covered.insert(row.read);
+    remote::Dispatch<platform::Screen> screen_ops;
+    remote::Dispatch<platform::MenuItem> item_ops;
+    for (auto op : screen_ops.state_reads())
+        reads.insert("screen." + std::string(op));
+    for (auto op : screen_ops.any_thread_calls())
+        reads.insert("screen." + std::string(op));
+    for (auto op : item_ops.state_reads())
+        reads.insert("item." + std::string(op));
+    EXPECT_EQ(covered, reads);
+
+    for (auto const& row : rows) {
+        SCOPED_TRACE(std::string("first read: ") + row.read);
+        row.check();
+    }
+    EXPECT_TRUE(while_main_loop_is_busy([&] {
+        for (auto const& row : rows) {
+            SCOPED_TRACE(row.read);
+            row.check();
+        }
+    }));
+}
+
+// A read of an item never overtakes an earlier write of its own
+// connection still waiting for the main loop, while another connection's
+// read of the same item is answered from the copy at once.
+TEST_F(HostOperations, AReadOfAMenuItemNeverOvertakesAnEarlierWriteOfItsConnection)
+{
+    remote::RemoteMenus remote_menus(link);
+    auto item = std::dynamic_pointer_cast<remote::RemoteMenuItem>(remote_menus.create_item("Before", ""));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->title(), "Before");
+    EXPECT_TRUE(item->is_enabled());
+    double id = static_cast<double>(item->id());
+    auto connection = raw_connection();
+    std::optional<ipc::Message> write, read, enabled;
+    EXPECT_TRUE(while_main_loop_is_busy([&] {
+        connection->send({ ipc::Kind::Request, ipc::MessageName::Call, 2, Array { "item", "set_title", id, "After" } });
+        connection->send({ ipc::Kind::Request, ipc::MessageName::Call, 3, Array { "item", "title", id } });
+        connection->send({ ipc::Kind::Request, ipc::MessageName::Call, 4, Array { "item", "is_enabled", id } });
+        // The serving thread reads connections in turn: once this read is
+        // answered, the three requests above have been read.
+        EXPECT_EQ(item->title(), "Before");
+    }));
+    write = connection->receive();
+    read = connection->receive();
+    enabled = connection->receive();
+    ASSERT_TRUE(write && read && enabled);
+    EXPECT_EQ(write->id, 2u);
+    EXPECT_EQ(read->id, 3u);
+    EXPECT_EQ(read->payload.member("result"), Value("After"));
+    EXPECT_EQ(enabled->id, 4u);
+    EXPECT_EQ(enabled->payload.member("result"), Value(true));
+    // The write's reply left after the copy took it.
+    EXPECT_TRUE(while_main_loop_is_busy([&] { EXPECT_EQ(item->title(), "After"); }));
+}
+
+// An item's copied state follows requests of its menu too (a submenu's
+// title is its item's, an item taken out has no menu), and leaves the copy
+// with the item: a read of an item that has gone is refused by the main loop.
+TEST_F(HostOperations, MenuItemReadsFollowTheirMenuAndGoWithTheItem)
+{
+    remote::RemoteMenus remote_menus(link);
+    auto main = remote_menus.main_menu();
+    auto item = remote_menus.create_item("Parent", "");
+    auto submenu = remote_menus.create_menu("Parent");
+    ASSERT_TRUE(main && item && submenu);
+    ASSERT_TRUE(main->add_item(item));
+    ASSERT_TRUE(item->set_submenu(submenu));
+    EXPECT_EQ(item->title(), "Parent");
+    EXPECT_EQ(item->menu(), main);
+    submenu->set_title("Renamed");
+    main->remove_item(item);
+    EXPECT_TRUE(while_main_loop_is_busy([&] {
+        EXPECT_EQ(item->title(), "Renamed");
+        EXPECT_EQ(item->menu(), nullptr);
+    }));
+
+    double gone = 0;
+    {
+        remote::HostLink other;
+        auto connection = connect(other);
+        auto made = std::dynamic_pointer_cast<remote::RemoteMenuItem>(remote::RemoteMenus(other).create_item("Short-lived", ""));
+        ASSERT_TRUE(made);
+        EXPECT_EQ(made->title(), "Short-lived");
+        gone = static_cast<double>(made->id());
+        EXPECT_TRUE(while_main_loop_is_busy([&] { EXPECT_EQ(made->title(), "Short-lived"); }));
+        ::shutdown(connection->fd(), SHUT_RDWR);
+        for (int i = 0; i < 400 && logged(*log, "connection ended") == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(logged(*log, "connection ended"), 1u);
+    }
+    log->clear();
+    Value reply = raw({ "item", "title", gone });
+    EXPECT_TRUE(reply.member("error").is_string());
+    EXPECT_EQ(logged(*log, "Refused host request item.title"), 1u);
 }

@@ -10,13 +10,14 @@
         return sorted[Math.floor(sorted.length / 2)];
     }
 
-    // Milliseconds per round of `body`, median over `rounds`.
-    function timed(rounds, body) {
+    // Milliseconds per round of `body`, median over `rounds`, by `clock`
+    // (the page's own, in whole milliseconds here, unless given another).
+    function timed(rounds, body, clock = () => performance.now()) {
         const out = [];
         for (let r = 0; r < rounds; ++r) {
-            const start = performance.now();
+            const start = clock();
             body();
-            out.push(performance.now() - start);
+            out.push(clock() - start);
         }
         return median(out);
     }
@@ -61,15 +62,23 @@
     // Blocking requests to the host: milliseconds per call, median of batches.
     function hostRoundTrips() {
         const batches = 25;
-        const perCall = (count, body) => timed(batches, () => { for (let i = 0; i < count; ++i) body(i); }) * 1000 / count;
+        // The probe's microseconds where there is one: with the page's
+        // millisecond clock a batch of 400 calls of 20 us is timed in steps
+        // of an eighth of it.
+        const probe = window.__bench;
+        const clock = probe && probe.micros ? () => probe.micros() / 1000 : undefined;
+        const perCall = (count, body) => timed(batches, () => { for (let i = 0; i < count; ++i) body(i); }, clock) * 1000 / count;
         // Answered from the host's state, without work of the toolkit's.
         say('badge-us', perCall(400, () => Pontis.Dock.badge).toFixed(1));
         say('title-us', perCall(400, () => Pontis.Window.title('Pontis Bench')).toFixed(1));
         say('idle-time-us', perCall(400, () => Pontis.idleTime).toFixed(1));
+        // A menu item's state, from the host's copy once the item was read.
+        const item = Pontis.Menu.addItem({ label: 'Bench' });
+        if (item)
+            say('item-label-us', perCall(400, () => item.getLabel()).toFixed(1));
         say('move-us', perCall(100, (i) => Pontis.Window.move(100 + (i & 1), 100)).toFixed(1));
         // Single calls by the probe's clock: the spread of a state read.
-        const probe = window.__bench;
-        if (probe && probe.micros) {
+        if (clock) {
             const each = [];
             for (let i = 0; i < 10000; ++i) {
                 const start = probe.micros();
