@@ -51,3 +51,37 @@ TEST(CompositingSwitch, ARenderNodeIsWhatCounts)
     EXPECT_TRUE(CompositingSwitch::has_render_node(folder.string()));
     std::filesystem::remove_all(folder);
 }
+
+TEST(CompositingSwitch, PaintedPagesLeaveTheHostWithoutOpenGL)
+{
+    // PONTIS_COMPOSITING decides here, whatever the machine has.
+    struct Case {
+        char const* what;
+        char const* setting;
+        char const* gdk_gl_by_hand; // nullptr: not set
+        char const* gdk_gl;
+        char const* dmabuf;
+    };
+    Case const cases[] = {
+        { "painted", "off", nullptr, "disable", "1" },
+        { "painted, GDK's GL chosen by hand", "off", "", "", "1" },
+        { "composited", "on", nullptr, nullptr, nullptr },
+    };
+    for (auto const& c : cases) {
+        unsetenv("WEBKIT_DISABLE_COMPOSITING_MODE");
+        unsetenv("WEBKIT_DISABLE_DMABUF_RENDERER");
+        unsetenv("PONTIS_LAUNCH_ENVIRONMENT");
+        if (c.gdk_gl_by_hand)
+            setenv("GDK_GL", c.gdk_gl_by_hand, 1);
+        else
+            unsetenv("GDK_GL");
+        setenv("PONTIS_COMPOSITING", c.setting, 1);
+        CompositingSwitch::apply();
+        auto value = [](char const* name) { char const* v = std::getenv(name); return v ? std::optional<std::string>(v) : std::nullopt; };
+        auto wanted = [](char const* v) { return v ? std::optional<std::string>(v) : std::nullopt; };
+        EXPECT_EQ(value("GDK_GL"), wanted(c.gdk_gl)) << c.what;
+        EXPECT_EQ(value("WEBKIT_DISABLE_DMABUF_RENDERER"), wanted(c.dmabuf)) << c.what;
+    }
+    unsetenv("PONTIS_COMPOSITING");
+    unsetenv("GDK_GL");
+}

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace pontis::linux_platform {
 
@@ -54,6 +55,17 @@ bool CompositingSwitch::apply()
         platform::LaunchEnvironment::change(EngineVariable, std::nullopt);
     else if (!choice.composite && !machine.engine_told)
         platform::LaunchEnvironment::change(EngineVariable, "1");
+    if (!choice.composite) {
+        // Painted pages reach the window as images: the host has no use for
+        // OpenGL. Without these, GTK's display start loads and starts the
+        // software rasteriser to look for GL visuals, and the engine sets up
+        // EGL for a buffer-sharing renderer it will not use. A web process
+        // still starts GL for a page's WebGL. Variables set by hand win.
+        for (auto [name, value] : { std::pair { "GDK_GL", "disable" }, std::pair { "WEBKIT_DISABLE_DMABUF_RENDERER", "1" } }) {
+            if (!std::getenv(name))
+                platform::LaunchEnvironment::change(name, value);
+        }
+    }
     return choice.composite;
 }
 

@@ -33,10 +33,11 @@ public:
     static bool has_render_node(std::string const& directory = "/dev/dri");
 
     // Reads the machine, decides and, when pages are painted without
-    // compositing, tells the engine through its own environment variable
-    // (programs the shell starts inherit it). Runs before the toolkit starts
-    // and before any other thread; logs an unknown setting. Answers whether
-    // pages composite.
+    // compositing, tells the engine through its own environment variable,
+    // and GTK and the engine's host side that they need no OpenGL (programs
+    // the shell starts for the user get these put back). Runs before the
+    // toolkit starts and before any other thread; logs an unknown setting.
+    // Answers whether pages composite.
     static bool apply();
 };
 

@@ -24,6 +24,10 @@ check_run() {
     sleep 1
     threads="$(rasteriser_threads "$web")"
     say "$said: $threads rasteriser threads in the web process"
+    # Painted pages reach the window as images: the host starts no GL of GTK's.
+    if [ "$threads_wanted" = none ] && grep -q 'libGLX_mesa' "/proc/$host_pid/maps" 2>/dev/null; then
+        fail "the host loaded the GL driver although pages are painted ($said)"
+    fi
     case "$threads_wanted" in
         none) [ "$threads" -eq 0 ] || fail "the web process renders on $threads rasteriser threads ($said)" ;;
         some) [ "$threads" -gt 0 ] || fail "no rasteriser thread although the page composites in software ($said)" ;;
@@ -36,6 +40,21 @@ check_run() {
     case "$pixel" in
         *'#FF0000'* | *'(65535,0,0)'* | *'(255,0,0)'*) ;;
         *) fail "the page's block is not on the screen ($said): $pixel" ;;
+    esac
+    # The WebGL canvas under the block, drawn at a key press: read back by
+    # the page, and on the screen.
+    local tries
+    for tries in 1 2 3; do
+        xdotool windowfocus --sync "$wid" key --clearmodifiers space 2>/dev/null
+        wait_until 5 eval 'tail -n +$start "$host_log" | grep -q "E2E compositing-webgl"' && break
+    done
+    tail -n +$start "$host_log" | grep -q "E2E compositing-webgl PASS" ||
+        fail "WebGL ($said): $(tail -n +$start "$host_log" | grep -o 'E2E compositing-webgl.*' | head -n 1)"
+    sleep 0.3
+    pixel="$(import -window "$wid" -crop 1x1+50+350 txt:- 2>/dev/null | tail -n 1)"
+    case "$pixel" in
+        *'#00FF00'* | *'(0,65535,0)'* | *'(0,255,0)'*) ;;
+        *) fail "the WebGL canvas is not on the screen ($said): $pixel" ;;
     esac
     stop_host
 }

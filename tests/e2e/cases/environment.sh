@@ -17,7 +17,7 @@ run_case() {
     # As a user's session would have them: no accessibility refusal, a
     # Wayland display name (the shell then asks GTK for X11), compositing
     # not told.
-    unset NO_AT_BRIDGE GDK_BACKEND WEBKIT_DISABLE_COMPOSITING_MODE WEBKIT_A11Y_BUS_ADDRESS PONTIS_LOG
+    unset NO_AT_BRIDGE GDK_BACKEND WEBKIT_DISABLE_COMPOSITING_MODE WEBKIT_A11Y_BUS_ADDRESS PONTIS_LOG GDK_GL WEBKIT_DISABLE_DMABUF_RENDERER
     export WAYLAND_DISPLAY=pontis-e2e-no-such-display
     # The handler of the probe's links writes what it got.
     local handler="$work/handler.sh"
@@ -42,6 +42,8 @@ run_case() {
         [WEBKIT_DISABLE_COMPOSITING_MODE]="WEBKIT_DISABLE_COMPOSITING_MODE=1"
         [PONTIS_LOG]="PONTIS_LOG=debug"
         [WEBKIT_A11Y_BUS_ADDRESS]="WEBKIT_A11Y_BUS_ADDRESS="
+        [GDK_GL]="GDK_GL=disable"
+        [WEBKIT_DISABLE_DMABUF_RENDERER]="WEBKIT_DISABLE_DMABUF_RENDERER=1"
     )
     local name
     for name in "${!shell_has[@]}"; do
