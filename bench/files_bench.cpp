@@ -106,7 +106,7 @@ double capture_with_process(std::string const& file, std::size_t& captured)
         if (!process->launch(error))
             std::printf("  launch failed: %s\n", error.c_str());
         process->wait_until_exit();
-        captured = process->take_captured_output().size();
+        captured = process->captured_output()->take_all().size();
     });
 }
 

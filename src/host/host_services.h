@@ -265,18 +265,16 @@ bool pontis::host::HostServices::ServiceOf<I>::copy(ClientSession& session, Stat
         Value result = answer(session, target, read.op, read.request, error);
         // What has no answer now (no main window yet) goes to the main loop.
         std::optional<Value> now = error.empty() ? std::optional<Value>(std::move(result)) : std::nullopt;
+        kept = kept && now.has_value();
         // A write answered ahead may have left the copy other than `last`.
         std::uint64_t anticipations = into.anticipations();
-        if (read.copied && now == read.last && anticipations == read.anticipations) {
-            kept = kept && now.has_value();
+        if (read.copied && now == read.last && anticipations == read.anticipations)
             continue;
-        }
         if (!into.set(read.key, now ? std::optional<Value>(Dictionary { { "result", *now } }) : std::nullopt))
             continue;
         read.copied = true;
         read.last = now;
         read.anticipations = anticipations;
-        kept = kept && now.has_value();
     }
     return kept;
 }

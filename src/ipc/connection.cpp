@@ -2,7 +2,6 @@
 
 #include "ipc/brief_spin.h"
 
-
 #include <cerrno>
 #include <chrono>
 #include <poll.h>

@@ -44,9 +44,6 @@ public:
     // After the end: the exit status, or for a program ended by a signal
     // the signal's number.
     virtual int termination_status() const = 0;
-    // After the end: everything the program wrote to a captured output
-    // and no reader took, in one buffer.
-    virtual ByteBuffer take_captured_output() = 0;
     // The captured output's chunks as they come (closed once the program
     // has ended and its output is read); null when nothing is captured.
     virtual std::shared_ptr<OutputChunks> captured_output() const = 0;

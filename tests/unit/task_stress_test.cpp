@@ -132,7 +132,7 @@ TEST(ProcessFollowing, AnOutputFarLargerThanThePipeIsCapturedInOneBufferBesideEn
     ASSERT_TRUE(big->set_captures_output(true));
     ASSERT_TRUE(big->launch(error)) << error;
     big->wait_until_exit();
-    ByteBuffer output = big->take_captured_output();
+    ByteBuffer output = big->captured_output()->take_all();
     EXPECT_EQ(big->termination_status(), 0);
     EXPECT_EQ(output.size(), 268435456u);
     // Never more room than twice the output.

@@ -49,9 +49,8 @@ GdkRectangle ScreenSpace::to_root(platform::Rect const& page)
         static_cast<int>(std::lround(page.width)), static_cast<int>(std::lround(page.height)) };
 }
 
-platform::Point ScreenSpace::point_to_page(int root_x, int root_y)
+platform::Point ScreenSpace::point_to_page(int root_x, int root_y, GdkRectangle const& primary)
 {
-    auto primary = primary_geometry();
     return { static_cast<double>(root_x - primary.x), static_cast<double>(primary.y + primary.height - root_y) };
 }
 
@@ -244,9 +243,7 @@ platform::Point GtkScreen::mouse_location() const
     if (!position)
         return {};
     auto geometry = ScreenWatch::shared().geometry();
-    int x = position->first / geometry.scale;
-    int y = position->second / geometry.scale;
-    return { static_cast<double>(x - geometry.primary.x), static_cast<double>(geometry.primary.y + geometry.primary.height - y) };
+    return ScreenSpace::point_to_page(position->first / geometry.scale, position->second / geometry.scale, geometry.primary);
 }
 
 }

@@ -17,7 +17,8 @@ struct ScreenSpace {
     // A rectangle of root coordinates (top-left origin) in page coordinates.
     static platform::Rect to_page(GdkRectangle const& root);
     static GdkRectangle to_root(platform::Rect const& page);
-    static platform::Point point_to_page(int root_x, int root_y);
+    // A point of root coordinates, against the given primary monitor's geometry.
+    static platform::Point point_to_page(int root_x, int root_y, GdkRectangle const& primary);
     // Every monitor's rectangle in page coordinates.
     static std::vector<platform::Rect> monitors();
 };

@@ -76,7 +76,6 @@ public:
     void wait_until_exit() override;
     void terminate() override;
     int termination_status() const override { return m_status; }
-    ByteBuffer take_captured_output() override { return m_capture ? m_captured->take_all() : ByteBuffer(); }
     std::shared_ptr<OutputChunks> captured_output() const override { return m_capture ? m_captured : nullptr; }
 
     int end_descriptor() const override { return m_pidfd; }
