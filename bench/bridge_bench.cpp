@@ -5,8 +5,8 @@
 #include "bridge/convert.h"
 #include "bridge/export_table.h"
 #include "bridge/js_string.h"
-#include "commands/command.h"
-#include "commands/event.h"
+#include "commands/page/command.h"
+#include "commands/page/event.h"
 #include "platform/fake/fake_web_view.h"
 
 #include <algorithm>

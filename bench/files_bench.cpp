@@ -7,10 +7,10 @@
 //   Task output figure, of 1 GiB or the MiB given next)
 
 #include "bridge/convert.h"
-#include "commands/file.h"
-#include "commands/file_hash.h"
+#include "commands/storage/file.h"
+#include "commands/storage/file_hash.h"
 #include "foundation/utf.h"
-#include "commands/task.h"
+#include "commands/system/task.h"
 #include "platform/fake/capture_log.h"
 #include "platform/fake/fake_main_queue.h"
 #include "platform/fake/fake_web_view.h"

@@ -5,12 +5,20 @@
 #   foundation <- bridge, ipc <- platform (the interface) <- commands <- shell
 #   <- remote, host, extension
 #
+# Inside commands: page/ (the base class, what a command sees of its window
+# controller, the page's arguments and events) under the areas of script
+# classes, each of which sees only itself and page/; the table of configurable
+# classes at the top sees them all. Outside, "commands" stands for all of it.
+#
 # The backends (platform/fake, linux, gtk) sit under the interface: they see
 # it and foundation, and only the two programs (host, extension) pick them.
 # The reference generator reads the commands' export tables.
 # The fake backend also drives a page through the bridge, as the engine does.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+commands_areas="commands/app commands/window commands/menus commands/storage commands/system"
+commands_all="commands commands/page $commands_areas"
 
 declare -A allowed=(
   [foundation]="foundation"
@@ -20,15 +28,18 @@ declare -A allowed=(
   [platform/fake]="foundation bridge platform platform/fake"
   [platform/linux]="foundation platform platform/linux"
   [platform/gtk]="foundation platform platform/gtk"
-  [commands]="foundation bridge platform commands"
-  [shell]="foundation bridge platform commands shell"
+  [commands/page]="foundation bridge platform commands/page"
+  [commands]="foundation bridge platform $commands_all"
+  [shell]="foundation bridge platform $commands_all shell"
   # The build-time writer of the page reference, over the commands' tables.
-  [reference]="foundation bridge platform commands reference"
+  [reference]="foundation bridge platform $commands_all reference"
   [remote]="foundation ipc platform remote"
-  [host]="foundation ipc platform platform/gtk platform/linux commands shell remote host"
-  [extension]="foundation bridge ipc platform platform/gtk platform/linux commands shell remote extension"
-  [reference]="foundation bridge platform commands reference"
+  [host]="foundation ipc platform platform/gtk platform/linux $commands_all shell remote host"
+  [extension]="foundation bridge ipc platform platform/gtk platform/linux $commands_all shell remote extension"
 )
+for area in $commands_areas; do
+  allowed[$area]="foundation bridge platform commands/page $area"
+done
 
 violations=0
 cd "$root/src"

@@ -17,8 +17,8 @@ done
 # Names of events given as literals to the dispatching calls.
 dispatched="$(grep -rhoE 'trigger(Dom)?Event(WithArgs)?\("[^"]+"' "$root/src" | sed -E 's/.*\("//; s/"$//' | sort -u)"
 for event in $dispatched; do
-    if ! grep -q "{ \"$event\"," "$root/src/commands/page_events.cpp"; then
-        echo "the event \"$event\" is dispatched but not in src/commands/page_events.cpp" >&2
+    if ! grep -q "{ \"$event\"," "$root/src/commands/page/page_events.cpp"; then
+        echo "the event \"$event\" is dispatched but not in src/commands/page/page_events.cpp" >&2
         status=1
     fi
 done

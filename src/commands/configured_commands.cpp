@@ -1,16 +1,16 @@
 #include "commands/configured_commands.h"
 
-#include "commands/clipboard.h"
-#include "commands/command.h"
-#include "commands/dialog.h"
-#include "commands/dock.h"
-#include "commands/fonts.h"
-#include "commands/notify.h"
-#include "commands/sound.h"
-#include "commands/status_item.h"
-#include "commands/defaults.h"
-#include "commands/file.h"
-#include "commands/task.h"
+#include "commands/system/clipboard.h"
+#include "commands/page/command.h"
+#include "commands/system/dialog.h"
+#include "commands/app/dock.h"
+#include "commands/system/fonts.h"
+#include "commands/app/notify.h"
+#include "commands/system/sound.h"
+#include "commands/menus/status_item.h"
+#include "commands/storage/defaults.h"
+#include "commands/storage/file.h"
+#include "commands/system/task.h"
 
 // One include and one table line per configurable command class.
 

@@ -15,7 +15,7 @@
 #include "remote/remote_printing.h"
 #include "remote/remote_window.h"
 #include "remote/remote_windows.h"
-#include "commands/app.h"
+#include "commands/app/app.h"
 #include "shell/namespace_installer.h"
 #include "shell/web_view_delegate.h"
 #include "shell/window_controller.h"

@@ -1,6 +1,6 @@
 #include "host/deb_packager.h"
 
-#include "commands/file_hash.h"
+#include "commands/storage/file_hash.h"
 
 #include "host/app_icon.h"
 #include "host/desktop_entry.h"

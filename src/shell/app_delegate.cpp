@@ -1,7 +1,7 @@
 #include "shell/app_delegate.h"
 
-#include "commands/page_call.h"
-#include "commands/window.h"
+#include "commands/page/page_call.h"
+#include "commands/window/window.h"
 #include "foundation/js_literal.h"
 #include "foundation/json.h"
 #include "foundation/log.h"

@@ -1,7 +1,7 @@
 #include "shell/web_view_delegate.h"
 
-#include "commands/app.h"
-#include "commands/event.h"
+#include "commands/app/app.h"
+#include "commands/page/event.h"
 #include "foundation/json.h"
 #include "foundation/log.h"
 #include "foundation/url.h"

@@ -1,8 +1,8 @@
 #include "shell/window_controller.h"
 
-#include "commands/command.h"
+#include "commands/page/command.h"
 #include "commands/configured_commands.h"
-#include "commands/page_call.h"
+#include "commands/page/page_call.h"
 #include "foundation/json.h"
 #include "foundation/log.h"
 #include "foundation/url.h"

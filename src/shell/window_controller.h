@@ -6,7 +6,7 @@
 // table.
 
 #include "foundation/value.h"
-#include "commands/page_controller.h"
+#include "commands/page/page_controller.h"
 #include "platform/web_view.h"
 
 #include <JavaScriptCore/JavaScript.h>

@@ -7,7 +7,7 @@
 #include "bridge/context_data.h"
 #include "bridge/convert.h"
 #include "bridge/export_table.h"
-#include "commands/command.h"
+#include "commands/page/command.h"
 #include "platform/fake/fake_page.h"
 #include "support/fake_environment.h"
 

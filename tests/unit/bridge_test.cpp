@@ -10,7 +10,7 @@
 #include "bridge/convert.h"
 #include "bridge/export_table.h"
 #include "bridge/js_string.h"
-#include "commands/command.h"
+#include "commands/page/command.h"
 #include "platform/fake/fake_page.h"
 #include "support/fake_environment.h"
 

@@ -1,7 +1,7 @@
 // The clipboard through the real engine on the in-memory pasteboard.
 
 #include "bridge/convert.h"
-#include "commands/clipboard.h"
+#include "commands/system/clipboard.h"
 #include "platform/fake/fake_pasteboard.h"
 #include "platform/fake/fake_web_view.h"
 #include "platform/services.h"

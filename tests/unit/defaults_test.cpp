@@ -4,7 +4,7 @@
 
 #include "bridge/context_data.h"
 #include "bridge/convert.h"
-#include "commands/defaults.h"
+#include "commands/storage/defaults.h"
 #include "platform/fake/fake_web_view.h"
 #include "platform/linux/sqlite_preferences_store.h"
 #include "platform/services.h"

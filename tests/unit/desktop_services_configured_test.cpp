@@ -1,6 +1,6 @@
 // The desktop-service commands can be named in a bundle's configuration.
 
-#include "commands/command.h"
+#include "commands/page/command.h"
 #include "commands/configured_commands.h"
 #include "platform/fake/fake_web_view.h"
 #include "shell/window_controller.h"

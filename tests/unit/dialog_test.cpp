@@ -2,7 +2,7 @@
 // settings, and the page hears back only when the user confirms.
 
 #include "bridge/convert.h"
-#include "commands/dialog.h"
+#include "commands/system/dialog.h"
 #include "platform/fake/fake_panels.h"
 #include "platform/fake/fake_window.h"
 #include "platform/fake/fake_web_view.h"

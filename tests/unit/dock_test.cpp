@@ -3,7 +3,7 @@
 
 #include "bridge/convert.h"
 #include "commands/configured_commands.h"
-#include "commands/dock.h"
+#include "commands/app/dock.h"
 #include "platform/fake/fake_dock_tile.h"
 #include "platform/fake/fake_page.h"
 #include "platform/services.h"

@@ -1,4 +1,4 @@
-#include "commands/event.h"
+#include "commands/page/event.h"
 #include "platform/fake/fake_web_view.h"
 #include "support/fake_environment.h"
 

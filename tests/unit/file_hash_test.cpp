@@ -1,7 +1,7 @@
 // Digests of real files: known values for empty input and for a file that
 // ends exactly on a read boundary, and nothing for what is not a file.
 
-#include "commands/file_hash.h"
+#include "commands/storage/file_hash.h"
 #include "support/fake_environment.h"
 
 #include <fcntl.h>

@@ -2,7 +2,7 @@
 
 #include "bridge/context_data.h"
 #include "bridge/convert.h"
-#include "commands/file.h"
+#include "commands/storage/file.h"
 #include "platform/fake/fake_pasteboard.h"
 #include "platform/fake/fake_web_view.h"
 #include "platform/linux/xdg_paths.h"

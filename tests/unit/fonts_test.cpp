@@ -3,7 +3,7 @@
 // packages.
 
 #include "bridge/convert.h"
-#include "commands/fonts.h"
+#include "commands/system/fonts.h"
 #include "platform/fake/fake_web_view.h"
 #include "platform/linux/fontconfig_font_manager.h"
 #include "platform/services.h"

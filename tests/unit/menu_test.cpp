@@ -4,8 +4,8 @@
 
 #include "bridge/convert.h"
 #include "bridge/export_table.h"
-#include "commands/menu.h"
-#include "commands/menu_item.h"
+#include "commands/menus/menu.h"
+#include "commands/menus/menu_item.h"
 #include "platform/fake/fake_menus.h"
 #include "platform/fake/fake_page.h"
 #include "platform/services.h"

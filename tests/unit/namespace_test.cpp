@@ -3,7 +3,7 @@
 
 #include "shell_fixture.h"
 
-#include "commands/app.h"
+#include "commands/app/app.h"
 #include "shell/web_view_delegate.h"
 
 using namespace pontis;

@@ -2,9 +2,9 @@
 // object's members with its record list, and the Notify command.
 
 #include "bridge/convert.h"
-#include "commands/notification_records.h"
-#include "commands/notify.h"
-#include "commands/option_text.h"
+#include "commands/app/notification_records.h"
+#include "commands/app/notify.h"
+#include "commands/page/option_text.h"
 #include "platform/fake/fake_panels.h"
 #include "platform/fake/fake_window.h"
 #include "platform/fake/fake_user_notifications.h"

@@ -1,7 +1,7 @@
 // The shell's calls into the page's own script: silent where the page lacks
 // them, exactly the written call where it has them.
 
-#include "commands/page_call.h"
+#include "commands/page/page_call.h"
 
 #include <JavaScriptCore/JavaScript.h>
 #include <gtest/gtest.h>

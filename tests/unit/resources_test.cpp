@@ -1,4 +1,4 @@
-#include "commands/resources.h"
+#include "commands/page/resources.h"
 #include "support/fake_environment.h"
 
 using namespace pontis;

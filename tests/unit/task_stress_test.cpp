@@ -4,8 +4,8 @@
 // worker would stop everything after it.
 
 #include "bridge/convert.h"
-#include "commands/file.h"
-#include "commands/task.h"
+#include "commands/storage/file.h"
+#include "commands/system/task.h"
 #include "platform/linux/posix_process.h"
 #include "platform/services.h"
 #include "shell/window_controller.h"

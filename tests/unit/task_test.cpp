@@ -1,7 +1,7 @@
 // Pontis.Task with real child processes, driven by page script.
 
 #include "bridge/convert.h"
-#include "commands/task.h"
+#include "commands/system/task.h"
 #include "platform/launch_environment.h"
 #include "platform/fake/fake_web_view.h"
 #include "platform/linux/posix_process.h"

@@ -1,0 +1,105 @@
+// The Window command's sidebar and printing.
+
+#include "commands/page/page_numbers.h"
+#include "commands/page/page_call.h"
+#include "commands/window/window.h"
+#include "platform/printing.h"
+#include "platform/services.h"
+#include "platform/view.h"
+#include "platform/web_view.h"
+#include "commands/page/page_controller.h"
+
+namespace pontis::commands {
+
+namespace {
+
+// The printed page is a column this wide, centred in the window.
+constexpr double PrintColumnWidth = 565;
+// The sidebar shows only on windows wider than this.
+constexpr double SidebarMinimumWindowWidth = 900;
+
+}
+
+void Window::hideSidebar()
+{
+    if (!m_window_controller)
+        return;
+    m_window_controller->setTranslucentSidebar(false);
+    if (auto sidebar = m_window_controller->sidebarView())
+        sidebar->set_hidden(true);
+}
+
+void Window::showSidebar()
+{
+    if (!m_window_controller)
+        return;
+    auto w = window();
+    m_window_controller->setTranslucentSidebar(true);
+    auto sidebar = m_window_controller->sidebarView();
+    if (w && sidebar && w->frame().width > SidebarMinimumWindowWidth)
+        sidebar->set_hidden(false);
+}
+
+void Window::setSidebarWidth(Value width)
+{
+    auto sidebar = m_window_controller ? m_window_controller->sidebarView() : nullptr;
+    if (!sidebar)
+        return;
+    auto frame = sidebar->frame();
+    frame.width = integer_value(width);
+    sidebar->set_frame(frame);
+}
+
+void Window::setSidebarColor(Text name)
+{
+    auto sidebar = m_window_controller ? m_window_controller->sidebarView() : nullptr;
+    if (!sidebar || !name.has_value())
+        return;
+    if (*name == "day")
+        sidebar->set_material(platform::VisualEffectView::Material::Light);
+    else if (*name == "night")
+        sidebar->set_material(platform::VisualEffectView::Material::Dark);
+}
+
+void Window::print()
+{
+    auto* printing = platform::get<platform::Printing>();
+    auto w = window();
+    auto view = m_window_controller ? m_window_controller->webView() : nullptr;
+    // One sheet at a time; without a print service nothing is narrowed.
+    if (!printing || !w || !view || m_printing)
+        return;
+    m_printing = true;
+    // White behind the page while it is laid out for paper.
+    w->set_background(platform::WindowBackground::White);
+    // A centred column.
+    double width = w->frame().width;
+    auto frame = view->frame();
+    frame.x = (width - PrintColumnWidth) * 0.5;
+    frame.width = PrintColumnWidth;
+    view->set_frame(frame);
+    // The shared print settings, as a sheet on the window.
+    std::weak_ptr<Window*> alive = m_alive;
+    printing->run_print_sheet(view, w, [alive](bool) {
+        if (auto self = alive.lock())
+            (*self)->printDidRun();
+    });
+}
+
+void Window::printDidRun()
+{
+    m_printing = false;
+    auto w = window();
+    auto view = m_window_controller ? m_window_controller->webView() : nullptr;
+    if (!w || !view)
+        return;
+    // The page takes the whole window again.
+    auto frame = view->frame();
+    frame.x = 0;
+    frame.width = w->frame().width;
+    view->set_frame(frame);
+    w->set_background(platform::WindowBackground::Clear);
+    view->evaluate_script(call_if_defined("app.ui.toggleTransclusentSidebar", "app.ui.toggleTransclusentSidebar()"));
+}
+
+}
