@@ -93,7 +93,7 @@ int main()
     constexpr int events = 20'000;
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < events; ++i)
-        commands::Event::triggerEvent("resize", Dictionary { { "width", 1 }, { "height", 2 }, { "fullscreen", false } }, "window",
+        commands::Event::trigger_event("resize", Dictionary { { "width", 1 }, { "height", 2 }, { "fullscreen", false } }, "window",
             std::static_pointer_cast<platform::WebView>(std::shared_ptr<fake::FakeWebView>(&view, [](auto*) { })));
     double event_us = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / events * 1e6;
     bool all_received = page.eval("received").number().value_or(0) == events;

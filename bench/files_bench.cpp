@@ -121,7 +121,7 @@ double capture_with_task(std::string const& file, double& length)
     install_log_sink(std::make_shared<fake::CaptureLog>());
     auto view = std::make_shared<fake::FakeWebView>();
     auto controller = std::make_shared<shell::WindowController>();
-    controller->setWebView(view);
+    controller->set_web_view(view);
     auto task = std::make_shared<commands::Task>(controller);
     auto& page = view->main_frame();
     page.set_global("Task", bridge::wrap_object(page.context(), task));
@@ -159,7 +159,7 @@ void bench_file_read(fs::path const& folder)
     install_log_sink(std::make_shared<fake::CaptureLog>());
     auto view = std::make_shared<fake::FakeWebView>();
     auto controller = std::make_shared<shell::WindowController>();
-    controller->setWebView(view);
+    controller->set_web_view(view);
     auto file = std::make_shared<commands::File>(controller);
     auto& page = view->main_frame();
     page.set_global("File", bridge::wrap_object(page.context(), file));
@@ -199,7 +199,7 @@ void bench_task_output(std::size_t bytes)
     install_log_sink(std::make_shared<fake::CaptureLog>());
     auto view = std::make_shared<fake::FakeWebView>();
     auto controller = std::make_shared<shell::WindowController>();
-    controller->setWebView(view);
+    controller->set_web_view(view);
     auto task = std::make_shared<commands::Task>(controller);
     auto& page = view->main_frame();
     page.set_global("Task", bridge::wrap_object(page.context(), task));
@@ -247,9 +247,9 @@ int main(int argc, char** argv)
     // Warm the page cache so every contender reads from memory.
     run_shell("cat '" + file.string() + "' > /dev/null");
 
-    bench_digest("MD5 (FileHash, 4096-byte reads)", "md5", &commands::FileHash::md5HashOfFileAtPath, file);
-    bench_digest("SHA-512 (FileHash, 4096-byte reads)", "sha512", &commands::FileHash::sha512HashOfFileAtPath, file);
-    bench_digest("SHA-1 (FileHash, 4096-byte reads)", "sha1", &commands::FileHash::sha1HashOfFileAtPath, file);
+    bench_digest("MD5 (FileHash, 4096-byte reads)", "md5", &commands::FileHash::md5_hash_of_file_at_path, file);
+    bench_digest("SHA-512 (FileHash, 4096-byte reads)", "sha512", &commands::FileHash::sha512_hash_of_file_at_path, file);
+    bench_digest("SHA-1 (FileHash, 4096-byte reads)", "sha1", &commands::FileHash::sha1_hash_of_file_at_path, file);
 
     std::string const head = "head -c " + std::to_string(capture_size) + " '" + file.string() + "'";
     double const cat = seconds([&] { run_shell(head + " | cat > /dev/null"); });

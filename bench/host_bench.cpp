@@ -60,8 +60,8 @@ int main()
     auto window = std::make_shared<fake::FakeWindow>(nullptr, platform::Rect { 0, 0, 800, 600 }, platform::StyleMaskTitled);
     shell::AppDelegate delegate;
     auto controller = std::make_shared<shell::WindowController>();
-    controller->setWindow(window);
-    delegate.setWindowController(controller);
+    controller->set_window(window);
+    delegate.set_window_controller(controller);
 
     std::string error;
     auto server = ipc::Server::listen(&error);

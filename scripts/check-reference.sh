@@ -15,7 +15,7 @@ for pair in "pontis.d.ts:types/pontis.d.ts" "API.md:docs/API.md"; do
     fi
 done
 # Names of events given as literals to the dispatching calls.
-dispatched="$(grep -rhoE 'trigger(Dom)?Event(WithArgs)?\("[^"]+"' "$root/src" | sed -E 's/.*\("//; s/"$//' | sort -u)"
+dispatched="$(grep -rhoE 'trigger_(dom_)?event(_with_args)?\("[^"]+"' "$root/src" | sed -E 's/.*\("//; s/"$//' | sort -u)"
 for event in $dispatched; do
     if ! grep -q "{ \"$event\"," "$root/src/commands/page/page_events.cpp"; then
         echo "the event \"$event\" is dispatched but not in src/commands/page/page_events.cpp" >&2

@@ -82,16 +82,16 @@ PageState& page_state(Extension& extension, WebKitWebPage* page)
             host.emplace(extension.services.link);
         state.view = std::make_shared<PageWebView>(page, std::move(host));
         char const* uri = webkit_web_page_get_uri(page);
-        state.controller = shell::WindowController::forScripts(extension.services.main_window, state.view, uri ? uri : "");
+        state.controller = shell::WindowController::for_scripts(extension.services.main_window, state.view, uri ? uri : "");
         if (extension.services.main_window) {
-            state.controller->setSidebarView(extension.services.main_window->sidebar());
+            state.controller->set_sidebar_view(extension.services.main_window->sidebar());
             // The host's resize handler shows the sidebar by this flag.
-            state.controller->setTranslucentSidebarObserver(
+            state.controller->set_translucent_sidebar_observer(
                 [session = remote::RemoteSession(extension.services.link)](bool on) mutable { session.set_translucent_sidebar(on); });
         }
         auto main_menu = extension.services.menus ? extension.services.menus->main_menu() : nullptr;
         state.installer = std::make_unique<shell::NamespaceInstaller>(main_menu);
-        state.installer->setWindowController(state.controller);
+        state.installer->set_window_controller(state.controller);
     }
     return it->second;
 }
@@ -106,7 +106,7 @@ JSValueRef on_inner_frame_load(JSContextRef context, JSObjectRef, JSObjectRef, s
     WebKitWebPage* page = it == extension.inner_frame_pages.end() ? nullptr : webkit_web_extension_get_page(extension.web_extension, it->second);
     if (page) {
         auto view = std::make_shared<PageWebView>(page, std::nullopt);
-        shell::WebViewDelegate::announceFrameLoad(view, view);
+        shell::WebViewDelegate::announce_frame_load(view, view);
     }
     return JSValueMakeUndefined(context);
 }
@@ -186,7 +186,7 @@ void hand_dropped_files(Extension& extension, Value const& files)
     }
     for (auto& [id, state] : extension.pages) {
         if (auto app = state.installer->app())
-            app->addFiles(paths);
+            app->add_files(paths);
     }
 }
 

@@ -34,8 +34,8 @@ void ClientSession::release_status_item(std::int64_t id)
 
 bool ClientSession::has_sidebar() const
 {
-    auto controller = m_services.delegate().windowController();
-    return controller && controller->sidebarView();
+    auto controller = m_services.delegate().window_controller();
+    return controller && controller->sidebar_view();
 }
 
 std::shared_ptr<platform::WebView> ClientSession::web_view_of_page(std::uint64_t page)
@@ -45,8 +45,8 @@ std::shared_ptr<platform::WebView> ClientSession::web_view_of_page(std::uint64_t
 
 void ClientSession::set_translucent_sidebar(bool on)
 {
-    if (auto controller = m_services.delegate().windowController())
-        controller->setTranslucentSidebar(on);
+    if (auto controller = m_services.delegate().window_controller())
+        controller->set_translucent_sidebar(on);
 }
 
 }

@@ -236,7 +236,7 @@ DebPackage build_deb(linux_platform::DirectoryBundle const& bundle, std::string 
     for (auto const& binary : { shell.string(), extension_target.string() })
         libraries.merge(linked_libraries(binary));
     // Opened at first use, so no binary names them.
-    for (auto* library : { &commands::FileHash::digestLibrary(), &linux_platform::LibnotifyCenter::library() }) {
+    for (auto* library : { &commands::FileHash::digest_library(), &linux_platform::LibnotifyCenter::library() }) {
         if (auto file = library->file())
             libraries.insert(*file);
     }

@@ -14,7 +14,7 @@ namespace {
 WebKitWebView* main_view(std::weak_ptr<shell::WindowController> const& weak)
 {
     auto controller = weak.lock();
-    auto view = controller ? std::dynamic_pointer_cast<gtk::GtkShellWebView>(controller->webView()) : nullptr;
+    auto view = controller ? std::dynamic_pointer_cast<gtk::GtkShellWebView>(controller->web_view()) : nullptr;
     return view ? view->widget() : nullptr;
 }
 

@@ -121,7 +121,7 @@ void HostApp::on_activate(GApplication*, gpointer data)
     auto* self = static_cast<HostApp*>(data);
     // A start without links: the platform's reopen.
     if (self->m_delegate && self->m_started)
-        self->m_delegate->applicationShouldHandleReopen(false);
+        self->m_delegate->should_handle_reopen(false);
     self->m_started = true;
 }
 
@@ -188,7 +188,7 @@ void HostApp::start_up()
                 m_shell_application->open_link(link);
             // A start without links is the platform's reopen.
             if (links.empty() && m_delegate)
-                m_delegate->applicationShouldHandleReopen(false);
+                m_delegate->should_handle_reopen(false);
         });
     }
     platform::install<platform::Windows>(std::make_shared<gtk::GtkWindows>(m_web_context, std::move(m_warm_process)));
@@ -213,8 +213,8 @@ void HostApp::start_up()
     // The application lives while the shell runs, windows or not.
     g_application_hold(G_APPLICATION(m_application));
     m_delegate = std::make_unique<shell::AppDelegate>();
-    m_delegate->applicationWillFinishLaunching();
-    m_delegate->applicationDidFinishLaunching();
+    m_delegate->will_finish_launching();
+    m_delegate->did_finish_launching();
     m_remote = std::make_unique<host::HostServices>(m_server->server(), *m_delegate);
     // Dropped files belong to the App command, which lives next to the page.
     gtk::GtkShellWebView::set_drop_observer([server = &m_server->server()](std::vector<std::string> const& files) {
@@ -224,14 +224,14 @@ void HostApp::start_up()
         server->broadcast(ipc::MessageName::ServiceNotice, Dictionary { { "service", "drop" }, { "files", std::move(names) } });
     });
     if (m_options.inspector) {
-        if (auto controller = m_delegate->windowController(); controller && controller->webView()) {
-            auto preferences = controller->webPreferences();
+        if (auto controller = m_delegate->window_controller(); controller && controller->web_view()) {
+            auto preferences = controller->web_preferences();
             preferences.developer_extras_enabled = true;
-            controller->webView()->set_preferences(preferences);
+            controller->web_view()->set_preferences(preferences);
         }
     }
     if (m_options.watch || m_options.inspector)
-        m_dev_loop = std::make_unique<DevLoop>(m_delegate->windowController(), m_bundle->resource_path(), m_options.watch, m_options.inspector);
+        m_dev_loop = std::make_unique<DevLoop>(m_delegate->window_controller(), m_bundle->resource_path(), m_options.watch, m_options.inspector);
 }
 
 }

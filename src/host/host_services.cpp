@@ -12,7 +12,7 @@ namespace {
 
 std::shared_ptr<platform::Window> main_window_of(shell::AppDelegate& delegate)
 {
-    auto controller = delegate.windowController();
+    auto controller = delegate.window_controller();
     return controller ? controller->window() : nullptr;
 }
 
@@ -23,8 +23,8 @@ HostServices::HostServices(ipc::Server& server, shell::AppDelegate& delegate)
     , m_delegate(delegate)
     , m_objects([&delegate] { return main_window_of(delegate); },
           [&delegate]() -> std::shared_ptr<platform::WebView> {
-              auto controller = delegate.windowController();
-              return controller ? controller->webView() : nullptr;
+              auto controller = delegate.window_controller();
+              return controller ? controller->web_view() : nullptr;
           })
 {
     serve_windows(*this);

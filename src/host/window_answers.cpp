@@ -27,7 +27,7 @@ public:
             return std::nullopt;
         auto& objects = m_session.services().objects();
         auto answers = std::make_shared<shell::WebViewDelegate>(nullptr);
-        answers->setWebView(loaded->web_view);
+        answers->set_web_view(loaded->web_view);
         loaded->web_view->set_client(answers);
         auto id = objects.add_window({ m_session.client(), loaded->window, loaded->web_view, 0, answers });
         auto& server = m_session.services().server();
@@ -52,8 +52,8 @@ private:
 
 platform::VisualEffectView* sidebar(ClientSession& session)
 {
-    auto controller = session.services().delegate().windowController();
-    return controller ? controller->sidebarView().get() : nullptr;
+    auto controller = session.services().delegate().window_controller();
+    return controller ? controller->sidebar_view().get() : nullptr;
 }
 
 }

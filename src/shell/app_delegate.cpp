@@ -31,7 +31,7 @@ public:
     explicit NotificationAnswer(AppDelegate const& owner) : m_owner(owner) { }
     bool should_present_notification(platform::UserNotification const&) override
     {
-        return m_owner.userNotificationCenterShouldPresentNotification();
+        return m_owner.should_present_notification();
     }
 
 private:
@@ -44,34 +44,34 @@ AppDelegate::AppDelegate() : m_notification_answer(std::make_shared<Notification
 
 AppDelegate::~AppDelegate() = default;
 
-void AppDelegate::applicationDidFinishLaunching()
+void AppDelegate::did_finish_launching()
 {
     // The main window: loading it prepares the web view and starts the page.
-    m_window_controller = WindowController::initWithURL(MainPage);
-    fixDefaultsIfNeeded();
+    m_window_controller = WindowController::for_page(MainPage);
+    fix_defaults_if_needed();
     // This delegate answers for user notifications.
     if (auto* centre = platform::get<platform::UserNotificationCenter>())
         centre->set_delegate(m_notification_answer);
     // Four notices of the main window go to its controller.
-    observeMainWindow();
+    observe_main_window();
     // Links of the bundle's schemes.
     if (auto* application = platform::get<platform::Application>())
-        application->set_url_handler([this](std::string const& link) { getUrlWithReplyEvent(link); });
+        application->set_url_handler([this](std::string const& link) { handle_link(link); });
     // The sidebar behind the web view.
-    addSidebarView();
+    add_sidebar_view();
     // The drag strip on top.
-    addDraggableView();
+    add_draggable_view();
     // Chosen context-menu entries travel along the responder chain to here.
     std::weak_ptr<AppDelegate*> alive = m_alive;
-    commands::Window::setContextMenuEntryHandler([alive](Value const& entry) {
+    commands::Window::set_context_menu_entry_handler([alive](Value const& entry) {
         auto self = alive.lock();
         if (self)
-            (*self)->contextMenuItemClicked(entry);
+            (*self)->context_menu_item_clicked(entry);
         return static_cast<bool>(self);
     });
 }
 
-void AppDelegate::observeMainWindow()
+void AppDelegate::observe_main_window()
 {
     auto window = m_window_controller ? m_window_controller->window() : nullptr;
     // Without a main window there is nothing to observe.
@@ -84,14 +84,14 @@ void AppDelegate::observeMainWindow()
             return;
         switch (notice) {
         case platform::WindowNotice::DidResize:
-            controller->windowResized(&sender);
+            controller->window_resized(&sender);
             break;
         case platform::WindowNotice::DidBecomeKey:
-            controller->windowDidBecomeKey();
+            controller->window_did_become_key();
             break;
         case platform::WindowNotice::WillClose:
         case platform::WindowNotice::WillMiniaturize:
-            controller->windowWillClose();
+            controller->window_will_close();
             break;
         default:
             break;
@@ -99,7 +99,7 @@ void AppDelegate::observeMainWindow()
     });
 }
 
-void AppDelegate::addSidebarView()
+void AppDelegate::add_sidebar_view()
 {
     auto window = m_window_controller ? m_window_controller->window() : nullptr;
     if (!window)
@@ -109,11 +109,11 @@ void AppDelegate::addSidebarView()
     // Light, blending with what lies behind the window, hidden.
     auto sidebar = window->add_visual_effect_view_below({ 0, 0, SidebarWidth, height }, platform::VisualEffectView::HeightSizable,
         platform::VisualEffectView::BlendingMode::BehindWindow, platform::VisualEffectView::Material::Light, true);
-    m_window_controller->setTranslucentSidebar(false);
-    m_window_controller->setSidebarView(sidebar);
+    m_window_controller->set_translucent_sidebar(false);
+    m_window_controller->set_sidebar_view(sidebar);
 }
 
-void AppDelegate::addDraggableView()
+void AppDelegate::add_draggable_view()
 {
     auto window = m_window_controller ? m_window_controller->window() : nullptr;
     if (!window)
@@ -121,18 +121,18 @@ void AppDelegate::addDraggableView()
     // Its frame comes with the first resize.
     auto strip = window->add_drag_strip_on_top({});
     m_draggable_view = std::make_shared<DraggableView>(strip);
-    m_draggable_view->setDraggingWindow(window);
+    m_draggable_view->set_dragging_window(window);
     if (strip) {
         std::weak_ptr<DraggableView> weak = m_draggable_view;
         strip->set_drag_handler([weak](double dx, double dy) {
             if (auto view = weak.lock())
-                view->mouseDragged(dx, dy);
+                view->mouse_dragged(dx, dy);
         });
     }
-    m_window_controller->setDraggableView(m_draggable_view);
+    m_window_controller->set_draggable_view(m_draggable_view);
 }
 
-bool AppDelegate::applicationShouldHandleReopen(bool has_visible_windows)
+bool AppDelegate::should_handle_reopen(bool has_visible_windows)
 {
     if (!has_visible_windows && m_window_controller) {
         if (auto window = m_window_controller->window())
@@ -141,7 +141,7 @@ bool AppDelegate::applicationShouldHandleReopen(bool has_visible_windows)
     return true;
 }
 
-void AppDelegate::fixDefaultsIfNeeded()
+void AppDelegate::fix_defaults_if_needed()
 {
     auto* preferences = platform::get<platform::ShellPreferences>();
     if (!preferences)
@@ -161,12 +161,12 @@ void AppDelegate::fixDefaultsIfNeeded()
     preferences->synchronize();
 }
 
-std::optional<std::string> AppDelegate::decodeLinkText(std::string const& link, LinkSchemes const& schemes)
+std::optional<std::string> AppDelegate::decode_link_text(std::string const& link, LinkSchemes const& schemes)
 {
     return schemes.decode(link);
 }
 
-void AppDelegate::getUrlWithReplyEvent(std::string const& link)
+void AppDelegate::handle_link(std::string const& link)
 {
     // Only the bundle's own schemes reach the page; the refusal names the
     // scheme alone, as the rest of a link may carry a secret.
@@ -176,7 +176,7 @@ void AppDelegate::getUrlWithReplyEvent(std::string const& link)
         log_format("Link refused: %@ is not a scheme of this application", scheme ? "\"" + *scheme + ":\"" : std::string("a link without a scheme"));
         return;
     }
-    auto text = decodeLinkText(link, schemes);
+    auto text = decode_link_text(link, schemes);
     if (!text) {
         log_line("Link ignored: its escapes are not UTF-8 text");
         return;
@@ -184,37 +184,37 @@ void AppDelegate::getUrlWithReplyEvent(std::string const& link)
     // A JSON object is a command for the window.
     Value parsed = parse_json_collection(*text);
     if (!parsed.is_empty()) {
-        handleLinkCommand(parsed);
+        handle_link_command(parsed);
         return;
     }
     // Anything else is a sign-in callback, passed as one string literal.
-    auto view = m_window_controller ? m_window_controller->webView() : nullptr;
+    auto view = m_window_controller ? m_window_controller->web_view() : nullptr;
     if (view)
         view->evaluate_script(commands::call_if_defined("app.auth.callbackOAuth", "app.auth.callbackOAuth(" + javascript_string_literal(*text) + ")"));
 }
 
-void AppDelegate::handleLinkCommand(Value const& command)
+void AppDelegate::handle_link_command(Value const& command)
 {
     // Arrays and unknown actions change nothing.
     Value action = command.member("action");
     if (!m_window_controller || !action.is_string())
         return;
     if (action.as_string() == "show_window") {
-        m_window_controller->showWindow();
-        if (auto view = m_window_controller->webView())
+        m_window_controller->show_window();
+        if (auto view = m_window_controller->web_view())
             view->set_alpha(1.0);
-        m_window_controller->showWindow();
+        m_window_controller->show_window();
     } else if (action.as_string() == "hide_window") {
         if (auto window = m_window_controller->window())
             window->order_out();
     }
 }
 
-void AppDelegate::contextMenuItemClicked(Value const& entry)
+void AppDelegate::context_menu_item_clicked(Value const& entry)
 {
     // The entry as the page gave it, as compact JSON.
     auto json = write_json(entry, false);
-    auto view = m_window_controller ? m_window_controller->webView() : nullptr;
+    auto view = m_window_controller ? m_window_controller->web_view() : nullptr;
     if (!json || !view)
         return;
     // One single-quoted literal that holds exactly the JSON text.

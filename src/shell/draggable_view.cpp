@@ -12,13 +12,13 @@ platform::Rect DraggableView::frame() const
     return m_strip ? m_strip->frame() : platform::Rect {};
 }
 
-void DraggableView::setFrame(platform::Rect frame)
+void DraggableView::set_frame(platform::Rect frame)
 {
     if (m_strip)
         m_strip->set_frame(frame);
 }
 
-void DraggableView::mouseDragged(double delta_x, double delta_y)
+void DraggableView::mouse_dragged(double delta_x, double delta_y)
 {
     auto window = m_dragging_window.lock();
     if (!window)

@@ -18,14 +18,14 @@ class DraggableView {
 public:
     explicit DraggableView(std::shared_ptr<platform::DragStrip> strip);
 
-    std::shared_ptr<platform::Window> draggingWindow() const { return m_dragging_window.lock(); }
-    void setDraggingWindow(std::shared_ptr<platform::Window> const& window) { m_dragging_window = window; }
+    std::shared_ptr<platform::Window> dragging_window() const { return m_dragging_window.lock(); }
+    void set_dragging_window(std::shared_ptr<platform::Window> const& window) { m_dragging_window = window; }
     std::shared_ptr<platform::DragStrip> strip() const { return m_strip; }
     platform::Rect frame() const;
-    void setFrame(platform::Rect);
+    void set_frame(platform::Rect);
 
     // Screen y grows upward while the event's delta grows downward.
-    void mouseDragged(double delta_x, double delta_y);
+    void mouse_dragged(double delta_x, double delta_y);
 
 private:
     std::shared_ptr<platform::DragStrip> m_strip;

@@ -58,7 +58,7 @@ NamespaceInstaller::~NamespaceInstaller() = default;
 bool NamespaceInstaller::install_namespace(
     JSGlobalContextRef context, std::string const& frame_url, std::shared_ptr<platform::WebView> const& calling_web_view)
 {
-    auto controller = windowController();
+    auto controller = window_controller();
     Value settings = controller ? controller->settings() : Value { Dictionary {} };
     if (!context)
         return false;
@@ -73,7 +73,7 @@ bool NamespaceInstaller::install_namespace(
     bridge::CallScope scope(context);
     // The controller holds the newest context.
     if (controller)
-        controller->setJsContext(context);
+        controller->set_js_context(context);
     // Made once, with what they see now.
     if (!m_app)
         m_app = std::make_shared<commands::App>(
@@ -84,7 +84,7 @@ bool NamespaceInstaller::install_namespace(
         auto* menus = platform::get<platform::Menus>();
         auto main_menu = m_main_menu ? m_main_menu : menus ? menus->main_menu() : nullptr;
         if (main_menu)
-            m_menu = commands::Menu::menuWithContextAndMenu(context, main_menu);
+            m_menu = commands::Menu::for_menu(context, main_menu);
     }
     // Pontis, Pontis.Window, Pontis.Menu.
     JSValueRef pontis_value = bridge::wrap_object(context, m_app);
@@ -97,7 +97,7 @@ bool NamespaceInstaller::install_namespace(
     if (controller)
         install_configured_commands(context, pontis, controller);
     // The logo bar's padding, for pages that have a head already.
-    if (auto view = controller ? controller->webView() : nullptr)
+    if (auto view = controller ? controller->web_view() : nullptr)
         view->evaluate_script(GuardedStyleText);
     return true;
 }
@@ -106,14 +106,14 @@ void NamespaceInstaller::install_configured_commands(
     JSGlobalContextRef context, JSObjectRef pontis, std::shared_ptr<WindowController> const& controller)
 {
     // The configuration's own key order; a name without a class is skipped.
-    for (auto const& [class_name, ignored] : controller->pluginsMap()) {
+    for (auto const& [class_name, ignored] : controller->plugins_map()) {
         auto factory = commands::configured_command_factory(class_name);
         if (!factory)
             continue;
         auto command = factory(controller);
         if (!command)
             continue;
-        set_member(context, pontis, command->exportName(), bridge::wrap_object(context, command));
+        set_member(context, pontis, command->export_name(), bridge::wrap_object(context, command));
     }
 }
 

@@ -30,8 +30,8 @@ public:
     explicit NamespaceInstaller(std::shared_ptr<platform::Menu> main_menu);
     ~NamespaceInstaller();
 
-    void setWindowController(std::shared_ptr<WindowController> const& controller) { m_window_controller = controller; }
-    std::shared_ptr<WindowController> windowController() const { return m_window_controller.lock(); }
+    void set_window_controller(std::shared_ptr<WindowController> const& controller) { m_window_controller = controller; }
+    std::shared_ptr<WindowController> window_controller() const { return m_window_controller.lock(); }
 
     // Answers whether the frame received the namespace: only documents from
     // the bundle's resources or a trusted origin do.

@@ -50,16 +50,16 @@ WebViewDelegate::WebViewDelegate(std::shared_ptr<platform::Menu> main_menu)
 
 WebViewDelegate::~WebViewDelegate() = default;
 
-std::shared_ptr<WindowController> WebViewDelegate::windowController() const
+std::shared_ptr<WindowController> WebViewDelegate::window_controller() const
 {
     return m_owned_controller ? m_owned_controller : m_window_controller.lock();
 }
 
-void WebViewDelegate::setWindowController(std::shared_ptr<WindowController> const& controller)
+void WebViewDelegate::set_window_controller(std::shared_ptr<WindowController> const& controller)
 {
     m_window_controller = controller;
     m_owned_controller.reset();
-    m_installer->setWindowController(controller);
+    m_installer->set_window_controller(controller);
 }
 
 std::shared_ptr<platform::WebView> WebViewDelegate::calling_view(platform::WebView& view) const
@@ -75,13 +75,13 @@ void WebViewDelegate::did_create_javascript_context(platform::WebView& view, JSG
 
 void WebViewDelegate::did_finish_load(platform::WebView& view, platform::FrameInfo const&)
 {
-    auto controller = windowController();
-    announceFrameLoad(calling_view(view), controller ? controller->webView() : nullptr);
+    auto controller = window_controller();
+    announce_frame_load(calling_view(view), controller ? controller->web_view() : nullptr);
 }
 
-void WebViewDelegate::announceFrameLoad(std::shared_ptr<platform::WebView> const& calling, std::shared_ptr<platform::WebView> const& main_view)
+void WebViewDelegate::announce_frame_load(std::shared_ptr<platform::WebView> const& calling, std::shared_ptr<platform::WebView> const& main_view)
 {
-    commands::Event::triggerEvent("Pontis.load.complete", calling);
+    commands::Event::trigger_event("Pontis.load.complete", calling);
     if (main_view)
         main_view->evaluate_script(StyleText);
 }
@@ -128,7 +128,7 @@ void WebViewDelegate::will_perform_drag_destination_action(platform::WebView&, i
     if (action != platform::DragDestinationActionDHTML || !info.offers_urls || !info.file_names)
         return;
     if (auto app = m_installer->app())
-        app->addFiles(*info.file_names);
+        app->add_files(*info.file_names);
 }
 
 void WebViewDelegate::add_message_to_console(platform::WebView&, Value const& message)
@@ -175,17 +175,17 @@ std::vector<platform::ContextMenuItem> WebViewDelegate::context_menu_items(
 std::shared_ptr<platform::WebView> WebViewDelegate::create_web_view(platform::WebView&, std::string const& request_url)
 {
     // An unloaded controller: no window opens.
-    auto controller = WindowController::initWithRequest(request_url);
+    auto controller = WindowController::for_request(request_url);
     m_window_controller = controller;
     m_owned_controller = controller;
-    m_installer->setWindowController(controller);
-    return controller->webView();
+    m_installer->set_window_controller(controller);
+    return controller->web_view();
 }
 
 void WebViewDelegate::web_view_show(platform::WebView&)
 {
-    if (auto controller = windowController())
-        controller->showWindow();
+    if (auto controller = window_controller())
+        controller->show_window();
 }
 
 platform::PolicyDecision WebViewDelegate::decide_policy_for_new_window_action(platform::WebView&, std::string const& url)

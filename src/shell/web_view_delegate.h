@@ -24,18 +24,18 @@ public:
     explicit WebViewDelegate(std::shared_ptr<platform::Menu> main_menu);
     ~WebViewDelegate() override;
 
-    bool acceptsFirstResponder() const { return true; }
-    bool becomeFirstResponder() const { return true; }
-    bool resignFirstResponder() const { return true; }
+    bool accepts_first_responder() const { return true; }
+    bool become_first_responder() const { return true; }
+    bool resign_first_responder() const { return true; }
 
     // The controller this delegate serves. The first one owns the delegate;
     // a controller the delegate made itself (a new web view request) is held.
-    std::shared_ptr<WindowController> windowController() const;
-    void setWindowController(std::shared_ptr<WindowController> const&);
+    std::shared_ptr<WindowController> window_controller() const;
+    void set_window_controller(std::shared_ptr<WindowController> const&);
     // The web view this delegate answers for.
-    void setWebView(std::shared_ptr<platform::WebView> const& web_view) { m_web_view = web_view; }
-    std::shared_ptr<platform::Menu> mainMenu() const { return m_main_menu; }
-    NamespaceInstaller& namespaceInstaller() { return *m_installer; }
+    void set_web_view(std::shared_ptr<platform::WebView> const& web_view) { m_web_view = web_view; }
+    std::shared_ptr<platform::Menu> main_menu() const { return m_main_menu; }
+    NamespaceInstaller& namespace_installer() { return *m_installer; }
 
     // ^platform::WebViewClient
     void did_create_javascript_context(platform::WebView&, JSGlobalContextRef, platform::FrameInfo const&) override;
@@ -55,7 +55,7 @@ public:
     static bool is_removed_context_menu_tag(int tag);
     // The end of a frame's load as the page hears it: "Pontis.load.complete"
     // on the calling view's document, then the style text in the main view.
-    static void announceFrameLoad(std::shared_ptr<platform::WebView> const& calling, std::shared_ptr<platform::WebView> const& main_view);
+    static void announce_frame_load(std::shared_ptr<platform::WebView> const& calling, std::shared_ptr<platform::WebView> const& main_view);
     // The database quota the shell grants, 5 MiB.
     static constexpr std::uint64_t DatabaseQuota = 5242880;
 

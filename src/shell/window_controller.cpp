@@ -90,12 +90,12 @@ namespace {
 
 // The commands open pop-ups through their own interface; they are made here.
 bool const opens_pop_ups = (commands::PageController::set_opener([](std::string const& url) -> std::shared_ptr<commands::PageController> {
-    return WindowController::initWithURL(url);
+    return WindowController::for_page(url);
 }), true);
 
 }
 
-std::shared_ptr<WindowController> WindowController::initWithURL(std::string const& text)
+std::shared_ptr<WindowController> WindowController::for_page(std::string const& text)
 {
     auto controller = std::make_shared<WindowController>();
     controller->m_url = resolve_page_url(text);
@@ -105,16 +105,16 @@ std::shared_ptr<WindowController> WindowController::initWithURL(std::string cons
         return controller;
     controller->m_window = loaded->window;
     controller->m_web_view = loaded->web_view;
-    controller->awakeFromNib();
-    controller->windowDidLoad();
+    controller->prepare_window();
+    controller->load_page();
     // The configuration's window size and limits apply first; a frame the
     // user left the window in last time wins over them.
-    controller->setWindowParams();
+    controller->set_window_params();
     controller->m_window->set_frame_autosave_name(FrameAutosaveName);
     return controller;
 }
 
-std::shared_ptr<WindowController> WindowController::initWithRequest(std::string const& request_url)
+std::shared_ptr<WindowController> WindowController::for_request(std::string const& request_url)
 {
     // The resource is not loaded, so there is no web view to load into.
     auto controller = std::make_shared<WindowController>();
@@ -124,35 +124,35 @@ std::shared_ptr<WindowController> WindowController::initWithRequest(std::string 
     return controller;
 }
 
-std::shared_ptr<WindowController> WindowController::forScripts(
+std::shared_ptr<WindowController> WindowController::for_scripts(
     std::shared_ptr<platform::Window> window, std::shared_ptr<platform::WebView> web_view, std::string const& url)
 {
     auto controller = std::make_shared<WindowController>();
     controller->m_url = url;
     controller->m_window = std::move(window);
     controller->m_web_view = std::move(web_view);
-    controller->readConfiguration();
+    controller->read_configuration();
     auto* preferences = platform::get<platform::ShellPreferences>();
     controller->m_web_preferences.developer_extras_enabled = preferences && preferences->bool_value("spiderhorse").value_or(false);
     return controller;
 }
 
-void WindowController::awakeFromNib()
+void WindowController::prepare_window()
 {
     // The preferences object and the local-storage folder.
     m_web_preferences = {};
     m_web_preferences.local_storage_path = local_storage_path();
     // The configuration.
-    readConfiguration();
+    read_configuration();
     // The web view.
-    prepareWebView();
+    prepare_web_view();
     // An empty command table.
     m_plugin_objects.clear();
     // The window's look.
-    giveWindowItsLook();
+    give_window_its_look();
 }
 
-void WindowController::readConfiguration()
+void WindowController::read_configuration()
 {
     m_settings = Dictionary {};
     m_plugins_map = {};
@@ -170,7 +170,7 @@ void WindowController::readConfiguration()
         m_plugins_map = plugins.as_dictionary();
 }
 
-void WindowController::prepareWebView()
+void WindowController::prepare_web_view()
 {
     auto* preferences = platform::get<platform::ShellPreferences>();
     // Storage, databases, the inspector by the plain key "spiderhorse".
@@ -187,8 +187,8 @@ void WindowController::prepareWebView()
     // The one delegate of this view.
     auto* menus = platform::get<platform::Menus>();
     m_web_view_delegate = std::make_shared<WebViewDelegate>(menus ? menus->main_menu() : nullptr);
-    m_web_view_delegate->setWindowController(shared_from_this());
-    m_web_view_delegate->setWebView(m_web_view);
+    m_web_view_delegate->set_window_controller(shared_from_this());
+    m_web_view_delegate->set_web_view(m_web_view);
     m_web_view->set_client(m_web_view_delegate);
     // Transparent, kept when the window closes, in the group "Pontis".
     m_web_view->set_draws_background(false);
@@ -196,7 +196,7 @@ void WindowController::prepareWebView()
     m_web_view->set_group_name("Pontis");
 }
 
-void WindowController::giveWindowItsLook()
+void WindowController::give_window_its_look()
 {
     if (!m_window)
         return;
@@ -206,13 +206,13 @@ void WindowController::giveWindowItsLook()
     m_window->set_movable_by_background(true);
 }
 
-void WindowController::windowDidLoad()
+void WindowController::load_page()
 {
     if (m_web_view)
         m_web_view->load_url(m_url);
 }
 
-void WindowController::setJsContext(JSGlobalContextRef context)
+void WindowController::set_js_context(JSGlobalContextRef context)
 {
     if (context == m_js_context)
         return;
@@ -223,30 +223,30 @@ void WindowController::setJsContext(JSGlobalContextRef context)
     m_js_context = context;
 }
 
-void WindowController::windowResized(platform::Window const* window)
+void WindowController::window_resized(platform::Window const* window)
 {
     // All zero without a window.
     platform::Rect frame = window ? window->frame() : platform::Rect {};
     // The top strip of the content, title-bar area included.
     if (m_draggable_view)
-        m_draggable_view->setFrame({ 0, frame.height - DragStripHeight, frame.width, DragStripHeight });
+        m_draggable_view->set_frame({ 0, frame.height - DragStripHeight, frame.width, DragStripHeight });
     if (m_sidebar_view)
         m_sidebar_view->set_hidden(!(frame.width > SidebarMinimumWindowWidth && m_translucent_sidebar));
 }
 
-void WindowController::windowDidBecomeKey()
+void WindowController::window_did_become_key()
 {
     if (m_web_view)
         m_web_view->evaluate_script(commands::call_if_defined("app.native.fixCapitan", "app.native.fixCapitan()"));
 }
 
-void WindowController::windowWillClose()
+void WindowController::window_will_close()
 {
     if (m_web_view)
         m_web_view->evaluate_script(commands::run_if_defined("app.native", "app.native.windowClosed = true"));
 }
 
-void WindowController::showWindow()
+void WindowController::show_window()
 {
     if (m_window)
         m_window->make_key_and_order_front();
@@ -258,7 +258,7 @@ void WindowController::close()
         m_window->close();
 }
 
-void WindowController::setWindowParams()
+void WindowController::set_window_params()
 {
     if (!m_window)
         return;
@@ -281,27 +281,27 @@ void WindowController::setWindowParams()
         m_window->center();
 }
 
-void WindowController::registerPluginWithClassName(std::shared_ptr<commands::Command> const& command, std::string const& class_name)
+void WindowController::register_plugin_with_class_name(std::shared_ptr<commands::Command> const& command, std::string const& class_name)
 {
     if (!command)
         return;
-    command->setWindowController(shared_from_this());
+    command->set_window_controller(shared_from_this());
     m_plugin_objects[class_name] = command;
-    command->initializePlugin();
+    command->initialize_plugin();
 }
 
-void WindowController::registerPluginWithPluginName(std::shared_ptr<commands::Command> const& command, std::string const& plugin_name)
+void WindowController::register_plugin_with_plugin_name(std::shared_ptr<commands::Command> const& command, std::string const& plugin_name)
 {
     if (!command)
         return;
-    command->setWindowController(shared_from_this());
-    auto class_name = command->exportName();
+    command->set_window_controller(shared_from_this());
+    auto class_name = command->export_name();
     m_plugin_objects[class_name] = command;
     m_plugins_map.set(lower_case(plugin_name), class_name);
-    command->initializePlugin();
+    command->initialize_plugin();
 }
 
-std::shared_ptr<commands::Command> WindowController::getCommandInstance(std::string const& plugin_name)
+std::shared_ptr<commands::Command> WindowController::get_command_instance(std::string const& plugin_name)
 {
     // The lower-cased name first, then the name as given.
     Value const* entry = m_plugins_map.find(lower_case(plugin_name));
@@ -320,7 +320,7 @@ std::shared_ptr<commands::Command> WindowController::getCommandInstance(std::str
         log_format("Plugin class %@ (pluginName: %@) does not exist.", class_name, plugin_name);
         return nullptr;
     }
-    registerPluginWithClassName(command, class_name);
+    register_plugin_with_class_name(command, class_name);
     return command;
 }
 

@@ -44,69 +44,69 @@ public:
 
     // initWithURL: loads the window resource for the page `text` (relative to
     // the bundle's resource folder, or a URL of its own).
-    static std::shared_ptr<WindowController> initWithURL(std::string const& text);
+    static std::shared_ptr<WindowController> for_page(std::string const& text);
     // initWithRequest: the window resource is not loaded, so nothing loads.
-    static std::shared_ptr<WindowController> initWithRequest(std::string const& request_url);
+    static std::shared_ptr<WindowController> for_request(std::string const& request_url);
     // A controller in the process that runs the page's scripts: the window
     // and web view are another process's, seen through proxies, and only the
     // configuration and the inspector preference are read here.
-    static std::shared_ptr<WindowController> forScripts(
+    static std::shared_ptr<WindowController> for_scripts(
         std::shared_ptr<platform::Window> window, std::shared_ptr<platform::WebView> web_view, std::string const& url);
 
     // The steps of loading the window resource.
-    void awakeFromNib();
-    void windowDidLoad();
+    void prepare_window();
+    void load_page();
 
     // Handlers of the main window's notices.
-    void windowResized(platform::Window const* window);
-    void windowDidBecomeKey();
-    void windowWillClose();
+    void window_resized(platform::Window const* window);
+    void window_did_become_key();
+    void window_will_close();
 
     // Shows the window in front and makes it key.
-    void showWindow() override;
+    void show_window() override;
     void close() override;
-    bool canBecomeKeyWindow() const { return true; }
-    bool canBecomeMainWindow() const { return true; }
+    bool can_become_key_window() const { return true; }
+    bool can_become_main_window() const { return true; }
     // Applies the configuration's `window` member.
-    void setWindowParams();
+    void set_window_params();
 
     // Command table.
-    void registerPluginWithClassName(std::shared_ptr<commands::Command> const&, std::string const& class_name);
-    void registerPluginWithPluginName(std::shared_ptr<commands::Command> const&, std::string const& plugin_name);
-    std::shared_ptr<commands::Command> getCommandInstance(std::string const& plugin_name);
+    void register_plugin_with_class_name(std::shared_ptr<commands::Command> const&, std::string const& class_name);
+    void register_plugin_with_plugin_name(std::shared_ptr<commands::Command> const&, std::string const& plugin_name);
+    std::shared_ptr<commands::Command> get_command_instance(std::string const& plugin_name);
 
-    std::shared_ptr<platform::WebView> webView() const override { return m_web_view; }
-    void setWebView(std::shared_ptr<platform::WebView> web_view) { m_web_view = std::move(web_view); }
+    std::shared_ptr<platform::WebView> web_view() const override { return m_web_view; }
+    void set_web_view(std::shared_ptr<platform::WebView> web_view) { m_web_view = std::move(web_view); }
     std::shared_ptr<platform::Window> window() const override { return m_window; }
-    void setWindow(std::shared_ptr<platform::Window> window) { m_window = std::move(window); }
+    void set_window(std::shared_ptr<platform::Window> window) { m_window = std::move(window); }
     std::string const& url() const { return m_url; }
-    std::shared_ptr<WebViewDelegate> webViewDelegate() const { return m_web_view_delegate; }
+    std::shared_ptr<WebViewDelegate> web_view_delegate() const { return m_web_view_delegate; }
     // The context the web view made last; holding it keeps it alive.
-    JSGlobalContextRef jsContext() const { return m_js_context; }
-    void setJsContext(JSGlobalContextRef);
+    JSGlobalContextRef js_context() const { return m_js_context; }
+    void set_js_context(JSGlobalContextRef);
     Value const& settings() const { return m_settings; }
-    Dictionary const& pluginsMap() const { return m_plugins_map; }
-    std::map<std::string, std::shared_ptr<commands::Command>> const& pluginObjects() const { return m_plugin_objects; }
-    platform::WebPreferences const& webPreferences() const override { return m_web_preferences; }
+    Dictionary const& plugins_map() const { return m_plugins_map; }
+    std::map<std::string, std::shared_ptr<commands::Command>> const& plugin_objects() const { return m_plugin_objects; }
+    platform::WebPreferences const& web_preferences() const override { return m_web_preferences; }
 
-    std::shared_ptr<platform::VisualEffectView> sidebarView() const override { return m_sidebar_view; }
-    void setSidebarView(std::shared_ptr<platform::VisualEffectView> view) { m_sidebar_view = std::move(view); }
-    std::shared_ptr<DraggableView> draggableView() const { return m_draggable_view; }
-    void setDraggableView(std::shared_ptr<DraggableView> view) { m_draggable_view = std::move(view); }
-    bool translucentSidebar() const { return m_translucent_sidebar; }
-    void setTranslucentSidebar(bool on) override
+    std::shared_ptr<platform::VisualEffectView> sidebar_view() const override { return m_sidebar_view; }
+    void set_sidebar_view(std::shared_ptr<platform::VisualEffectView> view) { m_sidebar_view = std::move(view); }
+    std::shared_ptr<DraggableView> draggable_view() const { return m_draggable_view; }
+    void set_draggable_view(std::shared_ptr<DraggableView> view) { m_draggable_view = std::move(view); }
+    bool translucent_sidebar() const { return m_translucent_sidebar; }
+    void set_translucent_sidebar(bool on) override
     {
         m_translucent_sidebar = on;
         if (m_translucent_sidebar_observer)
             m_translucent_sidebar_observer(on);
     }
     // Told of every change of the flag (another process may keep the sidebar).
-    void setTranslucentSidebarObserver(std::function<void(bool)> observer) { m_translucent_sidebar_observer = std::move(observer); }
+    void set_translucent_sidebar_observer(std::function<void(bool)> observer) { m_translucent_sidebar_observer = std::move(observer); }
 
 private:
-    void readConfiguration();
-    void prepareWebView();
-    void giveWindowItsLook();
+    void read_configuration();
+    void prepare_web_view();
+    void give_window_its_look();
 
     std::shared_ptr<platform::Window> m_window;
     std::shared_ptr<platform::WebView> m_web_view;

@@ -88,7 +88,7 @@ void PageEnvironment::SetUp()
     FakeEnvironment::SetUp();
     view = std::make_shared<fake::FakeWebView>();
     controller = std::make_shared<shell::WindowController>();
-    controller->setWebView(view);
+    controller->set_web_view(view);
 }
 
 void PageEnvironment::TearDown()

@@ -333,18 +333,18 @@ TEST_F(Bridge, ContextRetainIsGivenBackExactlyOnce)
     JSGlobalContextRef global = page.context();
     {
         Probe with_context(page.context());
-        EXPECT_EQ(with_context.jsContext(), global);
+        EXPECT_EQ(with_context.js_context(), global);
         EXPECT_EQ(contexts->retains(global), 1);
         EXPECT_EQ(contexts->releases(global), 0);
     }
     EXPECT_EQ(contexts->retains(global), 1);
     EXPECT_EQ(contexts->releases(global), 1);
     Probe plain;
-    EXPECT_EQ(plain.jsContext(), nullptr);
+    EXPECT_EQ(plain.js_context(), nullptr);
 }
 
 TEST_F(Bridge, ExportNameIsTheClassName)
 {
-    EXPECT_EQ(Dock().exportName(), "Dock");
-    EXPECT_EQ(probe->exportName(), "Probe");
+    EXPECT_EQ(Dock().export_name(), "Dock");
+    EXPECT_EQ(probe->export_name(), "Probe");
 }

@@ -57,7 +57,7 @@ TEST_F(DefaultsCommand, KeysArePrefixedOnceAndNamedAlike)
     EXPECT_EQ(eval("[Defaults.get('x', 'int'), Defaults.get('Pontis_x', 'int')]"), Value(Array { 1, 1 }));
     eval("Defaults.set('x', 'two')");
     EXPECT_EQ(store->string_for_key("Pontis_x"), std::optional<std::string>("two"));
-    EXPECT_EQ(commands::Defaults::addPrefix("pontis_y"), "Pontis_pontis_y");
+    EXPECT_EQ(commands::Defaults::add_prefix("pontis_y"), "Pontis_pontis_y");
 }
 
 TEST_F(DefaultsCommand, WritesAndReadsConvertAsTheEngineDoes)
@@ -184,7 +184,7 @@ TEST_F(DefaultsCommand, ChangesFromOtherThreadsReachThePageOnTheMainThreadOnly)
 {
     auto other_view = std::make_shared<fake::FakeWebView>();
     auto other_controller = std::make_shared<shell::WindowController>();
-    other_controller->setWebView(other_view);
+    other_controller->set_web_view(other_view);
     auto doomed = std::make_shared<commands::Defaults>(other_controller);
     std::thread([&] { store->set_string("Pontis_t", "from a worker"); }).join();
     // Nothing reached either page on the worker; both notices wait for the main thread.

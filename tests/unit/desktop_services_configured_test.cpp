@@ -12,14 +12,14 @@ TEST(DesktopServicesConfigured, EachClassIsMadeByItsName)
 {
     auto view = std::make_shared<fake::FakeWebView>();
     auto controller = std::make_shared<shell::WindowController>();
-    controller->setWebView(view);
+    controller->set_web_view(view);
     for (std::string_view name : { "Dialog", "Notify", "Clipboard", "Sound", "Fonts" }) {
         auto factory = commands::configured_command_factory(name);
         ASSERT_TRUE(factory) << name;
         auto command = factory(controller);
         ASSERT_TRUE(command) << name;
-        EXPECT_EQ(command->exportName(), name);
-        EXPECT_EQ(command->windowController(), controller) << name;
-        EXPECT_EQ(command->webView(), view) << name;
+        EXPECT_EQ(command->export_name(), name);
+        EXPECT_EQ(command->window_controller(), controller) << name;
+        EXPECT_EQ(command->web_view(), view) << name;
     }
 }

@@ -191,7 +191,7 @@ TEST_F(Dialogs, NoPanelsOnTheSystemIsLogged)
 TEST_F(Dialogs, TheSavePanelIsASheetOnTheControllersWindow)
 {
     auto window = std::make_shared<fake::FakeWindow>(nullptr, platform::Rect { 0, 0, 800, 600 }, 0);
-    controller->setWindow(window);
+    controller->set_window(window);
     page().eval("Dialog.saveDialog({ callback: record }); Dialog.openDialog({ files: true })");
     ASSERT_EQ(panels->save_panels.size(), 1u);
     EXPECT_EQ(panels->save_panels[0].sheet_window, window);

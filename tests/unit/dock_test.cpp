@@ -61,10 +61,10 @@ TEST_F(DockTest, BadgeIsReadFromTheTileEachTime)
 
 TEST_F(DockTest, ConfigurableUnderTheirClassNames)
 {
-    EXPECT_EQ(dock->exportName(), "Dock");
+    EXPECT_EQ(dock->export_name(), "Dock");
     auto status_item = commands::configured_command_factory("StatusItem");
     ASSERT_TRUE(status_item);
-    EXPECT_EQ(status_item(nullptr)->exportName(), "StatusItem");
+    EXPECT_EQ(status_item(nullptr)->export_name(), "StatusItem");
     platform::uninstall<platform::DockTile>();
     EXPECT_EQ(page.eval("dock.addBadge(1); dock.removeBadge(); dock.badge"), Value {});
 }

@@ -24,15 +24,15 @@ protected:
 
 TEST_F(Events, ScriptTextIsTheFixedFormat)
 {
-    EXPECT_EQ(Event::eventScript("minimized", {}, "window"),
+    EXPECT_EQ(Event::event_script("minimized", {}, "window"),
         "var e = document.createEvent('Events'); e.initEvent('minimized', true, false);  e.data=(null); window.dispatchEvent(e);");
-    EXPECT_EQ(Event::domEventScript("x", {}), "var e = new CustomEvent('x', (null)); document.dispatchEvent(e);");
+    EXPECT_EQ(Event::dom_event_script("x", {}), "var e = new CustomEvent('x', (null)); document.dispatchEvent(e);");
 }
 
 TEST_F(Events, NamedEventReachesDocumentWithEmptyObject)
 {
     listen("document", "wake");
-    Event::triggerEvent("wake", view);
+    Event::trigger_event("wake", view);
     EXPECT_EQ(page().eval("seen"), Value(Array { Dictionary {
         { "where", "document" }, { "type", "wake" }, { "data", Dictionary {} }, { "cancelable", false }, { "bubbles", true } } }));
 }
@@ -41,7 +41,7 @@ TEST_F(Events, WindowEventsReachOnlyWindowListenersWithNullData)
 {
     listen("document", "minimized");
     listen("window", "minimized");
-    Event::triggerEvent("minimized", Value {}, "window", view);
+    Event::trigger_event("minimized", Value {}, "window", view);
     EXPECT_EQ(page().eval("seen.length"), Value(1));
     EXPECT_EQ(page().eval("seen[0].where"), Value("window"));
     EXPECT_EQ(page().eval("seen[0].data === null"), Value(true));
@@ -51,18 +51,18 @@ TEST_F(Events, PayloadArrivesParsedAndCannotBeCancelled)
 {
     page().eval("var prevented; window.addEventListener('resize', function (e) { e.preventDefault(); prevented = e.defaultPrevented;"
                 " seen.push(e.data); })");
-    Event::triggerEvent("resize", Dictionary { { "width", 1024 }, { "height", 700.5 }, { "fullscreen", false } }, "window", view);
+    Event::trigger_event("resize", Dictionary { { "width", 1024 }, { "height", 700.5 }, { "fullscreen", false } }, "window", view);
     EXPECT_EQ(page().eval("[seen[0].width, seen[0].height, seen[0].fullscreen, prevented]"), Value(Array { 1024, 700.5, false, false }));
-    Event::triggerEvent("list", Array { 1, "two" }, view);
+    Event::trigger_event("list", Array { 1, "two" }, view);
     page().eval("document.addEventListener('list', function (e) { seen.push(e.data); })");
-    Event::triggerEvent("list", Array { 1, "two" }, view);
+    Event::trigger_event("list", Array { 1, "two" }, view);
     EXPECT_EQ(page().eval("seen[1]"), Value(Array { 1, "two" }));
 }
 
 TEST_F(Events, UnwritablePayloadLogsAndSendsNull)
 {
     listen("document", "odd");
-    Event::triggerEvent("odd", Dictionary { { "when", Date { 1 } } }, view);
+    Event::trigger_event("odd", Dictionary { { "when", Date { 1 } } }, view);
     EXPECT_EQ(page().eval("seen[0].data === null"), Value(true));
     ASSERT_EQ(log->lines().size(), 1u);
     EXPECT_EQ(log->lines()[0].rfind("NSDictionary JSONString error: ", 0), 0u);
@@ -71,12 +71,12 @@ TEST_F(Events, UnwritablePayloadLogsAndSendsNull)
 TEST_F(Events, CustomEventCarriesPayloadAsItsInit)
 {
     page().eval("document.addEventListener('custom', function (e) { seen.push(e.detail); })");
-    Event::triggerDomEvent("custom", Dictionary { { "detail", "d" } }, view);
+    Event::trigger_dom_event("custom", Dictionary { { "detail", "d" } }, view);
     EXPECT_EQ(page().eval("seen"), Value(Array { "d" }));
 }
 
 TEST_F(Events, NoWebViewDoesNothing)
 {
-    Event::triggerEvent("wake", nullptr);
+    Event::trigger_event("wake", nullptr);
     EXPECT_TRUE(view->evaluated_scripts().empty());
 }

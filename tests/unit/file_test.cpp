@@ -285,7 +285,7 @@ TEST_F(FileCommand, ClipboardImageBecomesAPngFile)
     install_bundle({}, R"({"name": "Demo"})");
     auto pasteboard = std::make_shared<fake::FakePasteboard>();
     platform::install<platform::Pasteboard>(pasteboard);
-    std::string const png_path = commands::File::clipboardImagePath();
+    std::string const png_path = commands::File::clipboard_image_path();
     EXPECT_EQ(png_path, (data.path() / "Demo/Resources/temp.png").string());
 
     pasteboard->set_string("just text", platform::Pasteboard::Type::PlainText);

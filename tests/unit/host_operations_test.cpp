@@ -67,12 +67,12 @@ protected:
         window = std::make_shared<fake::FakeWindow>(nullptr, Rect { 100, 200, 800, 600 }, platform::StyleMaskResizable | platform::StyleMaskClosable);
         window->make_key_and_order_front();
         controller = std::make_shared<shell::WindowController>();
-        controller->setWindow(window);
+        controller->set_window(window);
         sidebar = std::make_shared<fake::FakeVisualEffectView>(Rect {}, 0u, platform::VisualEffectView::BlendingMode::BehindWindow,
             platform::VisualEffectView::Material::Light, false);
-        controller->setSidebarView(sidebar);
-        controller->setWebView(main_view);
-        delegate.setWindowController(controller);
+        controller->set_sidebar_view(sidebar);
+        controller->set_web_view(main_view);
+        delegate.set_window_controller(controller);
         platform::install<platform::Menus>(menus);
         platform::install<platform::Panels>(panels);
         platform::install<platform::Pasteboard>(pasteboard);
@@ -458,8 +458,8 @@ TEST_F(HostOperations, EveryOperationRoundTrips)
         { "idle.seconds_since_last_input", [&] { on_host([&] { idle->seconds = 42.5; }); EXPECT_EQ(clock.seconds_since_last_input(), 42.5); } },
         { "workspace.open_url", [&] { EXPECT_TRUE(remote_workspace.open_url("https://example.org/", false)); EXPECT_EQ(workspace->opened.back().url, "https://example.org/"); } },
         { "workspace.launch_application", [&] { remote_workspace.launch_application("Calculator"); EXPECT_EQ(workspace->launched.back(), "Calculator"); } },
-        { "session.has_sidebar", [&] { EXPECT_TRUE(session.has_sidebar()); on_host([&] { controller->setSidebarView(nullptr); }); EXPECT_FALSE(session.has_sidebar()); EXPECT_FALSE(w.sidebar()); on_host([&] { controller->setSidebarView(sidebar); }); } },
-        { "session.set_translucent_sidebar", [&] { session.set_translucent_sidebar(true); EXPECT_TRUE(controller->translucentSidebar()); } },
+        { "session.has_sidebar", [&] { EXPECT_TRUE(session.has_sidebar()); on_host([&] { controller->set_sidebar_view(nullptr); }); EXPECT_FALSE(session.has_sidebar()); EXPECT_FALSE(w.sidebar()); on_host([&] { controller->set_sidebar_view(sidebar); }); } },
+        { "session.set_translucent_sidebar", [&] { session.set_translucent_sidebar(true); EXPECT_TRUE(controller->translucent_sidebar()); } },
     };
     std::set<std::string> covered;
     for (auto const& row : rows) {

@@ -33,7 +33,7 @@ protected:
         menus = std::make_shared<fake::FakeMenus>();
         platform::install<platform::Menus>(menus);
         build_main_menu();
-        auto root = Menu::menuWithContextAndMenu(page.context(), menus->main_menu());
+        auto root = Menu::for_menu(page.context(), menus->main_menu());
         page.set_global("PontisMenu", bridge::wrap_object(page.context(), root));
         page.eval("var Pontis = { Menu: PontisMenu }; var calls = [];");
     }
@@ -122,7 +122,7 @@ TEST_F(MenuTest, OneWrapperPerPlatformObjectHoweverItIsReached)
 
     // The native factory finds the very wrapper the page holds.
     auto save_as = native("File", "Save As\u2026");
-    EXPECT_EQ(MenuItem::menuItemWithContextAndMenu(page.context(), save_as), unwrap<MenuItem>("file.getItem('Save As')"));
+    EXPECT_EQ(MenuItem::for_item(page.context(), save_as), unwrap<MenuItem>("file.getItem('Save As')"));
 
     // A callback set through one path is there through every other, and it
     // survives the page letting go of every reference.
@@ -143,14 +143,14 @@ TEST_F(MenuTest, SecondWrapIsACacheHitAndIgnoresItsContext)
     EXPECT_EQ(contexts->retains(page.context()), 4);
 
     fake::FakePage other;
-    auto again = Menu::menuWithContextAndMenu(other.context(), menus->main_menu());
+    auto again = Menu::for_menu(other.context(), menus->main_menu());
     EXPECT_EQ(again, root);
     EXPECT_EQ(log->count("MP cache hit"), 1u);
     EXPECT_EQ(again->context(), page.context());
     EXPECT_EQ(contexts->retains(other.context()), 0);
 
     // Submenus were wrapped together with the main menu.
-    EXPECT_EQ(Menu::menuWithContextAndMenu(other.context(), native("File")), root->items()[1]->submenu());
+    EXPECT_EQ(Menu::for_menu(other.context(), native("File")), root->items()[1]->submenu());
     EXPECT_EQ(log->count("MP cache hit"), 2u);
 
     // The other page gets its own script object of the same wrapper.
@@ -223,8 +223,8 @@ TEST_F(MenuTest, KeysTextGivesTheLastCharacterAndTheNamedModifiers)
         // The key alone, from the class-level member on the constructor.
         EXPECT_EQ(eval(std::string("Pontis.Menu.constructor.getKeyFromString(") + c.keys + ")"), Value(c.key)) << c.keys;
     }
-    EXPECT_EQ(Menu::getModifiersFromString(Text("cmd+opt+alt+x")), Cmd | Opt);
-    EXPECT_EQ(Menu::getModifiersFromString(Text::null()), 0u);
+    EXPECT_EQ(Menu::get_modifiers_from_string(Text("cmd+opt+alt+x")), Cmd | Opt);
+    EXPECT_EQ(Menu::get_modifiers_from_string(Text::null()), 0u);
     EXPECT_EQ(eval("typeof Pontis.Menu.getKeyFromString"), Value("undefined"));
     EXPECT_EQ(eval("typeof Pontis.Menu.constructor.getModifiersFromString"), Value("undefined"));
     EXPECT_EQ(eval("Pontis.Menu.constructor.getKeyFromString('cmd+\u00e9')"), Value("\u00e9"));
@@ -478,12 +478,12 @@ TEST_F(MenuTest, LabelsChecksSubmenusKeysAndRemoval)
 TEST_F(MenuTest, RemoveItemFindsItemsAsGetItemDoes)
 {
     auto file = unwrap<Menu>("Pontis.Menu.getItem('File').submenu");
-    EXPECT_EQ(file->removeItem(Value(0)), file->menu());
-    EXPECT_EQ(file->removeItem(Value("Save As")), file->menu());
-    EXPECT_EQ(file->removeItem(Value(true)), file->menu());
+    EXPECT_EQ(file->remove_item(Value(0)), file->menu());
+    EXPECT_EQ(file->remove_item(Value("Save As")), file->menu());
+    EXPECT_EQ(file->remove_item(Value(true)), file->menu());
     EXPECT_EQ(titles(*file->menu()), (std::vector<std::string> { "Open", "Close" }));
     for (Value const& key : { Value(99), Value(-1), Value(2), Value("Nothing"), Value(Dictionary {}), Value {} })
-        EXPECT_EQ(file->removeItem(key), nullptr);
+        EXPECT_EQ(file->remove_item(key), nullptr);
     EXPECT_TRUE(log->contains("Menu removeItem: no item for 99"));
     EXPECT_EQ(titles(*file->menu()), (std::vector<std::string> { "Open", "Close" }));
 }
@@ -518,7 +518,7 @@ TEST_F(MenuTest, WrappersGoWithTheirMenusAndGiveTheContextBack)
     auto extra = std::dynamic_pointer_cast<FakeMenu>(menus->create_menu("Extra"));
     add(*extra, "Plain");
     add(*submenu(*extra, "More"), "Inner");
-    ASSERT_TRUE(Menu::menuWithContextAndMenu(page.context(), extra));
+    ASSERT_TRUE(Menu::for_menu(page.context(), extra));
     eval("var keep = Pontis.Menu; var tray = Pontis.Menu.create('Tray', 'statusbar');"
          "tray.addItem({ label: 'A' }, function () { calls.push(tray); }); tray = undefined");
     page.collect_garbage();

@@ -38,7 +38,7 @@ TEST_F(Namespace, InstallsAppWindowAndConfiguredCommandsInConfigurationOrder)
     EXPECT_EQ(page().eval("typeof Pontis.Ticker"), Value("object"));
     EXPECT_EQ(page().eval("'Nope' in Pontis"), Value(false));
     EXPECT_EQ(page().eval(services), Value(Array { "Window", "Menu", "Ticker", "Gauge", "Dock" }));
-    EXPECT_EQ(controller()->jsContext(), page().context());
+    EXPECT_EQ(controller()->js_context(), page().context());
     // The guarded style text ran in the main view, the finish-load one too.
     auto const& scripts = main_view->evaluated_scripts();
     ASSERT_GE(scripts.size(), 3u);
@@ -57,7 +57,7 @@ TEST_F(Namespace, EveryContextSharesAppAndWindowButNotConfiguredCommands)
     auto gauge = native_of(page(), "Pontis.Gauge");
     ASSERT_TRUE(gauge);
     EXPECT_NE(gauge, native_of(frame, "Pontis.Gauge"));
-    EXPECT_EQ(controller()->jsContext(), frame.context());
+    EXPECT_EQ(controller()->js_context(), frame.context());
     // A reload gets the same App again, with new commands.
     auto app = native_of(page(), "Pontis");
     auto& reloaded = main_view->reload();
@@ -198,10 +198,10 @@ TEST_F(Namespace, NewWindowLinksOpenInTheUsersBrowser)
 
 TEST_F(Namespace, NewWebViewRequestsSwitchToAnUnloadedController)
 {
-    auto delegate_object = controller()->webViewDelegate();
+    auto delegate_object = controller()->web_view_delegate();
     EXPECT_EQ(main_view->request_new_web_view("https://example.com/"), nullptr);
     EXPECT_EQ(windows->windows().size(), 1u);
-    auto unloaded = delegate_object->windowController();
+    auto unloaded = delegate_object->window_controller();
     ASSERT_TRUE(unloaded);
     EXPECT_NE(unloaded, controller());
     EXPECT_FALSE(unloaded->window());
@@ -226,9 +226,9 @@ TEST_F(Namespace, InstallerWorksOnItsOwnForAnAttachedController)
 {
     // As in a web process: a page, a window and view seen through proxies.
     auto view = std::make_shared<fake::FakeWebView>(resource_url("public/index.html"));
-    auto attached = shell::WindowController::forScripts(main_window, view, resource_url("public/index.html"));
+    auto attached = shell::WindowController::for_scripts(main_window, view, resource_url("public/index.html"));
     shell::NamespaceInstaller installer(nullptr);
-    installer.setWindowController(attached);
+    installer.set_window_controller(attached);
     EXPECT_TRUE(installer.install_namespace(view->main_frame().context(), view->main_frame().url(), view));
     EXPECT_EQ(view->main_frame().eval(services), Value(Array { "Window", "Menu", "Ticker", "Gauge", "Dock" }));
     view->main_frame().eval("Pontis.Window.move(3, 4)");

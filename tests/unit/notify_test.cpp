@@ -27,7 +27,7 @@ class RecordingApp : public commands::Command {
     PONTIS_SCRIPT_CLASS
 public:
     void notify(Value options) { m_notifications.notify(options); }
-    void closeNotification(Text id) { m_notifications.closeNotification(id); }
+    void close_notification(Text id) { m_notifications.close_notification(id); }
     Value notifications() const { return m_notifications.notifications(); }
 
 private:
@@ -38,7 +38,7 @@ bridge::ScriptClass const& RecordingApp::exports()
 {
     static auto const table = bridge::ExportTable<RecordingApp>("App")
                                   .method<&RecordingApp::notify>("notify:")
-                                  .method<&RecordingApp::closeNotification>("closeNotification:")
+                                  .method<&RecordingApp::close_notification>("closeNotification:")
                                   .readonly<&RecordingApp::notifications>("notifications")
                                   .build();
     return table;
@@ -156,7 +156,7 @@ TEST_F(Notifications, ASheetShowsAnAlertAndNothingElse)
     EXPECT_EQ(panels->alerts[0].sheet_window, nullptr);
     // Notify's sheet goes on its controller's window.
     auto window = std::make_shared<fake::FakeWindow>(nullptr, platform::Rect { 0, 0, 800, 600 }, 0);
-    controller->setWindow(window);
+    controller->set_window(window);
     eval("Pontis.Notify.notify({ type: 'sheet', title: 'On the window' })");
     EXPECT_EQ(panels->alerts.back().sheet_window, window);
     panels->alerts.pop_back();

@@ -33,8 +33,8 @@ protected:
         window = std::make_shared<fake::FakeWindow>(nullptr, platform::Rect { 100, 200, 800, 600 }, platform::StyleMaskResizable);
         window->make_key_and_order_front();
         auto controller = std::make_shared<shell::WindowController>();
-        controller->setWindow(window);
-        delegate.setWindowController(controller);
+        controller->set_window(window);
+        delegate.set_window_controller(controller);
         menus = std::make_shared<fake::FakeMenus>();
         panels = std::make_shared<fake::FakePanels>();
         pasteboard = std::make_shared<fake::FakePasteboard>();

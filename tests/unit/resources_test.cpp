@@ -9,9 +9,9 @@ TEST_F(Resources, FindsFilesByDirectoryAndName)
 {
     install_bundle({ { "img/tray.png", "png" }, { "tray.png", "root" }, { "public/sounds/ding.wav", "wav" } });
     auto resources = bundle_dir->path() / "resources";
-    EXPECT_EQ(pathForResource("img/tray.png"), (resources / "img/tray.png").string());
-    EXPECT_EQ(pathForResource("tray.png"), (resources / "tray.png").string());
-    EXPECT_EQ(pathForResource("public/sounds/ding.wav"), (resources / "public/sounds/ding.wav").string());
+    EXPECT_EQ(path_for_resource("img/tray.png"), (resources / "img/tray.png").string());
+    EXPECT_EQ(path_for_resource("tray.png"), (resources / "tray.png").string());
+    EXPECT_EQ(path_for_resource("public/sounds/ding.wav"), (resources / "public/sounds/ding.wav").string());
 }
 
 TEST_F(Resources, AnswersEmptyForMissingFoldersAndEscapes)
@@ -19,10 +19,10 @@ TEST_F(Resources, AnswersEmptyForMissingFoldersAndEscapes)
     install_bundle({ { "img/tray.png", "png" } }, "{}");
     bundle_dir->write("secret.txt", "outside the resources");
     for (char const* name : { "img/none.png", "img", "", "img/", "../secret.txt", "img/../../secret.txt", "/etc/passwd" })
-        EXPECT_EQ(pathForResource(name), "") << name;
+        EXPECT_EQ(path_for_resource(name), "") << name;
 }
 
 TEST_F(Resources, NoBundleMeansNoResource)
 {
-    EXPECT_EQ(pathForResource("tray.png"), "");
+    EXPECT_EQ(path_for_resource("tray.png"), "");
 }

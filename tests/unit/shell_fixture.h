@@ -108,7 +108,7 @@ protected:
         if (!bundle_dir)
             make_bundle(std::move(config));
         delegate = std::make_unique<shell::AppDelegate>();
-        delegate->applicationDidFinishLaunching();
+        delegate->did_finish_launching();
         main_window = windows->last_window();
         main_view = main_window ? main_window->web_view() : nullptr;
         if (main_view)
@@ -125,7 +125,7 @@ protected:
     }
 
     fake::FakePage& page() { return main_view->main_frame(); }
-    std::shared_ptr<shell::WindowController> controller() const { return delegate->windowController(); }
+    std::shared_ptr<shell::WindowController> controller() const { return delegate->window_controller(); }
     std::string resource_url(std::string const& name) const { return "file://" + (bundle_dir->path() / "resources" / name).string(); }
 
     std::shared_ptr<fake::FakeWindows> windows;

@@ -18,7 +18,7 @@ class Launch : public test::ShellTest { };
 
 fake::FakeVisualEffectView& sidebar_of(shell::WindowController& controller)
 {
-    return static_cast<fake::FakeVisualEffectView&>(*controller.sidebarView());
+    return static_cast<fake::FakeVisualEffectView&>(*controller.sidebar_view());
 }
 
 }
@@ -60,10 +60,10 @@ TEST_F(Launch, PreparesTheWebViewAndTheWindowsLook)
     EXPECT_TRUE(main_window->title_hidden && main_window->titlebar_transparent && main_window->movable_by_background);
     EXPECT_EQ(main_window->autosave_name(), "PontisWindow");
     EXPECT_TRUE(main_window->is_visible() && main_window->is_key());
-    EXPECT_EQ(controller()->webViewDelegate()->windowController(), controller());
+    EXPECT_EQ(controller()->web_view_delegate()->window_controller(), controller());
     // The configuration is kept whole; the plugins in their own order.
     std::vector<std::string> keys;
-    for (auto const& [key, value] : controller()->pluginsMap())
+    for (auto const& [key, value] : controller()->plugins_map())
         keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string> { "Ticker", "Nope", "Gauge", "Dock" }));
     EXPECT_EQ(controller()->settings().member("window").member("title"), Value("Lorvex"));
@@ -81,7 +81,7 @@ TEST_F(Launch, MissingOrInvalidConfigurationGivesEmptySettings)
 {
     make_bundle("{ not json");
     launch();
-    EXPECT_TRUE(controller()->pluginsMap().empty());
+    EXPECT_TRUE(controller()->plugins_map().empty());
     EXPECT_EQ(controller()->settings(), Value(Dictionary {}));
     ASSERT_FALSE(log->lines().empty());
     EXPECT_EQ(log->lines()[0].rfind("NSString JSONObject error: ", 0), 0u);
@@ -97,20 +97,20 @@ TEST_F(Launch, SidebarAndDragStripStartAsDescribed)
     EXPECT_EQ(sidebar.autoresizing_mask(), 16u);
     EXPECT_EQ(sidebar.blending_mode(), platform::VisualEffectView::BlendingMode::BehindWindow);
     EXPECT_EQ(sidebar.material(), platform::VisualEffectView::Material::Light);
-    EXPECT_FALSE(controller()->translucentSidebar());
+    EXPECT_FALSE(controller()->translucent_sidebar());
     // Behind everything, the drag strip in front.
     ASSERT_EQ(main_window->views().size(), 2u);
-    EXPECT_EQ(main_window->views().front(), controller()->sidebarView());
-    EXPECT_EQ(main_window->views().back(), controller()->draggableView()->strip());
-    EXPECT_EQ(controller()->draggableView()->frame(), Rect {});
-    EXPECT_EQ(controller()->draggableView()->draggingWindow(), main_window);
+    EXPECT_EQ(main_window->views().front(), controller()->sidebar_view());
+    EXPECT_EQ(main_window->views().back(), controller()->draggable_view()->strip());
+    EXPECT_EQ(controller()->draggable_view()->frame(), Rect {});
+    EXPECT_EQ(controller()->draggable_view()->dragging_window(), main_window);
 }
 
 TEST_F(Launch, ResizePlacesTheDragStripAndFollowsTheSidebarRule)
 {
     launch();
     main_window->user_resize(800, 300);
-    EXPECT_EQ(controller()->draggableView()->frame(), (Rect { 0, 275, 800, 25 }));
+    EXPECT_EQ(controller()->draggable_view()->frame(), (Rect { 0, 275, 800, 25 }));
 
     struct Case {
         double width;
@@ -119,7 +119,7 @@ TEST_F(Launch, ResizePlacesTheDragStripAndFollowsTheSidebarRule)
     };
     Case const cases[] = { { 901, true, true }, { 900, true, false }, { 901, false, false }, { 1200, true, true }, { 640, true, false } };
     for (auto const& c : cases) {
-        controller()->setTranslucentSidebar(c.flag);
+        controller()->set_translucent_sidebar(c.flag);
         main_window->user_resize(c.width, 500);
         EXPECT_EQ(!sidebar_of(*controller()).is_hidden(), c.shown) << c.width << " " << c.flag;
     }
@@ -151,23 +151,23 @@ TEST_F(Launch, ReopenShowsTheWindowOnlyWhenNoneIsVisible)
     launch();
     main_window->user_click_close();
     ASSERT_FALSE(main_window->is_visible());
-    EXPECT_TRUE(delegate->applicationShouldHandleReopen(false));
+    EXPECT_TRUE(delegate->should_handle_reopen(false));
     EXPECT_TRUE(main_window->is_visible() && main_window->is_key());
     auto frame = main_window->frame();
-    EXPECT_TRUE(delegate->applicationShouldHandleReopen(true));
+    EXPECT_TRUE(delegate->should_handle_reopen(true));
     EXPECT_EQ(main_window->frame(), frame);
 }
 
 TEST_F(Launch, DraggingTheStripMovesTheWindowByTheMouse)
 {
     launch();
-    auto strip = std::static_pointer_cast<fake::FakeDragStrip>(controller()->draggableView()->strip());
+    auto strip = std::static_pointer_cast<fake::FakeDragStrip>(controller()->draggable_view()->strip());
     // Right 30 and down 20 on screen: y falls by 20.
     strip->drag(30, 20);
     EXPECT_EQ(main_window->frame(), (Rect { 130, 80, 1000, 700 }));
     // Without a window nothing moves.
     shell::DraggableView orphan(nullptr);
-    orphan.mouseDragged(5, 5);
+    orphan.mouse_dragged(5, 5);
 }
 
 TEST_F(Launch, PreferencesFileIsCreatedOnlyWhenMissing)
@@ -179,7 +179,7 @@ TEST_F(Launch, PreferencesFileIsCreatedOnlyWhenMissing)
     EXPECT_EQ(preferences->synchronizations, 1);
 
     std::ofstream(preferences->path) << "kept";
-    delegate->fixDefaultsIfNeeded();
+    delegate->fix_defaults_if_needed();
     EXPECT_EQ(preferences->resets, 1);
     EXPECT_EQ(std::filesystem::file_size(preferences->path), 4u);
 }
@@ -189,9 +189,9 @@ TEST_F(Launch, WithoutAWindowResourceNothingFails)
     windows->resource_available = false;
     launch();
     EXPECT_FALSE(controller()->window());
-    EXPECT_FALSE(controller()->webView());
-    delegate->getUrlWithReplyEvent("lorvex:%7B%22action%22%3A%22show_window%22%7D");
-    EXPECT_TRUE(delegate->applicationShouldHandleReopen(false));
+    EXPECT_FALSE(controller()->web_view());
+    delegate->handle_link("lorvex:%7B%22action%22%3A%22show_window%22%7D");
+    EXPECT_TRUE(delegate->should_handle_reopen(false));
 }
 
 TEST_F(Launch, WindowParamsApplyTheConfigurationUntilTheUserLeftAFrame)
@@ -214,20 +214,20 @@ TEST_F(Launch, CommandTableFindsClassesByLowerCasedNameThenExactName)
 {
     launch(R"({"plugins": {"clipboard": "Gauge", "Ticker": "Ticker", "Ghost": "Ghost"}})");
     auto c = controller();
-    auto first = c->getCommandInstance("CLIPboard");
+    auto first = c->get_command_instance("CLIPboard");
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->exportName(), "Gauge");
-    EXPECT_EQ(first->windowController(), c);
-    EXPECT_EQ(c->getCommandInstance("clipboard"), first);
-    EXPECT_EQ(c->getCommandInstance("Ticker")->exportName(), "Ticker");
-    EXPECT_FALSE(c->getCommandInstance("task"));
-    EXPECT_FALSE(c->getCommandInstance("TASK"));
-    EXPECT_FALSE(c->getCommandInstance("Ghost"));
+    EXPECT_EQ(first->export_name(), "Gauge");
+    EXPECT_EQ(first->window_controller(), c);
+    EXPECT_EQ(c->get_command_instance("clipboard"), first);
+    EXPECT_EQ(c->get_command_instance("Ticker")->export_name(), "Ticker");
+    EXPECT_FALSE(c->get_command_instance("task"));
+    EXPECT_FALSE(c->get_command_instance("TASK"));
+    EXPECT_FALSE(c->get_command_instance("Ghost"));
     EXPECT_TRUE(log->contains("Plugin class Ghost (pluginName: Ghost) does not exist."));
-    EXPECT_FALSE(c->getCommandInstance("unknown"));
+    EXPECT_FALSE(c->get_command_instance("unknown"));
 
     auto dock = std::make_shared<test::Gauge>(nullptr);
-    c->registerPluginWithPluginName(dock, "MyDock");
-    EXPECT_EQ(c->getCommandInstance("mydock"), dock);
-    EXPECT_EQ(c->pluginObjects().at("Gauge"), dock);
+    c->register_plugin_with_plugin_name(dock, "MyDock");
+    EXPECT_EQ(c->get_command_instance("mydock"), dock);
+    EXPECT_EQ(c->plugin_objects().at("Gauge"), dock);
 }

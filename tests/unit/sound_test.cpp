@@ -51,7 +51,7 @@ TEST_F(Sounds, AFileSoundIsNamedAfterItsFileAndLogged)
 {
     eval("var done = function (name) { heard.push(name); }; Sound.play('public/sounds/ding.mp3', done)");
     ASSERT_EQ(player->playing.size(), 1u);
-    std::string path = pathForResource("public/sounds/ding.mp3");
+    std::string path = path_for_resource("public/sounds/ding.mp3");
     EXPECT_EQ(player->playing[0].source, path);
     EXPECT_EQ(log->lines(), std::vector<std::string> { "Callback: function (name) { heard.push(name); }, Sound: <Sound: " + path
                                 + ">, Name: ding.mp3" });
@@ -138,7 +138,7 @@ TEST_F(Sounds, SoundsThatCannotBeMadeAreLoggedAndKeepNoEntry)
     player->sound_extensions.erase(".wav");
     log->clear();
     eval("Sound.play('public/click.wav', hear('lost'))");
-    EXPECT_EQ(log->lines(), std::vector<std::string> { "Sound: cannot play " + pathForResource("public/click.wav") });
+    EXPECT_EQ(log->lines(), std::vector<std::string> { "Sound: cannot play " + path_for_resource("public/click.wav") });
     finish();
     EXPECT_EQ(heard(), Value(Array { "kept:click.wav" }));
 }

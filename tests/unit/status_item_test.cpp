@@ -32,9 +32,9 @@ protected:
         platform::install<platform::StatusBar>(bar);
         view = std::make_shared<fake::FakeWebView>();
         controller = std::make_shared<shell::WindowController>();
-        controller->setWebView(view);
+        controller->set_web_view(view);
         command = std::make_shared<commands::StatusItem>(controller);
-        auto root = commands::Menu::menuWithContextAndMenu(page().context(), menus->main_menu());
+        auto root = commands::Menu::for_menu(page().context(), menus->main_menu());
         page().set_global("PontisStatusItem", bridge::wrap_object(page().context(), command));
         page().set_global("PontisMenu", bridge::wrap_object(page().context(), root));
         eval("var Pontis = { StatusItem: PontisStatusItem, Menu: PontisMenu }; var si = Pontis.StatusItem; var calls = [];"
@@ -111,7 +111,7 @@ TEST_F(StatusItemTest, LaterCreatesReplaceTheItemAndKeepCallbackAndSize)
     EXPECT_EQ(shown()->font_size(), 9);
     shown()->click();
     EXPECT_EQ(eval("calls"), Value(Array { "first", "first" }));
-    EXPECT_EQ(command->titleFontSize(), 9);
+    EXPECT_EQ(command->title_font_size(), 9);
 }
 
 TEST_F(StatusItemTest, TheItemGoesWithItsPage)
@@ -232,5 +232,5 @@ TEST_F(StatusItemTest, WithoutAStatusBarNothingIsShown)
     platform::uninstall<platform::StatusBar>();
     eval("si.create({ title: 'x', onClick: function () {} }); si.title = 'y'");
     EXPECT_EQ(eval("si.title"), Value {});
-    EXPECT_FALSE(command->statusItem());
+    EXPECT_FALSE(command->status_item());
 }

@@ -189,6 +189,6 @@ TEST(ConfiguredCommands, DefaultsFileAndTaskAreConfigurableByTheirExportName)
     for (char const* name : { "Defaults", "File", "Task" }) {
         auto factory = commands::configured_command_factory(name);
         ASSERT_TRUE(factory) << name;
-        EXPECT_EQ(factory(nullptr)->exportName(), name);
+        EXPECT_EQ(factory(nullptr)->export_name(), name);
     }
 }

@@ -23,7 +23,7 @@ protected:
     }
     Value events() { return page().eval("events"); }
     void clear_events() { page().eval("events = []"); }
-    fake::FakeVisualEffectView& sidebar() { return static_cast<fake::FakeVisualEffectView&>(*controller()->sidebarView()); }
+    fake::FakeVisualEffectView& sidebar() { return static_cast<fake::FakeVisualEffectView&>(*controller()->sidebar_view()); }
 };
 
 }
@@ -178,7 +178,7 @@ TEST_F(WindowCommand, SidebarFollowsTheFlagAndTheWidth)
 {
     main_window->user_resize(900, 700);
     page().eval("Pontis.Window.showSidebar()");
-    EXPECT_TRUE(controller()->translucentSidebar());
+    EXPECT_TRUE(controller()->translucent_sidebar());
     EXPECT_TRUE(sidebar().is_hidden());
     main_window->user_resize(901, 700);
     EXPECT_FALSE(sidebar().is_hidden());

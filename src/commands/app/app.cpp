@@ -23,23 +23,23 @@ bridge::ScriptClass const& App::exports()
                                   .method<&App::beep>("beep")
                                   .method<&App::bounce>("bounce")
                                   .method<&App::notify>("notify:")
-                                  .method<&App::closeNotification>("closeNotification:")
-                                  .method<&App::checkForUpdates>("checkForUpdates")
-                                  .method<&App::setCustomUserAgent>("setCustomUserAgent:", "setUserAgent")
-                                  .method<&App::openURLInBg>("openURL:inBg:", "openURL")
+                                  .method<&App::close_notification>("closeNotification:")
+                                  .method<&App::check_for_updates>("checkForUpdates")
+                                  .method<&App::set_custom_user_agent>("setCustomUserAgent:", "setUserAgent")
+                                  .method<&App::open_url>("openURL:inBg:", "openURL")
                                   .method<&App::launch>("launch:")
-                                  .readonly<&App::idleTime>("idleTime")
-                                  .readonly<&App::applicationPath>("applicationPath")
-                                  .readonly<&App::resourcePath>("resourcePath")
-                                  .readonly<&App::documentsPath>("documentsPath")
-                                  .readonly<&App::downloadsPath>("downloadsPath")
-                                  .readonly<&App::libraryPath>("libraryPath")
-                                  .readonly<&App::homePath>("homePath")
-                                  .readonly<&App::tempPath>("tempPath")
-                                  .readonly<&App::consumerKey>("consumerKey")
-                                  .readonly<&App::consumerSecret>("consumerSecret")
-                                  .readonly<&App::debugSync>("debugSync")
-                                  .readonly<&App::droppedFiles>("droppedFiles")
+                                  .readonly<&App::idle_time>("idleTime")
+                                  .readonly<&App::application_path>("applicationPath")
+                                  .readonly<&App::resource_path>("resourcePath")
+                                  .readonly<&App::documents_path>("documentsPath")
+                                  .readonly<&App::downloads_path>("downloadsPath")
+                                  .readonly<&App::library_path>("libraryPath")
+                                  .readonly<&App::home_path>("homePath")
+                                  .readonly<&App::temp_path>("tempPath")
+                                  .readonly<&App::consumer_key>("consumerKey")
+                                  .readonly<&App::consumer_secret>("consumerSecret")
+                                  .readonly<&App::debug_sync>("debugSync")
+                                  .readonly<&App::dropped_files>("droppedFiles")
                                   .readonly<&App::notifications>("notifications")
                                   .build();
     return table;
@@ -49,9 +49,9 @@ App::App(std::shared_ptr<platform::WebView> const& web_view, NotificationPoster:
     : m_notifications(std::move(main_window))
 {
     // Plain initialisation; the web view is kept weakly.
-    setWebView(web_view);
+    set_web_view(web_view);
     // The folders.
-    fillFolders();
+    fill_folders();
     // No drop yet; the notification list starts empty.
     m_dropped_files.reset();
     // The deployment's credentials.
@@ -62,7 +62,7 @@ App::App(std::shared_ptr<platform::WebView> const& web_view, NotificationPoster:
     if (auto* preferences = platform::get<platform::ShellPreferences>())
         m_debug_sync = preferences->bool_value("debugSync").value_or(false);
     // Sleep, wake and activation.
-    registerWorkspaceNotices();
+    register_workspace_notices();
 }
 
 App::~App()
@@ -71,7 +71,7 @@ App::~App()
         workspace->remove_observer(m_workspace_observer);
 }
 
-void App::fillFolders()
+void App::fill_folders()
 {
     using Directory = platform::Paths::Directory;
     if (auto* bundle = platform::get<platform::Bundle>()) {
@@ -88,7 +88,7 @@ void App::fillFolders()
     m_temp_path = paths->temporary_directory();
 }
 
-void App::registerWorkspaceNotices()
+void App::register_workspace_notices()
 {
     auto* workspace = platform::get<platform::Workspace>();
     if (!workspace)
@@ -102,13 +102,13 @@ void App::registerWorkspaceNotices()
         App* me = *self;
         switch (notice) {
         case platform::WorkspaceNotice::WillSleep:
-            me->receiveSleepNotification();
+            me->receive_sleep_notification();
             break;
         case platform::WorkspaceNotice::DidWake:
-            me->receiveWakeNotification();
+            me->receive_wake_notification();
             break;
         case platform::WorkspaceNotice::DidActivateApplication:
-            me->receiveActivateNotification(app);
+            me->receive_activate_notification(app);
             break;
         }
     });
@@ -150,21 +150,21 @@ void App::bounce()
         application->request_user_attention(platform::AttentionRequest::Informational);
 }
 
-void App::checkForUpdates()
+void App::check_for_updates()
 {
     if (auto* updater = platform::get<platform::SoftwareUpdater>())
         updater->check_for_updates();
 }
 
-void App::setCustomUserAgent(Text text)
+void App::set_custom_user_agent(Text text)
 {
-    auto view = webView();
+    auto view = web_view();
     if (!view || !text.has_value())
         return;
     view->set_custom_user_agent(*text);
 }
 
-void App::openURLInBg(Text url, bool in_background)
+void App::open_url(Text url, bool in_background)
 {
     // The text is used as it arrives; one that does not parse opens nothing.
     if (!url.has_value() || !is_valid_url(*url))
@@ -181,13 +181,13 @@ void App::launch(Text name)
         workspace->launch_application(*name);
 }
 
-double App::idleTime() const
+double App::idle_time() const
 {
     auto* clock = platform::get<platform::IdleClock>();
     return clock ? clock->seconds_since_last_input() : 0;
 }
 
-Value App::droppedFiles() const
+Value App::dropped_files() const
 {
     if (!m_dropped_files)
         return {};
@@ -197,22 +197,22 @@ Value App::droppedFiles() const
     return paths;
 }
 
-void App::addFiles(std::vector<std::string> paths)
+void App::add_files(std::vector<std::string> paths)
 {
     m_dropped_files = std::move(paths);
 }
 
-void App::receiveSleepNotification()
+void App::receive_sleep_notification()
 {
-    Event::triggerEvent("sleep", webView());
+    Event::trigger_event("sleep", web_view());
 }
 
-void App::receiveWakeNotification()
+void App::receive_wake_notification()
 {
-    Event::triggerEvent("wake", webView());
+    Event::trigger_event("wake", web_view());
 }
 
-void App::receiveActivateNotification(std::optional<platform::RunningApplication> const& application)
+void App::receive_activate_notification(std::optional<platform::RunningApplication> const& application)
 {
     if (!application)
         return;
@@ -221,7 +221,7 @@ void App::receiveActivateNotification(std::optional<platform::RunningApplication
         { "localizedName", application->localized_name.value_or("") },
         { "bundleURL", application->bundle_url.value_or("") },
     };
-    Event::triggerEvent("appActivated", data, webView());
+    Event::trigger_event("appActivated", data, web_view());
 }
 
 }

@@ -30,36 +30,36 @@ public:
     void unhide();
     void beep();
     void bounce();
-    void checkForUpdates();
-    void setCustomUserAgent(Text text);
-    void openURLInBg(Text url, bool in_background);
+    void check_for_updates();
+    void set_custom_user_agent(Text text);
+    void open_url(Text url, bool in_background);
     void launch(Text name);
     void notify(Value options) { m_notifications.notify(options); }
-    void closeNotification(Text id) { m_notifications.closeNotification(id); }
+    void close_notification(Text id) { m_notifications.close_notification(id); }
     Value notifications() const { return m_notifications.notifications(); }
 
-    double idleTime() const;
-    std::string applicationPath() const { return m_application_path; }
-    std::string resourcePath() const { return m_resource_path; }
-    std::string documentsPath() const { return m_documents_path; }
-    std::string downloadsPath() const { return m_downloads_path; }
-    std::string libraryPath() const { return m_library_path; }
-    std::string homePath() const { return m_home_path; }
-    std::string tempPath() const { return m_temp_path; }
-    std::string consumerKey() const { return m_consumer_key; }
-    std::string consumerSecret() const { return m_consumer_secret; }
-    bool debugSync() const { return m_debug_sync; }
-    Value droppedFiles() const;
+    double idle_time() const;
+    std::string application_path() const { return m_application_path; }
+    std::string resource_path() const { return m_resource_path; }
+    std::string documents_path() const { return m_documents_path; }
+    std::string downloads_path() const { return m_downloads_path; }
+    std::string library_path() const { return m_library_path; }
+    std::string home_path() const { return m_home_path; }
+    std::string temp_path() const { return m_temp_path; }
+    std::string consumer_key() const { return m_consumer_key; }
+    std::string consumer_secret() const { return m_consumer_secret; }
+    bool debug_sync() const { return m_debug_sync; }
+    Value dropped_files() const;
 
     // Native only.
-    void addFiles(std::vector<std::string> paths);
-    void receiveSleepNotification();
-    void receiveWakeNotification();
-    void receiveActivateNotification(std::optional<platform::RunningApplication> const&);
+    void add_files(std::vector<std::string> paths);
+    void receive_sleep_notification();
+    void receive_wake_notification();
+    void receive_activate_notification(std::optional<platform::RunningApplication> const&);
 
 private:
-    void fillFolders();
-    void registerWorkspaceNotices();
+    void fill_folders();
+    void register_workspace_notices();
 
     std::string m_application_path;
     std::string m_resource_path;

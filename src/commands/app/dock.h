@@ -14,8 +14,8 @@ class Dock final : public Command {
 public:
     using Command::Command;
 
-    void addBadge(Text text);
-    void removeBadge();
+    void add_badge(Text text);
+    void remove_badge();
     Text badge() const;
 };
 

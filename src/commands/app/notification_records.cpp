@@ -12,7 +12,7 @@ void NotificationRecords::notify(Value const& options)
         m_records.push_back(std::move(*posted));
 }
 
-void NotificationRecords::closeNotification(Text const& id)
+void NotificationRecords::close_notification(Text const& id)
 {
     if (!id.has_value()) {
         log_line("closeNotification: no identifier given");

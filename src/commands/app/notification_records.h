@@ -19,7 +19,7 @@ public:
     // `notify:`
     void notify(Value const& options);
     // `closeNotification:` with an identifier or "*".
-    void closeNotification(Text const& id);
+    void close_notification(Text const& id);
     // `notifications`: the records, oldest first.
     Value notifications() const;
 

@@ -18,14 +18,14 @@ namespace pontis::commands {
 bridge::ScriptClass const& Menu::exports()
 {
     static auto const table = bridge::ExportTable<Menu>("Menu")
-                                  .method<&Menu::createType>("create:type:", "create")
-                                  .method<&Menu::addItemCallback>("addItem:callback:", "addItem")
-                                  .method<&Menu::addSeparator>("addSeparator")
-                                  .method<&Menu::itemForKey>("itemForKey:", "getItem")
-                                  .method<&Menu::setLabel>("setLabel:")
+                                  .method<&Menu::create>("create:type:", "create")
+                                  .method<&Menu::add_item>("addItem:callback:", "addItem")
+                                  .method<&Menu::add_separator>("addSeparator")
+                                  .method<&Menu::item_for_key>("itemForKey:", "getItem")
+                                  .method<&Menu::set_label>("setLabel:")
                                   .readonly<&Menu::type>("type")
-                                  .readonly<&Menu::menuItems>("menuItems")
-                                  .class_method<&Menu::getKeyFromString>("getKeyFromString:")
+                                  .readonly<&Menu::menu_items>("menuItems")
+                                  .class_method<&Menu::get_key_from_string>("getKeyFromString:")
                                   .build();
     return table;
 }
@@ -112,7 +112,7 @@ Menu::~Menu()
     log_line("Menu Deallocated");
 }
 
-std::shared_ptr<Menu> Menu::menuWithContextAndMenu(JSContextRef context, std::shared_ptr<platform::Menu> const& menu)
+std::shared_ptr<Menu> Menu::for_menu(JSContextRef context, std::shared_ptr<platform::Menu> const& menu)
 {
     if (!menu)
         return nullptr;
@@ -144,16 +144,16 @@ std::shared_ptr<Menu> Menu::make(JSContextRef context, std::shared_ptr<platform:
 
 std::shared_ptr<MenuItem> Menu::wrap_item(std::shared_ptr<platform::MenuItem> const& item) const
 {
-    return MenuItem::menuItemWithContextAndMenu(jsContext(), item);
+    return MenuItem::for_item(js_context(), item);
 }
 
-std::shared_ptr<Menu> Menu::createType(Text title, Text type)
+std::shared_ptr<Menu> Menu::create(Text title, Text type)
 {
     auto* menus = platform::get<platform::Menus>();
     if (!menus)
         return nullptr;
     auto wrapper = make(bridge::current_context(), menus->create_menu(title.value_or("")), {});
-    wrapper->setType(type.value_or(""));
+    wrapper->set_type(type.value_or(""));
     return wrapper;
 }
 
@@ -162,7 +162,7 @@ bool Menu::is_top_level() const
     return !m_menu->supermenu();
 }
 
-std::shared_ptr<MenuItem> Menu::addItemCallback(bridge::ScriptValue options, bridge::ScriptValue callback)
+std::shared_ptr<MenuItem> Menu::add_item(bridge::ScriptValue options, bridge::ScriptValue callback)
 {
     auto* menus = platform::get<platform::Menus>();
     if (!menus)
@@ -173,10 +173,10 @@ std::shared_ptr<MenuItem> Menu::addItemCallback(bridge::ScriptValue options, bri
     std::string label = option_text(options, "label").value_or("");
     Text keys = option_text(options, "keys");
     // The item, with its key equivalent and no action, where `index` says.
-    auto item = menus->create_item(label, getKeyFromString(keys));
+    auto item = menus->create_item(label, get_key_from_string(keys));
     if (!m_menu->insert_item(item, insertion_index(options, m_menu->item_count())))
         return nullptr;
-    item->set_key_equivalent_modifier_mask(getModifiersFromString(keys));
+    item->set_key_equivalent_modifier_mask(get_modifiers_from_string(keys));
     // Top-level menus other than a status bar's get menus as items.
     if (is_top_level() && m_type != "statusbar")
         item->set_submenu(menus->create_menu(label));
@@ -184,11 +184,11 @@ std::shared_ptr<MenuItem> Menu::addItemCallback(bridge::ScriptValue options, bri
     //    happens whatever the page passed as the callback.
     auto wrapper = wrap_item(item);
     if (wrapper)
-        wrapper->setCallback(callback);
+        wrapper->set_callback(callback);
     return wrapper;
 }
 
-std::shared_ptr<Menu> Menu::addSeparator()
+std::shared_ptr<Menu> Menu::add_separator()
 {
     if (auto* menus = platform::get<platform::Menus>())
         m_menu->add_item(menus->create_separator());
@@ -211,13 +211,13 @@ std::shared_ptr<platform::MenuItem> Menu::find_item(Value const& key) const
     return nullptr;
 }
 
-std::shared_ptr<MenuItem> Menu::itemForKey(bridge::ScriptValue key)
+std::shared_ptr<MenuItem> Menu::item_for_key(bridge::ScriptValue key)
 {
     auto item = find_item(item_key(key));
     return item ? wrap_item(item) : nullptr;
 }
 
-std::shared_ptr<platform::Menu> Menu::removeItem(Value const& key)
+std::shared_ptr<platform::Menu> Menu::remove_item(Value const& key)
 {
     Value lookup = key.is_bool() ? Value(key.as_bool() ? 1 : 0) : key;
     auto item = find_item(lookup);
@@ -229,7 +229,7 @@ std::shared_ptr<platform::Menu> Menu::removeItem(Value const& key)
     return m_menu;
 }
 
-void Menu::setLabel(Text title)
+void Menu::set_label(Text title)
 {
     if (title.has_value())
         m_menu->set_title(*title);
@@ -240,7 +240,7 @@ Text Menu::type() const
     return m_type.empty() ? Text {} : Text(m_type);
 }
 
-Value Menu::menuItems() const
+Value Menu::menu_items() const
 {
     Array items;
     items.reserve(m_menu_items.size());
@@ -249,7 +249,7 @@ Value Menu::menuItems() const
     return items;
 }
 
-std::string Menu::getKeyFromString(Text keys)
+std::string Menu::get_key_from_string(Text keys)
 {
     if (!keys.has_value() || keys->empty())
         return {};
@@ -257,7 +257,7 @@ std::string Menu::getKeyFromString(Text keys)
     return utf16_to_utf8(std::u16string(1, units.back()));
 }
 
-std::uint32_t Menu::getModifiersFromString(Text keys)
+std::uint32_t Menu::get_modifiers_from_string(Text keys)
 {
     if (!keys.has_value())
         return 0;

@@ -29,29 +29,29 @@ class Menu final : public Command {
 public:
     // menuWithContext:andMenu: the menu's wrapper, found in its slot or
     // made for `context` (with an empty type).
-    static std::shared_ptr<Menu> menuWithContextAndMenu(JSContextRef context, std::shared_ptr<platform::Menu> const& menu);
+    static std::shared_ptr<Menu> for_menu(JSContextRef context, std::shared_ptr<platform::Menu> const& menu);
 
     ~Menu() override;
 
     // Page members.
-    std::shared_ptr<Menu> createType(Text title, Text type);
-    std::shared_ptr<MenuItem> addItemCallback(bridge::ScriptValue options, bridge::ScriptValue callback);
-    std::shared_ptr<Menu> addSeparator();
-    std::shared_ptr<MenuItem> itemForKey(bridge::ScriptValue key);
-    void setLabel(Text title);
+    std::shared_ptr<Menu> create(Text title, Text type);
+    std::shared_ptr<MenuItem> add_item(bridge::ScriptValue options, bridge::ScriptValue callback);
+    std::shared_ptr<Menu> add_separator();
+    std::shared_ptr<MenuItem> item_for_key(bridge::ScriptValue key);
+    void set_label(Text title);
     Text type() const;
-    Value menuItems() const;
-    static std::string getKeyFromString(Text keys);
+    Value menu_items() const;
+    static std::string get_key_from_string(Text keys);
 
     // Native members.
-    static std::uint32_t getModifiersFromString(Text keys);
+    static std::uint32_t get_modifiers_from_string(Text keys);
     // Removes the item found as `getItem` finds it (a number, a boolean or a
     // title) and answers the menu; nothing when no item is found.
-    std::shared_ptr<platform::Menu> removeItem(Value const& key);
+    std::shared_ptr<platform::Menu> remove_item(Value const& key);
     std::shared_ptr<platform::Menu> const& menu() const { return m_menu; }
-    JSGlobalContextRef context() const { return jsContext(); }
+    JSGlobalContextRef context() const { return js_context(); }
     std::vector<std::shared_ptr<MenuItem>> const& items() const { return m_menu_items; }
-    void setType(std::string type) { m_type = std::move(type); }
+    void set_type(std::string type) { m_type = std::move(type); }
 
     // The platform menu let go of its wrapper.
     void slot_emptied() { }

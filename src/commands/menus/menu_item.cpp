@@ -13,15 +13,15 @@ namespace pontis::commands {
 bridge::ScriptClass const& MenuItem::exports()
 {
     static auto const table = bridge::ExportTable<MenuItem>("MenuItem")
-                                  .method<&MenuItem::setLabel>("setLabel:")
-                                  .method<&MenuItem::getLabel>("getLabel")
+                                  .method<&MenuItem::set_label>("setLabel:")
+                                  .method<&MenuItem::get_label>("getLabel")
                                   .method<&MenuItem::enable>("enable:")
-                                  .method<&MenuItem::setChecked>("setChecked:")
-                                  .method<&MenuItem::addSubmenu>("addSubmenu:")
+                                  .method<&MenuItem::set_checked>("setChecked:")
+                                  .method<&MenuItem::add_submenu>("addSubmenu:")
                                   .method<&MenuItem::remove>("remove")
-                                  .method<&MenuItem::setKey>("setKey:")
-                                  .readwrite<&MenuItem::callback, &MenuItem::setCallback>("callback")
-                                  .readwrite<&MenuItem::enabled, &MenuItem::setEnabled>("enabled")
+                                  .method<&MenuItem::set_key>("setKey:")
+                                  .readwrite<&MenuItem::callback, &MenuItem::set_callback>("callback")
+                                  .readwrite<&MenuItem::enabled, &MenuItem::set_enabled>("enabled")
                                   .readonly<&MenuItem::submenu>("submenu")
                                   .build();
     return table;
@@ -34,7 +34,7 @@ MenuItem::~MenuItem()
     log_line("Menu Item Deallocated");
 }
 
-std::shared_ptr<MenuItem> MenuItem::menuItemWithContextAndMenu(JSContextRef context, std::shared_ptr<platform::MenuItem> const& item)
+std::shared_ptr<MenuItem> MenuItem::for_item(JSContextRef context, std::shared_ptr<platform::MenuItem> const& item)
 {
     if (!item)
         return nullptr;
@@ -58,17 +58,17 @@ std::shared_ptr<MenuItem> MenuItem::make(JSContextRef context, std::shared_ptr<p
     wrapper->set_enabled_state(item->is_enabled());
     // A submenu is wrapped at once, with its own items.
     if (auto submenu = item->submenu())
-        wrapper->m_submenu = Menu::menuWithContextAndMenu(context, submenu);
+        wrapper->m_submenu = Menu::for_menu(context, submenu);
     return wrapper;
 }
 
-void MenuItem::setLabel(Text title)
+void MenuItem::set_label(Text title)
 {
     if (title.has_value())
         m_item->set_title(*title);
 }
 
-std::string MenuItem::getLabel() const
+std::string MenuItem::get_label() const
 {
     return m_item->title();
 }
@@ -79,7 +79,7 @@ void MenuItem::set_enabled_state(bool enabled)
     m_item->set_enabled(enabled);
 }
 
-void MenuItem::setEnabled(bridge::ScriptValue value)
+void MenuItem::set_enabled(bridge::ScriptValue value)
 {
     if (!value.is_set())
         return;
@@ -104,19 +104,19 @@ void MenuItem::enable(bool flag)
     set_enabled_state(flag);
 }
 
-void MenuItem::setChecked(bool flag)
+void MenuItem::set_checked(bool flag)
 {
     m_item->set_state(flag ? platform::ItemStateOn : platform::ItemStateOff);
 }
 
-std::shared_ptr<Menu> MenuItem::addSubmenu(Text title)
+std::shared_ptr<Menu> MenuItem::add_submenu(Text title)
 {
     if (m_submenu)
         return m_submenu;
     JSContextRef context = bridge::current_context();
     // A submenu attached natively after this wrapper was made.
     if (auto existing = m_item->submenu()) {
-        m_submenu = Menu::menuWithContextAndMenu(context, existing);
+        m_submenu = Menu::for_menu(context, existing);
         return m_submenu;
     }
     auto* menus = platform::get<platform::Menus>();
@@ -126,7 +126,7 @@ std::shared_ptr<Menu> MenuItem::addSubmenu(Text title)
     menu->set_autoenables_items(false);
     if (!m_item->set_submenu(menu))
         return nullptr;
-    m_submenu = Menu::menuWithContextAndMenu(context, menu);
+    m_submenu = Menu::for_menu(context, menu);
     return m_submenu;
 }
 
@@ -136,10 +136,10 @@ void MenuItem::remove()
         menu->remove_item(m_item);
 }
 
-void MenuItem::setKey(Text keys)
+void MenuItem::set_key(Text keys)
 {
-    m_item->set_key_equivalent(Menu::getKeyFromString(keys));
-    m_item->set_key_equivalent_modifier_mask(Menu::getModifiersFromString(keys));
+    m_item->set_key_equivalent(Menu::get_key_from_string(keys));
+    m_item->set_key_equivalent_modifier_mask(Menu::get_modifiers_from_string(keys));
 }
 
 bridge::ScriptValue MenuItem::callback() const
@@ -147,7 +147,7 @@ bridge::ScriptValue MenuItem::callback() const
     return held_value_for_caller(m_callback);
 }
 
-void MenuItem::setCallback(bridge::ScriptValue callback)
+void MenuItem::set_callback(bridge::ScriptValue callback)
 {
     m_callback = bridge::Callback(callback, *this);
     // From now on a click only calls the callback; an action the item had
@@ -155,11 +155,11 @@ void MenuItem::setCallback(bridge::ScriptValue callback)
     std::weak_ptr<MenuItem> self = std::static_pointer_cast<MenuItem>(shared_from_this());
     m_item->set_action([self] {
         if (auto item = self.lock())
-            item->fireCallback();
+            item->fire_callback();
     });
 }
 
-void MenuItem::fireCallback()
+void MenuItem::fire_callback()
 {
     m_callback.call();
 }

@@ -26,28 +26,28 @@ class MenuItem final : public Command {
 public:
     // menuItemWithContext:andMenu: the item's wrapper, found in its slot or
     // made; `context` is the one its submenu's wrapper is made for.
-    static std::shared_ptr<MenuItem> menuItemWithContextAndMenu(JSContextRef context, std::shared_ptr<platform::MenuItem> const& item);
+    static std::shared_ptr<MenuItem> for_item(JSContextRef context, std::shared_ptr<platform::MenuItem> const& item);
 
     ~MenuItem() override;
 
     // Page members.
-    void setLabel(Text title);
-    std::string getLabel() const;
+    void set_label(Text title);
+    std::string get_label() const;
     void enable(bool flag);
-    void setChecked(bool flag);
-    std::shared_ptr<Menu> addSubmenu(Text title);
+    void set_checked(bool flag);
+    std::shared_ptr<Menu> add_submenu(Text title);
     void remove();
-    void setKey(Text keys);
+    void set_key(Text keys);
     bridge::ScriptValue callback() const;
-    void setCallback(bridge::ScriptValue callback);
+    void set_callback(bridge::ScriptValue callback);
     bool enabled() const { return m_enabled; }
     // Only true or false (or the numbers 1 and 0) change anything.
-    void setEnabled(bridge::ScriptValue value);
+    void set_enabled(bridge::ScriptValue value);
     std::shared_ptr<Menu> submenu() const { return m_submenu; }
 
     // Native members.
     // The click action: calls the callback as a plain function.
-    void fireCallback();
+    void fire_callback();
     void set_enabled_state(bool enabled);
     std::shared_ptr<platform::MenuItem> const& item() const { return m_item; }
     bridge::Callback const& stored_callback() const { return m_callback; }

@@ -17,9 +17,9 @@ namespace pontis::commands {
 bridge::ScriptClass const& StatusItem::exports()
 {
     static auto const table = bridge::ExportTable<StatusItem>("StatusItem")
-                                  .method<&StatusItem::createItem>("createItem:", "create")
-                                  .readwrite<&StatusItem::menu, &StatusItem::setMenu>("menu")
-                                  .readwrite<&StatusItem::title, &StatusItem::setTitle>("title")
+                                  .method<&StatusItem::create_item>("createItem:", "create")
+                                  .readwrite<&StatusItem::menu, &StatusItem::set_menu>("menu")
+                                  .readwrite<&StatusItem::title, &StatusItem::set_title>("title")
                                   .build();
     return table;
 }
@@ -31,7 +31,7 @@ std::optional<std::string> image_path(Text const& name)
 {
     if (!name.has_value())
         return std::nullopt;
-    std::string path = pathForResource(*name);
+    std::string path = path_for_resource(*name);
     if (path.empty()) {
         log_format("StatusItem image not found: %@", *name);
         return std::nullopt;
@@ -43,7 +43,7 @@ std::optional<std::string> image_path(Text const& name)
 
 StatusItem::StatusItem(std::shared_ptr<PageController> const& controller) : Command(controller) { }
 
-void StatusItem::createItem(bridge::ScriptValue options)
+void StatusItem::create_item(bridge::ScriptValue options)
 {
     // Anything but an object counts as options with no members.
     if (!is_options_object(options))
@@ -75,12 +75,12 @@ void StatusItem::createItem(bridge::ScriptValue options)
         return;
     leave_with_page(options.context());
     if (title.has_value())
-        setTitle(title);
+        set_title(title);
     show_images(image, alternate_image);
     std::weak_ptr<StatusItem> self = std::static_pointer_cast<StatusItem>(shared_from_this());
     m_status_item->set_action([self] {
         if (auto command = self.lock())
-            command->itemClicked();
+            command->item_clicked();
     });
     m_status_item->set_highlight_mode(true);
 }
@@ -109,7 +109,7 @@ void StatusItem::show_images(Text const& image, Text const& alternate_image)
         log_format("StatusItem image is not an image: %@", alternate_path.value_or(""));
 }
 
-void StatusItem::setTitle(Text title)
+void StatusItem::set_title(Text title)
 {
     if (!title.has_value() || !m_status_item)
         return;
@@ -129,7 +129,7 @@ bridge::ScriptValue StatusItem::menu() const
     return held_value_for_caller(m_menu_value);
 }
 
-void StatusItem::setMenu(bridge::ScriptValue value)
+void StatusItem::set_menu(bridge::ScriptValue value)
 {
     std::shared_ptr<Menu> menu;
     if (value.is_set() && !value.is_undefined() && !value.is_null()) {
@@ -146,13 +146,13 @@ void StatusItem::setMenu(bridge::ScriptValue value)
         m_status_item->set_menu(menu ? menu->menu() : nullptr);
 }
 
-void StatusItem::itemClicked()
+void StatusItem::item_clicked()
 {
     if (m_callback.is_set()) {
         m_callback.call();
         return;
     }
-    Event::triggerEvent("statusItemClick", webView());
+    Event::trigger_event("statusItemClick", web_view());
 }
 
 }

@@ -30,18 +30,18 @@ public:
     explicit StatusItem(std::shared_ptr<PageController> const& controller);
 
     // Page members.
-    void createItem(bridge::ScriptValue options);
+    void create_item(bridge::ScriptValue options);
     bridge::ScriptValue menu() const;
-    void setMenu(bridge::ScriptValue menu);
+    void set_menu(bridge::ScriptValue menu);
     // The title the status item shows now.
     Text title() const;
-    void setTitle(Text title);
+    void set_title(Text title);
 
     // Native members.
-    void itemClicked();
-    std::shared_ptr<platform::StatusItem> const& statusItem() const { return m_status_item; }
+    void item_clicked();
+    std::shared_ptr<platform::StatusItem> const& status_item() const { return m_status_item; }
     bridge::Callback const& callback() const { return m_callback; }
-    std::optional<double> titleFontSize() const { return m_title_font_size; }
+    std::optional<double> title_font_size() const { return m_title_font_size; }
 
 private:
     void show_images(Text const& image, Text const& alternate_image);

@@ -57,13 +57,13 @@ JSClassRef block_class()
 
 Command::Command(std::shared_ptr<PageController> const& controller)
 {
-    initWithWindowController(controller);
+    attach_to_controller(controller);
 }
 
-void Command::initWithWindowController(std::shared_ptr<PageController> const& controller)
+void Command::attach_to_controller(std::shared_ptr<PageController> const& controller)
 {
     m_window_controller = controller;
-    m_web_view = controller ? controller->webView() : nullptr;
+    m_web_view = controller ? controller->web_view() : nullptr;
 }
 
 Command::Command(JSContextRef context)
@@ -80,12 +80,12 @@ Command::~Command()
         script_contexts().release(m_js_context);
 }
 
-std::string Command::exportName() const
+std::string Command::export_name() const
 {
     return script_class().name();
 }
 
-JSObjectRef Command::makeConstructor(Block block, JSContextRef context)
+JSObjectRef Command::make_constructor(Block block, JSContextRef context)
 {
     bridge::JSString script("(function () { return this.__construct.apply(this, arguments); });");
     JSValueRef value = JSEvaluateScript(context, script.get(), nullptr, nullptr, 0, nullptr);
@@ -109,7 +109,7 @@ JSObjectRef Command::constructor_for(std::function<std::shared_ptr<Exported>()> 
     JSContextRef context = bridge::current_context();
     if (!context)
         return nullptr;
-    return makeConstructor(
+    return make_constructor(
         [make = std::move(make)](JSContextRef c, JSObjectRef, std::size_t, JSValueRef const*) { return bridge::wrap_object(c, make()); },
         context);
 }

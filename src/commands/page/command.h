@@ -36,22 +36,22 @@ public:
     Command(Command const&) = delete;
     Command& operator=(Command const&) = delete;
 
-    std::string exportName() const;
+    std::string export_name() const;
     // Sent by the command registry after registering the command.
-    virtual void initializePlugin() { }
+    virtual void initialize_plugin() { }
 
-    std::shared_ptr<platform::WebView> webView() const { return m_web_view.lock(); }
-    void setWebView(std::shared_ptr<platform::WebView> const& web_view) { m_web_view = web_view; }
-    std::shared_ptr<PageController> windowController() const { return m_window_controller.lock(); }
-    void setWindowController(std::shared_ptr<PageController> const& controller) { m_window_controller = controller; }
-    JSGlobalContextRef jsContext() const { return m_js_context; }
+    std::shared_ptr<platform::WebView> web_view() const { return m_web_view.lock(); }
+    void set_web_view(std::shared_ptr<platform::WebView> const& web_view) { m_web_view = web_view; }
+    std::shared_ptr<PageController> window_controller() const { return m_window_controller.lock(); }
+    void set_window_controller(std::shared_ptr<PageController> const& controller) { m_window_controller = controller; }
+    JSGlobalContextRef js_context() const { return m_js_context; }
 
     using Block = std::function<JSValueRef(JSContextRef, JSObjectRef self, std::size_t argc, JSValueRef const argv[])>;
 
     // Evaluates "(function () { return this.__construct.apply(this, arguments); });"
     // and sets `__construct` of its prototype to the block. `new F(...)`
     // then answers what the block answers.
-    static JSObjectRef makeConstructor(Block block, JSContextRef context);
+    static JSObjectRef make_constructor(Block block, JSContextRef context);
 
     // A constructor for T in the current context: `new F()` answers a new T
     // made with the plain initialiser.
@@ -59,7 +59,7 @@ public:
     static JSObjectRef constructor();
 
 protected:
-    void initWithWindowController(std::shared_ptr<PageController> const& controller);
+    void attach_to_controller(std::shared_ptr<PageController> const& controller);
 
 private:
     static JSObjectRef constructor_for(std::function<std::shared_ptr<Exported>()> make);

@@ -6,7 +6,7 @@
 
 namespace pontis::commands {
 
-std::string Event::payloadText(Value const& args)
+std::string Event::payload_text(Value const& args)
 {
     std::optional<std::string> json;
     if (args.is_dictionary())
@@ -16,39 +16,39 @@ std::string Event::payloadText(Value const& args)
     return json.value_or("(null)");
 }
 
-std::string Event::eventScript(std::string const& name, Value const& args, std::string const& target)
+std::string Event::event_script(std::string const& name, Value const& args, std::string const& target)
 {
     return format("var e = document.createEvent('Events'); e.initEvent('%@', true, false);  e.data=%@; %@.dispatchEvent(e);",
-        { name, payloadText(args), target });
+        { name, payload_text(args), target });
 }
 
-std::string Event::domEventScript(std::string const& name, Value const& args)
+std::string Event::dom_event_script(std::string const& name, Value const& args)
 {
-    return format("var e = new CustomEvent('%@', %@); document.dispatchEvent(e);", { name, payloadText(args) });
+    return format("var e = new CustomEvent('%@', %@); document.dispatchEvent(e);", { name, payload_text(args) });
 }
 
-void Event::triggerEvent(std::string const& name, WebViewRef web_view)
+void Event::trigger_event(std::string const& name, WebViewRef web_view)
 {
-    triggerEvent(name, Dictionary {}, "document", web_view);
+    trigger_event(name, Dictionary {}, "document", web_view);
 }
 
-void Event::triggerEvent(std::string const& name, Value const& args, WebViewRef web_view)
+void Event::trigger_event(std::string const& name, Value const& args, WebViewRef web_view)
 {
-    triggerEvent(name, args, "document", web_view);
+    trigger_event(name, args, "document", web_view);
 }
 
-void Event::triggerEvent(std::string const& name, Value const& args, std::string const& target, WebViewRef web_view)
-{
-    if (!web_view)
-        return;
-    web_view->evaluate_script(eventScript(name, args, target));
-}
-
-void Event::triggerDomEvent(std::string const& name, Value const& args, WebViewRef web_view)
+void Event::trigger_event(std::string const& name, Value const& args, std::string const& target, WebViewRef web_view)
 {
     if (!web_view)
         return;
-    web_view->evaluate_script(domEventScript(name, args));
+    web_view->evaluate_script(event_script(name, args, target));
+}
+
+void Event::trigger_dom_event(std::string const& name, Value const& args, WebViewRef web_view)
+{
+    if (!web_view)
+        return;
+    web_view->evaluate_script(dom_event_script(name, args));
 }
 
 }

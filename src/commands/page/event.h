@@ -20,21 +20,21 @@ public:
     using WebViewRef = std::shared_ptr<platform::WebView> const&;
 
     // On `document`, with an empty dictionary as payload.
-    static void triggerEvent(std::string const& name, WebViewRef);
+    static void trigger_event(std::string const& name, WebViewRef);
     // On `document` with the payload (a dictionary or an array).
-    static void triggerEvent(std::string const& name, Value const& args, WebViewRef);
+    static void trigger_event(std::string const& name, Value const& args, WebViewRef);
     // On `target`, a script expression such as "document" or "window". An
     // empty payload, or one that is not JSON, gives null data.
-    static void triggerEvent(std::string const& name, Value const& args, std::string const& target, WebViewRef);
+    static void trigger_event(std::string const& name, Value const& args, std::string const& target, WebViewRef);
     // A custom event on `document` with the payload as its second argument.
-    static void triggerDomEvent(std::string const& name, Value const& args, WebViewRef);
+    static void trigger_dom_event(std::string const& name, Value const& args, WebViewRef);
 
     // The script texts, for the senders that dispatch through other means.
-    static std::string eventScript(std::string const& name, Value const& args, std::string const& target);
-    static std::string domEventScript(std::string const& name, Value const& args);
+    static std::string event_script(std::string const& name, Value const& args, std::string const& target);
+    static std::string dom_event_script(std::string const& name, Value const& args);
 
 private:
-    static std::string payloadText(Value const& args);
+    static std::string payload_text(Value const& args);
 };
 
 }

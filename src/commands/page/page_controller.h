@@ -20,12 +20,12 @@ namespace pontis::commands {
 class PageController {
 public:
     virtual ~PageController() = default;
-    virtual std::shared_ptr<platform::WebView> webView() const = 0;
+    virtual std::shared_ptr<platform::WebView> web_view() const = 0;
     virtual std::shared_ptr<platform::Window> window() const = 0;
-    virtual std::shared_ptr<platform::VisualEffectView> sidebarView() const = 0;
-    virtual platform::WebPreferences const& webPreferences() const = 0;
-    virtual void setTranslucentSidebar(bool) = 0;
-    virtual void showWindow() = 0;
+    virtual std::shared_ptr<platform::VisualEffectView> sidebar_view() const = 0;
+    virtual platform::WebPreferences const& web_preferences() const = 0;
+    virtual void set_translucent_sidebar(bool) = 0;
+    virtual void show_window() = 0;
     virtual void close() = 0;
 
     // A window of its own for a page at `url` (a pop-up); the shell says how

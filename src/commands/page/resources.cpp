@@ -6,7 +6,7 @@
 
 namespace pontis {
 
-std::string pathForResource(std::string_view name)
+std::string path_for_resource(std::string_view name)
 {
     auto* bundle = platform::get<platform::Bundle>();
     if (!bundle)

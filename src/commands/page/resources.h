@@ -7,6 +7,6 @@ namespace pontis {
 
 // The full path of a bundle resource named by a slash-separated name such as
 // "img/tray.png", or the empty string when the bundle has no such file.
-std::string pathForResource(std::string_view name);
+std::string path_for_resource(std::string_view name);
 
 }

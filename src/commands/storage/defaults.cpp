@@ -14,8 +14,8 @@ namespace pontis::commands {
 bridge::ScriptClass const& Defaults::exports()
 {
     static auto const table = bridge::ExportTable<Defaults>("Defaults")
-                                  .method<&Defaults::getOfType>("get:ofType:", "get")
-                                  .method<&Defaults::setKeyWithValueOfType>("setKey:withValue:ofType:", "set")
+                                  .method<&Defaults::get>("get:ofType:", "get")
+                                  .method<&Defaults::set>("setKey:withValue:ofType:", "set")
                                   .method<&Defaults::remove>("remove:")
                                   .readonly<&Defaults::defaults>("defaults")
                                   .build();
@@ -62,7 +62,7 @@ Defaults::Defaults(std::shared_ptr<PageController> const& controller)
     m_observer = m_store->add_observer([alive = m_alive] {
         auto deliver = [alive] {
             if (*alive)
-                (*alive)->defaultsChanged();
+                (*alive)->defaults_changed();
         };
         auto main_queue = platform::get_shared<platform::MainQueue>();
         if (!main_queue || main_queue->is_main_thread())
@@ -84,20 +84,20 @@ platform::PreferencesStore* Defaults::store() const
     return m_store.get();
 }
 
-std::string Defaults::addPrefix(std::string const& key)
+std::string Defaults::add_prefix(std::string const& key)
 {
     if (key.starts_with(prefix))
         return key;
     return std::string(prefix) + key;
 }
 
-Value Defaults::getOfType(Text key, Text type)
+Value Defaults::get(Text key, Text type)
 {
     // Nothing to read without a key or a store.
     if (!key.has_value() || !store())
         return {};
     // Prefix the key and run the reader the type names.
-    std::string const name = addPrefix(*key);
+    std::string const name = add_prefix(*key);
     std::string const kind = type_or_string(type);
     if (kind == "string") {
         auto text = store()->string_for_key(name);
@@ -120,12 +120,12 @@ Value Defaults::getOfType(Text key, Text type)
     return {};
 }
 
-void Defaults::setKeyWithValueOfType(Text key, bridge::ScriptValue value, Text type)
+void Defaults::set(Text key, bridge::ScriptValue value, Text type)
 {
     // Nothing to write without a key or a store.
     if (!key.has_value() || !store())
         return;
-    std::string const name = addPrefix(*key);
+    std::string const name = add_prefix(*key);
     std::string const kind = type_or_string(type);
     JSContextRef context = value.context();
     JSValueRef raw = value.is_set() ? value.value() : JSValueMakeUndefined(context);
@@ -155,7 +155,7 @@ void Defaults::setKeyWithValueOfType(Text key, bridge::ScriptValue value, Text t
         // ToString of undefined and null, as the engine gives them.
         std::string string = text.has_value() ? *text : (text.is_null() ? "null" : "undefined");
         // Handing the store no URL clears the key.
-        if (auto url = absoluteURL(string))
+        if (auto url = absolute_url(string))
             store()->set_url(name, *url);
         else
             store()->remove(name);
@@ -166,16 +166,16 @@ void Defaults::remove(Text key)
 {
     if (!key.has_value() || !store())
         return;
-    store()->remove(addPrefix(*key));
+    store()->remove(add_prefix(*key));
     store()->synchronize();
 }
 
 Value Defaults::defaults()
 {
-    return defaultsDictionary();
+    return defaults_dictionary();
 }
 
-Dictionary Defaults::defaultsDictionary()
+Dictionary Defaults::defaults_dictionary()
 {
     Dictionary listing;
     if (!store())
@@ -187,12 +187,12 @@ Dictionary Defaults::defaultsDictionary()
     return listing;
 }
 
-void Defaults::defaultsChanged()
+void Defaults::defaults_changed()
 {
-    Event::triggerEvent("userDefaultsChanged", defaultsDictionary(), webView());
+    Event::trigger_event("userDefaultsChanged", defaults_dictionary(), web_view());
 }
 
-std::optional<std::string> Defaults::absoluteURL(std::string const& text)
+std::optional<std::string> Defaults::absolute_url(std::string const& text)
 {
     // Only the characters a URL may hold, escapes complete, one fragment.
     if (text.empty())

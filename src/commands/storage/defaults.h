@@ -23,19 +23,19 @@ public:
     ~Defaults() override;
 
     // get:ofType:
-    Value getOfType(Text key, Text type);
+    Value get(Text key, Text type);
     // setKey:withValue:ofType:
-    void setKeyWithValueOfType(Text key, bridge::ScriptValue value, Text type);
+    void set(Text key, bridge::ScriptValue value, Text type);
     // remove:
     void remove(Text key);
     Value defaults();
 
-    static std::string addPrefix(std::string const& key);
-    Dictionary defaultsDictionary();
-    void defaultsChanged();
+    static std::string add_prefix(std::string const& key);
+    Dictionary defaults_dictionary();
+    void defaults_changed();
 
     // The URL's absolute text, or nothing when the text is not a URL.
-    static std::optional<std::string> absoluteURL(std::string const& text);
+    static std::optional<std::string> absolute_url(std::string const& text);
 
 private:
     platform::PreferencesStore* store() const;

@@ -27,17 +27,17 @@ namespace pontis::commands {
 bridge::ScriptClass const& File::exports()
 {
     static auto const table = bridge::ExportTable<File>("File")
-                                  .method<&File::writeFileWithDataAndTypeWithCallback>("writeFile:withData:andType:withCallback:", "write")
-                                  .method<&File::readFileOfType>("readFile:ofType:", "read")
+                                  .method<&File::write_file>("writeFile:withData:andType:withCallback:", "write")
+                                  .method<&File::read_file>("readFile:ofType:", "read")
                                   .method<&File::exists>("exists:")
-                                  .method<&File::createDirectory>("createDirectory:")
-                                  .method<&File::getFileHash>("getFileHash:")
-                                  .method<&File::getFileHashAsyncWithCallback>("getFileHashAsync:withCallback:", "getFileHashAsyncWithCallback")
-                                  .method<&File::readFileAsyncWithCallback>("readFileAsync:withCallback:", "readFileAsyncWithCallback")
-                                  .method<&File::cleanFolderLeaveCount>("cleanFolder:leaveCount:")
-                                  .method<&File::imageFromClipboardSize>("imageFromClipboardSize")
-                                  .method<&File::copyToPath>("copy:toPath:", "copy")
-                                  .method<&File::moveToPath>("move:toPath:", "move")
+                                  .method<&File::create_directory>("createDirectory:")
+                                  .method<&File::get_file_hash>("getFileHash:")
+                                  .method<&File::get_file_hash_async>("getFileHashAsync:withCallback:", "getFileHashAsyncWithCallback")
+                                  .method<&File::read_file_async>("readFileAsync:withCallback:", "readFileAsyncWithCallback")
+                                  .method<&File::clean_folder>("cleanFolder:leaveCount:")
+                                  .method<&File::image_from_clipboard_size>("imageFromClipboardSize")
+                                  .method<&File::copy_to_path>("copy:toPath:", "copy")
+                                  .method<&File::move_to_path>("move:toPath:", "move")
                                   .build();
     return table;
 }
@@ -124,7 +124,7 @@ bool File::accepts(Text const& type) const
     return type.has_value() && std::find(m_accepted_types.begin(), m_accepted_types.end(), *type) != m_accepted_types.end();
 }
 
-void File::writeFileWithDataAndTypeWithCallback(Text path, bridge::ScriptValue data, Text type, bridge::ScriptValue callback)
+void File::write_file(Text path, bridge::ScriptValue data, Text type, bridge::ScriptValue callback)
 {
     // The log names the type, one of the command's own words, and never
     // anything else the page passed; an unknown type ends the call here.
@@ -150,7 +150,7 @@ void File::writeFileWithDataAndTypeWithCallback(Text path, bridge::ScriptValue d
     bridge::Callback(callback, *this).call();
 }
 
-bridge::ScriptValue File::readFileOfType(Text path, Text type)
+bridge::ScriptValue File::read_file(Text path, Text type)
 {
     JSContextRef context = bridge::current_context();
     if (!context)
@@ -193,7 +193,7 @@ bool File::exists(Text path)
     return path.has_value() && files::exists(*path);
 }
 
-void File::createDirectory(Text path)
+void File::create_directory(Text path)
 {
     std::string const target = path_text(path);
     if (files::exists(target))
@@ -202,26 +202,26 @@ void File::createDirectory(Text path)
         log_format("Error: Create folder failed %@", path.has_value() ? target : "(null)");
 }
 
-Text File::getFileHash(Text path)
+Text File::get_file_hash(Text path)
 {
     if (!path.has_value() || !files::is_usable_path(*path))
         return {};
-    auto digest = FileHash::md5HashOfFileAtPath(*path);
+    auto digest = FileHash::md5_hash_of_file_at_path(*path);
     return digest ? Text(*digest) : Text {};
 }
 
-void File::getFileHashAsyncWithCallback(Text path, bridge::ScriptValue callback)
+void File::get_file_hash_async(Text path, bridge::ScriptValue callback)
 {
     deliver_from_background(
         callback,
         [path = path_text(path)]() -> Value {
-            auto digest = files::is_usable_path(path) ? FileHash::md5HashOfFileAtPath(path) : std::nullopt;
+            auto digest = files::is_usable_path(path) ? FileHash::md5_hash_of_file_at_path(path) : std::nullopt;
             return digest ? Value(*digest) : Value {};
         },
         true);
 }
 
-void File::readFileAsyncWithCallback(Text path, bridge::ScriptValue callback)
+void File::read_file_async(Text path, bridge::ScriptValue callback)
 {
     // The bytes travel as bytes and become the page's numbers only on the
     // main thread, with no native value per byte on the way.
@@ -268,7 +268,7 @@ void File::deliver_from_background(bridge::ScriptValue callback, std::function<A
         job();
 }
 
-void File::cleanFolderLeaveCount(Text path, double count)
+void File::clean_folder(Text path, double count)
 {
     std::int64_t const keep = count_to_keep(count);
     if (keep < 0 || !path.has_value())
@@ -278,7 +278,7 @@ void File::cleanFolderLeaveCount(Text path, double count)
         files::remove_item(entries[i]);
 }
 
-std::string File::clipboardImagePath()
+std::string File::clipboard_image_path()
 {
     auto* paths = platform::get<platform::Paths>();
     auto* bundle = platform::get<platform::Bundle>();
@@ -288,7 +288,7 @@ std::string File::clipboardImagePath()
     return *folder + "/" + bundle->name() + "/Resources/temp.png";
 }
 
-double File::imageFromClipboardSize()
+double File::image_from_clipboard_size()
 {
     // The clipboard's image, as PNG bytes.
     auto* pasteboard = platform::get<platform::Pasteboard>();
@@ -301,18 +301,18 @@ double File::imageFromClipboardSize()
     if (!png)
         return 0;
     // Written in place; folders on the way are not made.
-    std::string const path = clipboardImagePath();
+    std::string const path = clipboard_image_path();
     if (!path.empty())
         files::write_in_place(path, *png);
     return static_cast<double>(png->size());
 }
 
-void File::copyToPath(Text from, Text to)
+void File::copy_to_path(Text from, Text to)
 {
     files::copy_item(path_text(from), path_text(to));
 }
 
-void File::moveToPath(Text from, Text to)
+void File::move_to_path(Text from, Text to)
 {
     files::move_item(path_text(from), path_text(to));
 }

@@ -23,25 +23,25 @@ public:
     explicit File(std::shared_ptr<PageController> const& controller);
 
     // writeFile:withData:andType:withCallback:
-    void writeFileWithDataAndTypeWithCallback(Text path, bridge::ScriptValue data, Text type, bridge::ScriptValue callback);
+    void write_file(Text path, bridge::ScriptValue data, Text type, bridge::ScriptValue callback);
     // readFile:ofType:
-    bridge::ScriptValue readFileOfType(Text path, Text type);
+    bridge::ScriptValue read_file(Text path, Text type);
     bool exists(Text path);
-    void createDirectory(Text path);
-    Text getFileHash(Text path);
+    void create_directory(Text path);
+    Text get_file_hash(Text path);
     // getFileHashAsync:withCallback:
-    void getFileHashAsyncWithCallback(Text path, bridge::ScriptValue callback);
+    void get_file_hash_async(Text path, bridge::ScriptValue callback);
     // readFileAsync:withCallback:
-    void readFileAsyncWithCallback(Text path, bridge::ScriptValue callback);
+    void read_file_async(Text path, bridge::ScriptValue callback);
     // cleanFolder:leaveCount:
-    void cleanFolderLeaveCount(Text path, double count);
-    double imageFromClipboardSize();
+    void clean_folder(Text path, double count);
+    double image_from_clipboard_size();
     // copy:toPath:, move:toPath:
-    void copyToPath(Text from, Text to);
-    void moveToPath(Text from, Text to);
+    void copy_to_path(Text from, Text to);
+    void move_to_path(Text from, Text to);
 
     // Where imageFromClipboardSize writes, or empty without a bundle.
-    static std::string clipboardImagePath();
+    static std::string clipboard_image_path();
 
 private:
     bool accepts(Text const& type) const;

@@ -30,7 +30,7 @@ struct Crypto {
 Crypto const* crypto()
 {
     static Crypto const* const loaded = [] () -> Crypto const* {
-        auto& library = FileHash::digestLibrary();
+        auto& library = FileHash::digest_library();
         static Crypto functions {
             library.function<std::remove_pointer_t<decltype(&EVP_MD_fetch)>>("EVP_MD_fetch"),
             library.function<std::remove_pointer_t<decltype(&EVP_MD_CTX_new)>>("EVP_MD_CTX_new"),
@@ -104,7 +104,7 @@ std::optional<std::string> hash_with(std::string const& path, std::uint64_t leng
     if (!state.context)
         return std::nullopt;
     FileHashComputationContext context { &init_step<Algorithm>, &update_step, &final_step, length, state.context };
-    return FileHash::hashOfFileAtPath(path, &context);
+    return FileHash::hash_of_file_at_path(path, &context);
 }
 
 class OpenFile {
@@ -151,7 +151,7 @@ std::string hex(unsigned char const* bytes, std::size_t length)
 
 }
 
-std::optional<std::string> FileHash::hashOfFileAtPath(std::string const& path, FileHashComputationContext* context)
+std::optional<std::string> FileHash::hash_of_file_at_path(std::string const& path, FileHashComputationContext* context)
 {
     // A path that names nothing, or a folder, gives nothing.
     if (path.empty() || !context)
@@ -160,7 +160,7 @@ std::optional<std::string> FileHash::hashOfFileAtPath(std::string const& path, F
     if (!file.is_file())
         return std::nullopt;
     // Stream the content through one fixed buffer.
-    context->initStep(context->digestState);
+    context->init_step(context->digest_state);
     unsigned char buffer[chunk_size];
     bool failed = false;
     for (;;) {
@@ -171,32 +171,32 @@ std::optional<std::string> FileHash::hashOfFileAtPath(std::string const& path, F
         }
         if (got == 0)
             break;
-        context->updateStep(context->digestState, buffer, static_cast<std::uint32_t>(got));
+        context->update_step(context->digest_state, buffer, static_cast<std::uint32_t>(got));
     }
     // Finish the state even after a failed read, then drop its digest.
-    std::vector<unsigned char> digest(context->digestLength);
-    context->finalStep(digest.data(), context->digestState);
+    std::vector<unsigned char> digest(context->digest_length);
+    context->final_step(digest.data(), context->digest_state);
     if (failed)
         return std::nullopt;
     return hex(digest.data(), digest.size());
 }
 
-std::optional<std::string> FileHash::md5HashOfFileAtPath(std::string const& path)
+std::optional<std::string> FileHash::md5_hash_of_file_at_path(std::string const& path)
 {
     return hash_with<md5_algorithm>(path, 16);
 }
 
-std::optional<std::string> FileHash::sha1HashOfFileAtPath(std::string const& path)
+std::optional<std::string> FileHash::sha1_hash_of_file_at_path(std::string const& path)
 {
     return hash_with<sha1_algorithm>(path, 20);
 }
 
-std::optional<std::string> FileHash::sha512HashOfFileAtPath(std::string const& path)
+std::optional<std::string> FileHash::sha512_hash_of_file_at_path(std::string const& path)
 {
     return hash_with<sha512_algorithm>(path, 64);
 }
 
-SharedLibrary& FileHash::digestLibrary()
+SharedLibrary& FileHash::digest_library()
 {
     // The soname of the library whose headers these calls were built with.
     static SharedLibrary library("libcrypto.so." + std::to_string(OPENSSL_VERSION_MAJOR));

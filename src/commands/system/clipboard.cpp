@@ -10,7 +10,7 @@ bridge::ScriptClass const& Clipboard::exports()
 {
     static auto const table = bridge::ExportTable<Clipboard>("Clipboard")
                                   .method<&Clipboard::copy>("copy:")
-                                  .method<&Clipboard::copyTextAndHTML>("copyText:andHTML:", "copyTextAndHTML")
+                                  .method<&Clipboard::copy_text_and_html>("copyText:andHTML:", "copyTextAndHTML")
                                   .method<&Clipboard::paste>("paste")
                                   .build();
     return table;
@@ -43,7 +43,7 @@ void Clipboard::copy(Text text)
     board->set_string(*text, platform::Pasteboard::Type::PlainText);
 }
 
-void Clipboard::copyTextAndHTML(Text text, Text html)
+void Clipboard::copy_text_and_html(Text text, Text html)
 {
     if (!text.has_value()) {
         log_line("Clipboard: copyTextAndHTML without text leaves the pasteboard unchanged");

@@ -14,7 +14,7 @@ public:
     explicit Clipboard(std::shared_ptr<PageController> const& controller) : Command(controller) { }
 
     void copy(Text text);
-    void copyTextAndHTML(Text text, Text html);
+    void copy_text_and_html(Text text, Text html);
     std::string paste();
 };
 

@@ -15,8 +15,8 @@ namespace pontis::commands {
 bridge::ScriptClass const& Dialog::exports()
 {
     static auto const table = bridge::ExportTable<Dialog>("Dialog")
-                                  .method<&Dialog::openDialog>("openDialog:")
-                                  .method<&Dialog::saveDialog>("saveDialog:")
+                                  .method<&Dialog::open_dialog>("openDialog:")
+                                  .method<&Dialog::save_dialog>("saveDialog:")
                                   .build();
     return table;
 }
@@ -86,7 +86,7 @@ bridge::Callback Dialog::keep_callback(bridge::ScriptValue const& callback)
     return bridge::Callback(callback, *this);
 }
 
-void Dialog::openDialog(bridge::ScriptValue options_value)
+void Dialog::open_dialog(bridge::ScriptValue options_value)
 {
     PageOptions options(options_value);
     auto* panels = platform::get<platform::Panels>();
@@ -113,7 +113,7 @@ void Dialog::openDialog(bridge::ScriptValue options_value)
     });
 }
 
-void Dialog::saveDialog(bridge::ScriptValue options_value)
+void Dialog::save_dialog(bridge::ScriptValue options_value)
 {
     PageOptions options(options_value);
     auto* panels = platform::get<platform::Panels>();
@@ -124,7 +124,7 @@ void Dialog::saveDialog(bridge::ScriptValue options_value)
     // Apply the options the page gave; show the panel as a sheet.
     bridge::Callback callback = keep_callback(options.member("callback"));
     auto self = std::static_pointer_cast<Dialog>(shared_from_this());
-    panels->begin_save_panel(save_panel_options(options), main_window_of(windowController()),
+    panels->begin_save_panel(save_panel_options(options), main_window_of(window_controller()),
         [self, callback](int response, platform::SavePanelResult result) {
             // On OK, exactly the three keys.
             if (response != platform::ResponseOK)

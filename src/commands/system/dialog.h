@@ -14,8 +14,8 @@ class Dialog : public Command {
 public:
     explicit Dialog(std::shared_ptr<PageController> const& controller) : Command(controller) { }
 
-    void openDialog(bridge::ScriptValue options);
-    void saveDialog(bridge::ScriptValue options);
+    void open_dialog(bridge::ScriptValue options);
+    void save_dialog(bridge::ScriptValue options);
 
 private:
     bridge::Callback keep_callback(bridge::ScriptValue const& callback);

@@ -12,10 +12,10 @@ namespace pontis::commands {
 bridge::ScriptClass const& Fonts::exports()
 {
     static auto const table = bridge::ExportTable<Fonts>("Fonts")
-                                  .method<&Fonts::availableFonts>("availableFonts")
-                                  .method<&Fonts::availableFontFamilies>("availableFontFamilies")
-                                  .method<&Fonts::availableMembersOfFontFamily>("availableMembersOfFontFamily:")
-                                  .method<&Fonts::defaultLineHeightForFontOfSize>("defaultLineHeightForFont:ofSize:", "getLineHeight")
+                                  .method<&Fonts::available_fonts>("availableFonts")
+                                  .method<&Fonts::available_font_families>("availableFontFamilies")
+                                  .method<&Fonts::available_members_of_font_family>("availableMembersOfFontFamily:")
+                                  .method<&Fonts::default_line_height>("defaultLineHeightForFont:ofSize:", "getLineHeight")
                                   .build();
     return table;
 }
@@ -37,19 +37,19 @@ Value strings(std::vector<std::string> const& list)
 
 }
 
-Value Fonts::availableFonts()
+Value Fonts::available_fonts()
 {
     auto* fonts = font_manager();
     return fonts ? strings(fonts->available_fonts()) : Value {};
 }
 
-Value Fonts::availableFontFamilies()
+Value Fonts::available_font_families()
 {
     auto* fonts = font_manager();
     return fonts ? strings(fonts->available_font_families()) : Value {};
 }
 
-Value Fonts::availableMembersOfFontFamily(Text family)
+Value Fonts::available_members_of_font_family(Text family)
 {
     auto* fonts = font_manager();
     if (!fonts)
@@ -65,7 +65,7 @@ Value Fonts::availableMembersOfFontFamily(Text family)
     return entries;
 }
 
-Number Fonts::defaultLineHeightForFontOfSize(Text name, double size)
+Number Fonts::default_line_height(Text name, double size)
 {
     auto* fonts = font_manager();
     if (!fonts)

@@ -13,11 +13,11 @@ class Fonts : public Command {
 public:
     explicit Fonts(std::shared_ptr<PageController> const& controller) : Command(controller) { }
 
-    Value availableFonts();
-    Value availableFontFamilies();
+    Value available_fonts();
+    Value available_font_families();
     // Entries of [PostScript name, style name, weight, traits].
-    Value availableMembersOfFontFamily(Text family);
-    Number defaultLineHeightForFontOfSize(Text name, double size);
+    Value available_members_of_font_family(Text family);
+    Number default_line_height(Text name, double size);
 };
 
 }

@@ -11,9 +11,9 @@ namespace pontis::commands {
 bridge::ScriptClass const& Sound::exports()
 {
     static auto const table = bridge::ExportTable<Sound>("Sound")
-                                  .method<&Sound::playWithOnComplete>("play:onComplete:", "play")
-                                  .method<&Sound::playSystemWithOnComplete>("playSystem:onComplete:", "playSystem")
-                                  .readwrite<&Sound::cb, &Sound::setCb>("cb")
+                                  .method<&Sound::play>("play:onComplete:", "play")
+                                  .method<&Sound::play_system>("playSystem:onComplete:", "playSystem")
+                                  .readwrite<&Sound::cb, &Sound::set_cb>("cb")
                                   .build();
     return table;
 }
@@ -47,21 +47,21 @@ platform::SoundPlayer::Completion completion_for(std::weak_ptr<Sound> weak, std:
 {
     return [weak, name = std::move(name)](bool) {
         if (auto sound = weak.lock())
-            sound->soundDidFinishPlaying(name);
+            sound->sound_did_finish_playing(name);
     };
 }
 
 }
 
-void Sound::setCb(bridge::ScriptValue value)
+void Sound::set_cb(bridge::ScriptValue value)
 {
     m_cb = bridge::Callback(value, *this);
 }
 
-void Sound::playWithOnComplete(Text path, bridge::ScriptValue on_complete)
+void Sound::play(Text path, bridge::ScriptValue on_complete)
 {
     // The resource's full path.
-    std::string full_path = pathForResource(path.value_or(""));
+    std::string full_path = path_for_resource(path.value_or(""));
     if (full_path.empty()) {
         log_format("Sound: no sound resource %@", path.value_or(""));
         return;
@@ -79,10 +79,10 @@ void Sound::playWithOnComplete(Text path, bridge::ScriptValue on_complete)
     }
     // The log line; keep the function for its end.
     log_format("Callback: %@, Sound: %@, Name: %@", text_form(on_complete), format("<Sound: %@>", { full_path }), name);
-    playSound(name, on_complete);
+    play_sound(name, on_complete);
 }
 
-void Sound::playSystemWithOnComplete(Text name, bridge::ScriptValue on_complete)
+void Sound::play_system(Text name, bridge::ScriptValue on_complete)
 {
     auto* sounds = player();
     if (!sounds)
@@ -96,18 +96,18 @@ void Sound::playSystemWithOnComplete(Text name, bridge::ScriptValue on_complete)
         log_format("Sound: no system sound named %@", *name);
         return;
     }
-    playSound(*name, on_complete);
+    play_sound(*name, on_complete);
 }
 
 // The table entry is replaced on every play, also when the page passed no
 // function; the sound itself was started by the caller, so a sound that
 // could not start leaves the table alone.
-void Sound::playSound(std::string const& name, bridge::ScriptValue const& on_complete)
+void Sound::play_sound(std::string const& name, bridge::ScriptValue const& on_complete)
 {
     m_callbacks.insert_or_assign(name, bridge::Callback(on_complete, *this));
 }
 
-void Sound::soundDidFinishPlaying(std::string const& name)
+void Sound::sound_did_finish_playing(std::string const& name)
 {
     // The entry of that name becomes `cb`; it is called with the name;
     // `cb` is empty again.

@@ -19,16 +19,16 @@ class Sound : public Command {
 public:
     explicit Sound(std::shared_ptr<PageController> const& controller) : Command(controller) { }
 
-    void playWithOnComplete(Text path, bridge::ScriptValue on_complete);
-    void playSystemWithOnComplete(Text name, bridge::ScriptValue on_complete);
+    void play(Text path, bridge::ScriptValue on_complete);
+    void play_system(Text name, bridge::ScriptValue on_complete);
     bridge::ScriptValue cb() const { return m_cb.function(); }
-    void setCb(bridge::ScriptValue value);
+    void set_cb(bridge::ScriptValue value);
 
     // The end of the sound called `name`.
-    void soundDidFinishPlaying(std::string const& name);
+    void sound_did_finish_playing(std::string const& name);
 
 private:
-    void playSound(std::string const& name, bridge::ScriptValue const& on_complete);
+    void play_sound(std::string const& name, bridge::ScriptValue const& on_complete);
 
     std::map<std::string, bridge::Callback> m_callbacks;
     bridge::Callback m_cb;

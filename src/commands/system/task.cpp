@@ -21,16 +21,16 @@ bridge::ScriptClass const& TaskChannel::exports()
 bridge::ScriptClass const& Task::exports()
 {
     static auto const table = bridge::ExportTable<Task>("Task")
-                                  .method<&Task::createTaskWithCallback>("createTask:withCallback:", "create")
+                                  .method<&Task::create_task>("createTask:withCallback:", "create")
                                   .method<&Task::launch>("launch")
                                   .method<&Task::terminate>("terminate")
-                                  .readwrite<&Task::callback, &Task::setCallback>("callback")
-                                  .readonly<&Task::isRunning>("isRunning")
-                                  .readwrite<&Task::waitUntilExit, &Task::setWaitUntilExit>("waitUntilExit")
-                                  .readwrite<&Task::pipeOutput, &Task::setPipeOutput>("pipeOutput")
-                                  .readwrite<&Task::arguments, &Task::setArguments>("arguments")
-                                  .readwrite<&Task::environment, &Task::setEnvironment>("environment")
-                                  .readwrite<&Task::currentDirectoryPath, &Task::setCurrentDirectoryPath>("currentDirectoryPath")
+                                  .readwrite<&Task::callback, &Task::set_callback>("callback")
+                                  .readonly<&Task::is_running>("isRunning")
+                                  .readwrite<&Task::wait_until_exit, &Task::set_wait_until_exit>("waitUntilExit")
+                                  .readwrite<&Task::pipe_output, &Task::set_pipe_output>("pipeOutput")
+                                  .readwrite<&Task::arguments, &Task::set_arguments>("arguments")
+                                  .readwrite<&Task::environment, &Task::set_environment>("environment")
+                                  .readwrite<&Task::current_directory_path, &Task::set_current_directory_path>("currentDirectoryPath")
                                   .build();
     return table;
 }
@@ -66,7 +66,7 @@ std::optional<std::vector<std::string>> script_strings(bridge::ScriptValue const
 
 Task::Task(std::shared_ptr<PageController> const& controller) : Command(controller) { }
 
-std::shared_ptr<Task> Task::createTaskWithCallback(Text path, bridge::ScriptValue callback)
+std::shared_ptr<Task> Task::create_task(Text path, bridge::ScriptValue callback)
 {
     // A new program replaces the old one, which is no longer followed.
     auto self = std::static_pointer_cast<Task>(shared_from_this());
@@ -89,7 +89,7 @@ std::shared_ptr<Task> Task::createTaskWithCallback(Text path, bridge::ScriptValu
     return self;
 }
 
-void Task::setArguments(bridge::ScriptValue arguments)
+void Task::set_arguments(bridge::ScriptValue arguments)
 {
     if (m_run)
         m_run->process->set_arguments(script_strings(arguments));
@@ -108,13 +108,13 @@ Value Task::arguments() const
     return texts;
 }
 
-void Task::setCurrentDirectoryPath(Text path)
+void Task::set_current_directory_path(Text path)
 {
     if (m_run && path.has_value())
         m_run->process->set_current_directory_path(*path);
 }
 
-void Task::setPipeOutput(bool pipe)
+void Task::set_pipe_output(bool pipe)
 {
     if (!pipe) {
         m_pipe_output = false;
@@ -126,12 +126,12 @@ void Task::setPipeOutput(bool pipe)
         m_pipe_output = true;
 }
 
-bool Task::isRunning() const
+bool Task::is_running() const
 {
     return m_run && m_run->running;
 }
 
-void Task::setCallback(bridge::ScriptValue callback)
+void Task::set_callback(bridge::ScriptValue callback)
 {
     m_callback = bridge::Callback(callback, *this);
 }
@@ -205,24 +205,24 @@ void Task::start(std::weak_ptr<Task> task, std::shared_ptr<Run> run, bool wait)
     // for stops counting as running here.
     if (!wait)
         run->running = false;
-    run->process->when_ended([task, run, wait] { taskDidTerminate(task, run, wait); });
+    run->process->when_ended([task, run, wait] { task_did_terminate(task, run, wait); });
 }
 
-void Task::taskDidTerminate(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const& run, bool waited)
+void Task::task_did_terminate(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const& run, bool waited)
 {
     // What the record needs, gathered on the thread that saw the end; the
     // output stays in its chunks, closed by now, for the main thread.
     auto outcome = std::make_shared<Outcome>();
     outcome->status = run->process->termination_status();
     outcome->captured = run->process->captures_output();
-    auto finish = [task, run, outcome, waited] { finishRun(task, run, std::move(*outcome), waited); };
+    auto finish = [task, run, outcome, waited] { finish_run(task, run, std::move(*outcome), waited); };
     if (auto main_queue = platform::get_shared<platform::MainQueue>())
         main_queue->async(std::move(finish));
     else
         finish();
 }
 
-void Task::finishRun(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const& run, Outcome outcome, bool waited)
+void Task::finish_run(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const& run, Outcome outcome, bool waited)
 {
     // A program dropped by a later create() ends unheard. The text is let
     // go on the main thread, whichever thread lets the run go last.

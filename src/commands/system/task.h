@@ -45,23 +45,23 @@ public:
     explicit Task(std::shared_ptr<PageController> const& controller);
 
     // createTask:withCallback:
-    std::shared_ptr<Task> createTaskWithCallback(Text path, bridge::ScriptValue callback);
+    std::shared_ptr<Task> create_task(Text path, bridge::ScriptValue callback);
     void launch();
     void terminate();
 
     Value arguments() const;
-    void setArguments(bridge::ScriptValue arguments);
+    void set_arguments(bridge::ScriptValue arguments);
     Value environment() const { return m_environment; }
-    void setEnvironment(Value environment) { m_environment = std::move(environment); }
-    Text currentDirectoryPath() const { return {}; }
-    void setCurrentDirectoryPath(Text path);
-    bool pipeOutput() const { return m_pipe_output; }
-    void setPipeOutput(bool pipe);
-    bool waitUntilExit() const { return m_wait_until_exit; }
-    void setWaitUntilExit(bool wait) { m_wait_until_exit = wait; }
-    bool isRunning() const;
+    void set_environment(Value environment) { m_environment = std::move(environment); }
+    Text current_directory_path() const { return {}; }
+    void set_current_directory_path(Text path);
+    bool pipe_output() const { return m_pipe_output; }
+    void set_pipe_output(bool pipe);
+    bool wait_until_exit() const { return m_wait_until_exit; }
+    void set_wait_until_exit(bool wait) { m_wait_until_exit = wait; }
+    bool is_running() const;
     bridge::ScriptValue callback() const { return m_callback.function(); }
-    void setCallback(bridge::ScriptValue callback);
+    void set_callback(bridge::ScriptValue callback);
 
 private:
     // One prepared program and what the worker reports of it.
@@ -81,8 +81,8 @@ private:
         bool captured { false };
     };
 
-    static void taskDidTerminate(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const& run, bool waited);
-    static void finishRun(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const& run, Outcome outcome, bool waited);
+    static void task_did_terminate(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const& run, bool waited);
+    static void finish_run(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const& run, Outcome outcome, bool waited);
     static void convert(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const& run, int status,
         std::shared_ptr<bridge::BufferText> const& text, bool waited);
     // Converts what output is ready while the program still runs.

@@ -18,29 +18,29 @@ using platform::WindowNotice;
 bridge::ScriptClass const& Window::exports()
 {
     static auto const table = bridge::ExportTable<Window>("Window")
-                                  .method<&Window::moveY>("move:y:", "move")
-                                  .method<&Window::resizeHeightFromCenter>("resize:height:fromCenter:", "resize")
+                                  .method<&Window::move>("move:y:", "move")
+                                  .method<&Window::resize>("resize:height:fromCenter:", "resize")
                                   .method<&Window::minimize>("minimize")
                                   .method<&Window::maximize>("maximize")
                                   .method<&Window::restore>("restore")
-                                  .method<&Window::toggleFullscreen>("toggleFullscreen")
-                                  .method<&Window::enableResize>("enableResize")
-                                  .method<&Window::disableResize>("disableResize")
+                                  .method<&Window::toggle_fullscreen>("toggleFullscreen")
+                                  .method<&Window::enable_resize>("enableResize")
+                                  .method<&Window::disable_resize>("disableResize")
                                   .method<&Window::title>("title:")
-                                  .method<&Window::NSLog>("NSLog:")
+                                  .method<&Window::log_message>("NSLog:")
                                   .readonly<&Window::x>("x")
                                   .readonly<&Window::y>("y")
-                                  .readonly<&Window::isMaximized>("isMaximized")
-                                  .method<&Window::showInspector>("showInspector")
-                                  .method<&Window::hideSidebar>("hideSidebar")
-                                  .method<&Window::showSidebar>("showSidebar")
-                                  .method<&Window::setSidebarWidth>("setSidebarWidth:")
-                                  .method<&Window::setSidebarColor>("setSidebarColor:")
+                                  .readonly<&Window::is_maximized>("isMaximized")
+                                  .method<&Window::show_inspector>("showInspector")
+                                  .method<&Window::hide_sidebar>("hideSidebar")
+                                  .method<&Window::show_sidebar>("showSidebar")
+                                  .method<&Window::set_sidebar_width>("setSidebarWidth:")
+                                  .method<&Window::set_sidebar_color>("setSidebarColor:")
                                   .method<&Window::print>("print")
-                                  .method<&Window::showContextMenuWithLocation>("showContextMenu:withLocation:", "showContextMenu")
+                                  .method<&Window::show_context_menu>("showContextMenu:withLocation:", "showContextMenu")
                                   .method<&Window::open>("open:")
                                   .method<&Window::close>("close:")
-                                  .method<&Window::resizePopupHeight>("resizePopup:height:", "resizePopup")
+                                  .method<&Window::resize_popup>("resizePopup:height:", "resizePopup")
                                   .build();
     return table;
 }
@@ -51,10 +51,10 @@ Window::Window(std::shared_ptr<PageController> const& controller, std::shared_pt
     m_window_controller = controller;
     m_web_view = web_view;
     // Where the window was at this moment; never updated.
-    m_x = getX();
-    m_y = getY();
+    m_x = get_x();
+    m_y = get_y();
     m_is_maximized = false;
-    registerEvents();
+    register_events();
 }
 
 Window::~Window()
@@ -68,19 +68,19 @@ std::shared_ptr<platform::Window> Window::window() const
     return m_window_controller ? m_window_controller->window() : nullptr;
 }
 
-double Window::getX() const
+double Window::get_x() const
 {
     auto w = window();
     return w ? w->frame().x : 0;
 }
 
-double Window::getY() const
+double Window::get_y() const
 {
     auto w = window();
     return w ? w->frame().y : 0;
 }
 
-void Window::moveY(Value x, Value y)
+void Window::move(Value x, Value y)
 {
     auto w = window();
     if (!w)
@@ -88,7 +88,7 @@ void Window::moveY(Value x, Value y)
     w->set_origin({ static_cast<double>(integer_value(x)), static_cast<double>(integer_value(y)) });
 }
 
-void Window::resizeHeightFromCenter(Value width, Value height, bool from_center)
+void Window::resize(Value width, Value height, bool from_center)
 {
     auto w = window();
     if (!w)
@@ -139,13 +139,13 @@ void Window::minimize()
         w->miniaturize();
 }
 
-void Window::toggleFullscreen()
+void Window::toggle_fullscreen()
 {
     if (auto w = window())
         w->toggle_full_screen();
 }
 
-void Window::disableResize()
+void Window::disable_resize()
 {
     auto w = window();
     if (!w)
@@ -154,7 +154,7 @@ void Window::disableResize()
     w->set_button_enabled(platform::WindowButton::Zoom, false);
 }
 
-void Window::enableResize()
+void Window::enable_resize()
 {
     auto w = window();
     if (!w)
@@ -171,21 +171,21 @@ void Window::title(Text text)
     w->set_title(*text);
 }
 
-void Window::NSLog(Text text)
+void Window::log_message(Text text)
 {
     // The page's text is the message, never a format.
     log_line(text.has_value() ? *text : std::string("(null)"));
 }
 
-void Window::showInspector()
+void Window::show_inspector()
 {
     // Only where the preference made the inspector available.
-    if (!m_web_view || !m_window_controller || !m_window_controller->webPreferences().developer_extras_enabled)
+    if (!m_web_view || !m_window_controller || !m_window_controller->web_preferences().developer_extras_enabled)
         return;
     m_web_view->show_inspector();
 }
 
-void Window::registerEvents()
+void Window::register_events()
 {
     auto w = window();
     if (!w)
@@ -194,40 +194,40 @@ void Window::registerEvents()
     std::weak_ptr<Window*> alive = m_alive;
     m_observer = w->add_observer([alive](WindowNotice notice, platform::Window& window) {
         if (auto self = alive.lock())
-            (*self)->windowNotice(notice, window);
+            (*self)->window_notice(notice, window);
     });
 }
 
-void Window::windowNotice(WindowNotice notice, platform::Window& window)
+void Window::window_notice(WindowNotice notice, platform::Window& window)
 {
     switch (notice) {
     case WindowNotice::DidResize:
-        windowResized(window);
+        window_resized(window);
         break;
     case WindowNotice::DidDeminiaturize:
-        triggerEvent("restore");
+        trigger_event("restore");
         break;
     case WindowNotice::DidMiniaturize:
-        triggerEvent("minimized");
+        trigger_event("minimized");
         break;
     case WindowNotice::DidEnterFullScreen:
-        triggerEvent("enter-fullscreen");
+        trigger_event("enter-fullscreen");
         break;
     case WindowNotice::WillEnterFullScreen:
-        windowWillEnterFullscreen(window);
+        window_will_enter_fullscreen(window);
         break;
     case WindowNotice::DidExitFullScreen:
-        windowExitFullscreen(window);
+        window_exit_fullscreen(window);
         break;
     case WindowNotice::WillClose:
-        windowClosed();
+        window_closed();
         break;
     default:
         break;
     }
 }
 
-void Window::windowResized(platform::Window& window)
+void Window::window_resized(platform::Window& window)
 {
     auto frame = window.frame();
     Dictionary data {
@@ -235,37 +235,37 @@ void Window::windowResized(platform::Window& window)
         { "height", bridge::double_to_int32(frame.height) },
         { "fullscreen", (window.style_mask() & platform::StyleMaskFullScreen) != 0 },
     };
-    triggerEventWithArgs("resize", data);
+    trigger_event_with_args("resize", data);
 }
 
-void Window::windowWillEnterFullscreen(platform::Window& window)
+void Window::window_will_enter_fullscreen(platform::Window& window)
 {
     m_old_max_size = window.max_size();
     window.set_max_size({ platform::UnlimitedSize, platform::UnlimitedSize });
 }
 
-void Window::windowExitFullscreen(platform::Window& window)
+void Window::window_exit_fullscreen(platform::Window& window)
 {
     if (m_old_max_size.width != 0)
         window.set_max_size(m_old_max_size);
-    triggerEvent("leave-fullscreen");
+    trigger_event("leave-fullscreen");
 }
 
-void Window::windowClosed()
+void Window::window_closed()
 {
     // Detached for good: no more events, every member does nothing.
     m_web_view.reset();
     m_window_controller.reset();
 }
 
-void Window::triggerEvent(std::string const& name)
+void Window::trigger_event(std::string const& name)
 {
-    triggerEventWithArgs(name, Value {});
+    trigger_event_with_args(name, Value {});
 }
 
-void Window::triggerEventWithArgs(std::string const& name, Value const& args)
+void Window::trigger_event_with_args(std::string const& name, Value const& args)
 {
-    Event::triggerEvent(name, args, "window", m_web_view);
+    Event::trigger_event(name, args, "window", m_web_view);
 }
 
 }

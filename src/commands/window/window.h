@@ -35,65 +35,65 @@ public:
     ~Window() override;
 
     // Geometry and state.
-    void moveY(Value x, Value y);
-    void resizeHeightFromCenter(Value width, Value height, bool from_center);
+    void move(Value x, Value y);
+    void resize(Value width, Value height, bool from_center);
     void minimize();
     void maximize();
     void restore();
-    void toggleFullscreen();
-    void enableResize();
-    void disableResize();
+    void toggle_fullscreen();
+    void enable_resize();
+    void disable_resize();
     void title(Text text);
-    void NSLog(Text text);
-    void showInspector();
+    void log_message(Text text);
+    void show_inspector();
     double x() const { return m_x; }
     double y() const { return m_y; }
-    bool isMaximized() const { return m_is_maximized; }
-    double getX() const;
-    double getY() const;
+    bool is_maximized() const { return m_is_maximized; }
+    double get_x() const;
+    double get_y() const;
 
     // Sidebar and printing.
-    void hideSidebar();
-    void showSidebar();
-    void setSidebarWidth(Value width);
-    void setSidebarColor(Text name);
+    void hide_sidebar();
+    void show_sidebar();
+    void set_sidebar_width(Value width);
+    void set_sidebar_color(Text name);
     void print();
-    void printDidRun();
+    void print_did_run();
 
     // Context menus.
-    void showContextMenuWithLocation(Value items, Value location);
-    std::shared_ptr<platform::Menu> createContextMenu(Array const& entries);
-    void menuDidClose();
+    void show_context_menu(Value items, Value location);
+    std::shared_ptr<platform::Menu> create_context_menu(Array const& entries);
+    void menu_did_close();
     // A chosen entry goes to this handler (the application delegate's
     // contextMenuItemClicked:), which relays it to the main window's page and
     // answers true; otherwise the page that showed the menu hears it.
-    static void setContextMenuEntryHandler(std::function<bool(Value const&)>);
+    static void set_context_menu_entry_handler(std::function<bool(Value const&)>);
 
     // Pop-up window.
     void open(Value options);
     void close(Value ignored);
-    void resizePopupHeight(Value width, Value height);
-    void popupWillClose();
+    void resize_popup(Value width, Value height);
+    void popup_will_close();
 
-    std::shared_ptr<PageController> windowController() const { return m_window_controller; }
-    std::shared_ptr<platform::WebView> webView() const { return m_web_view; }
+    std::shared_ptr<PageController> window_controller() const { return m_window_controller; }
+    std::shared_ptr<platform::WebView> web_view() const { return m_web_view; }
     std::shared_ptr<PageController> popup() const { return m_popup; }
-    bool popupVisible() const { return m_popup_visible; }
+    bool popup_visible() const { return m_popup_visible; }
 
     // Event dispatch on the page's `window`.
-    void triggerEvent(std::string const& name);
-    void triggerEventWithArgs(std::string const& name, Value const& args);
+    void trigger_event(std::string const& name);
+    void trigger_event_with_args(std::string const& name, Value const& args);
 
 private:
     std::shared_ptr<platform::Window> window() const;
-    void registerEvents();
-    void windowNotice(platform::WindowNotice, platform::Window&);
-    void windowResized(platform::Window&);
-    void windowWillEnterFullscreen(platform::Window&);
-    void windowExitFullscreen(platform::Window&);
-    void windowClosed();
-    void contextMenuItemClicked(Value const& entry);
-    platform::Point contextMenuLocation(Value const& location, platform::Menu const& menu) const;
+    void register_events();
+    void window_notice(platform::WindowNotice, platform::Window&);
+    void window_resized(platform::Window&);
+    void window_will_enter_fullscreen(platform::Window&);
+    void window_exit_fullscreen(platform::Window&);
+    void window_closed();
+    void context_menu_item_clicked(Value const& entry);
+    platform::Point context_menu_location(Value const& location, platform::Menu const& menu) const;
 
     std::optional<platform::Rect> m_old_restore_frame;
     platform::Size m_old_max_size;

@@ -55,23 +55,23 @@ std::optional<double> location_member(Value const& location, char const* key)
 
 }
 
-void Window::setContextMenuEntryHandler(std::function<bool(Value const&)> handler)
+void Window::set_context_menu_entry_handler(std::function<bool(Value const&)> handler)
 {
     entry_handler() = std::move(handler);
 }
 
-void Window::contextMenuItemClicked(Value const& entry)
+void Window::context_menu_item_clicked(Value const& entry)
 {
     if (entry_handler() && entry_handler()(entry))
         return;
     // Without an application delegate the page that showed the menu hears it.
-    auto view = m_window_controller ? m_window_controller->webView() : nullptr;
+    auto view = m_window_controller ? m_window_controller->web_view() : nullptr;
     auto json = write_json(entry, false);
     if (view && json)
         view->evaluate_script(call_if_defined("app.native.clickedContextMenu", "app.native.clickedContextMenu(" + javascript_string_literal(*json) + ")"));
 }
 
-std::shared_ptr<platform::Menu> Window::createContextMenu(Array const& entries)
+std::shared_ptr<platform::Menu> Window::create_context_menu(Array const& entries)
 {
     auto* menus = platform::get<platform::Menus>();
     if (!menus)
@@ -91,7 +91,7 @@ std::shared_ptr<platform::Menu> Window::createContextMenu(Array const& entries)
         auto item = menus->create_item(title.is_string() ? title.as_string() : "", "");
         item->set_action([alive, entry] {
             if (auto self = alive.lock())
-                (*self)->contextMenuItemClicked(entry);
+                (*self)->context_menu_item_clicked(entry);
         });
         menu->insert_item(item, std::min(i, menu->item_count()));
     }
@@ -106,14 +106,14 @@ std::shared_ptr<platform::Menu> Window::createContextMenu(Array const& entries)
         item->set_represented_object(entry);
         Value submenu = entry.member("submenu");
         if (submenu.is_array()) {
-            if (auto built = createContextMenu(submenu.as_array()))
+            if (auto built = create_context_menu(submenu.as_array()))
                 item->set_submenu(built);
         }
     }
     return menu;
 }
 
-platform::Point Window::contextMenuLocation(Value const& location, platform::Menu const& menu) const
+platform::Point Window::context_menu_location(Value const& location, platform::Menu const& menu) const
 {
     auto w = window();
     auto* screen = platform::get<platform::Screen>();
@@ -136,29 +136,29 @@ platform::Point Window::contextMenuLocation(Value const& location, platform::Men
     return { std::trunc(x), std::trunc(y) };
 }
 
-void Window::showContextMenuWithLocation(Value items, Value location)
+void Window::show_context_menu(Value items, Value location)
 {
     auto* menus = platform::get<platform::Menus>();
     // Detached, or nothing a menu could be built from.
     if (!menus || !m_window_controller || !items.is_array())
         return;
     // The top-level menu tells this command when it closes.
-    auto menu = createContextMenu(items.as_array());
+    auto menu = create_context_menu(items.as_array());
     if (!menu)
         return;
     // Its top-left corner on the screen.
-    auto point = contextMenuLocation(location, *menu);
+    auto point = context_menu_location(location, *menu);
     // The close call comes first, then the chosen entry's.
     std::weak_ptr<Window*> alive = m_alive;
     menus->pop_up(menu, point, window(), [alive](std::shared_ptr<platform::MenuItem> const&) {
         if (auto self = alive.lock())
-            (*self)->menuDidClose();
+            (*self)->menu_did_close();
     });
 }
 
-void Window::menuDidClose()
+void Window::menu_did_close()
 {
-    auto view = m_window_controller ? m_window_controller->webView() : nullptr;
+    auto view = m_window_controller ? m_window_controller->web_view() : nullptr;
     if (view)
         view->evaluate_script(call_if_defined("app.native.clickedContextMenu", "app.native.clickedContextMenu()"));
 }

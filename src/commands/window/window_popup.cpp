@@ -13,7 +13,7 @@ void Window::open(Value options)
     if (m_popup_visible) {
         // Only brought forward; its page, place and size stay.
         if (m_popup) {
-            m_popup->showWindow();
+            m_popup->show_window();
             if (auto w = m_popup->window())
                 w->make_key();
         }
@@ -33,7 +33,7 @@ void Window::open(Value options)
     m_popup_visible = true;
     m_popup = popup;
     // Shown first with the resource's frame.
-    popup->showWindow();
+    popup->show_window();
     w->make_key();
     w->set_released_when_closed(true);
     // Neither resizable, nor minimisable, nor zoomable; it can be closed.
@@ -56,11 +56,11 @@ void Window::open(Value options)
             return;
         // A closing pop-up that has since been replaced says nothing.
         if ((*self)->m_popup == weak_popup.lock())
-            (*self)->popupWillClose();
+            (*self)->popup_will_close();
     });
 }
 
-void Window::popupWillClose()
+void Window::popup_will_close()
 {
     m_popup_visible = false;
 }
@@ -72,7 +72,7 @@ void Window::close(Value)
         m_popup->close();
 }
 
-void Window::resizePopupHeight(Value width, Value height)
+void Window::resize_popup(Value width, Value height)
 {
     // Resizes the open pop-up, keeping its top edge.
     if (!m_popup_visible || !m_popup)

@@ -20,29 +20,29 @@ constexpr double SidebarMinimumWindowWidth = 900;
 
 }
 
-void Window::hideSidebar()
+void Window::hide_sidebar()
 {
     if (!m_window_controller)
         return;
-    m_window_controller->setTranslucentSidebar(false);
-    if (auto sidebar = m_window_controller->sidebarView())
+    m_window_controller->set_translucent_sidebar(false);
+    if (auto sidebar = m_window_controller->sidebar_view())
         sidebar->set_hidden(true);
 }
 
-void Window::showSidebar()
+void Window::show_sidebar()
 {
     if (!m_window_controller)
         return;
     auto w = window();
-    m_window_controller->setTranslucentSidebar(true);
-    auto sidebar = m_window_controller->sidebarView();
+    m_window_controller->set_translucent_sidebar(true);
+    auto sidebar = m_window_controller->sidebar_view();
     if (w && sidebar && w->frame().width > SidebarMinimumWindowWidth)
         sidebar->set_hidden(false);
 }
 
-void Window::setSidebarWidth(Value width)
+void Window::set_sidebar_width(Value width)
 {
-    auto sidebar = m_window_controller ? m_window_controller->sidebarView() : nullptr;
+    auto sidebar = m_window_controller ? m_window_controller->sidebar_view() : nullptr;
     if (!sidebar)
         return;
     auto frame = sidebar->frame();
@@ -50,9 +50,9 @@ void Window::setSidebarWidth(Value width)
     sidebar->set_frame(frame);
 }
 
-void Window::setSidebarColor(Text name)
+void Window::set_sidebar_color(Text name)
 {
-    auto sidebar = m_window_controller ? m_window_controller->sidebarView() : nullptr;
+    auto sidebar = m_window_controller ? m_window_controller->sidebar_view() : nullptr;
     if (!sidebar || !name.has_value())
         return;
     if (*name == "day")
@@ -65,7 +65,7 @@ void Window::print()
 {
     auto* printing = platform::get<platform::Printing>();
     auto w = window();
-    auto view = m_window_controller ? m_window_controller->webView() : nullptr;
+    auto view = m_window_controller ? m_window_controller->web_view() : nullptr;
     // One sheet at a time; without a print service nothing is narrowed.
     if (!printing || !w || !view || m_printing)
         return;
@@ -82,15 +82,15 @@ void Window::print()
     std::weak_ptr<Window*> alive = m_alive;
     printing->run_print_sheet(view, w, [alive](bool) {
         if (auto self = alive.lock())
-            (*self)->printDidRun();
+            (*self)->print_did_run();
     });
 }
 
-void Window::printDidRun()
+void Window::print_did_run()
 {
     m_printing = false;
     auto w = window();
-    auto view = m_window_controller ? m_window_controller->webView() : nullptr;
+    auto view = m_window_controller ? m_window_controller->web_view() : nullptr;
     if (!w || !view)
         return;
     // The page takes the whole window again.
