@@ -3,11 +3,11 @@
 // Export tables: one line per member that the page may see.
 //
 //     static auto const table = bridge::ExportTable<Dock>("Dock")
-//         .method<&Dock::addBadge>("addBadge:")
+//         .method<&Dock::add_badge>("addBadge:")
 //         .method<&Dock::createTask>("createTask:withCallback:", "create")
 //         .readonly<&Dock::badge>("badge")
-//         .readwrite<&Item::callback, &Item::setCallback>("callback")
-//         .class_method<&Menu::getKeyFromString>("getKeyFromString:")
+//         .readwrite<&Item::callback, &Item::set_callback>("callback")
+//         .class_method<&Menu::get_key_from_string>("getKeyFromString:")
 //         .build();
 //
 // The page name is derived from the native name (colons removed, the letter

@@ -20,7 +20,7 @@ class WindowController;
 
 class WebViewDelegate final : public platform::WebViewClient, public std::enable_shared_from_this<WebViewDelegate> {
 public:
-    // initWithMenu:
+    // With the application's main menu.
     explicit WebViewDelegate(std::shared_ptr<platform::Menu> main_menu);
     ~WebViewDelegate() override;
 

@@ -36,16 +36,16 @@ public:
     static constexpr char const* WindowResourceName = "MainWindow";
     static constexpr char const* FrameAutosaveName = "PontisWindow";
 
-    // initWithWindow: a controller with no window, web view or page yet.
+    // A controller with no window, web view or page yet.
     WindowController() = default;
     ~WindowController() override;
     WindowController(WindowController const&) = delete;
     WindowController& operator=(WindowController const&) = delete;
 
-    // initWithURL: loads the window resource for the page `text` (relative to
+    // Loads the window resource for the page `text` (relative to
     // the bundle's resource folder, or a URL of its own).
     static std::shared_ptr<WindowController> for_page(std::string const& text);
-    // initWithRequest: the window resource is not loaded, so nothing loads.
+    // For a request: the window resource is not loaded, so nothing loads.
     static std::shared_ptr<WindowController> for_request(std::string const& request_url);
     // A controller in the process that runs the page's scripts: the window
     // and web view are another process's, seen through proxies, and only the

@@ -19,7 +19,7 @@ namespace pontis::commands {
 class App final : public Command {
     PONTIS_SCRIPT_CLASS
 public:
-    // initWithWebView: alert sheets of `notify` attach to the window the
+    // For the page in `web_view`: alert sheets of `notify` attach to the window the
     // provider answers.
     explicit App(std::shared_ptr<platform::WebView> const& web_view, NotificationPoster::WindowProvider main_window = {});
     ~App() override;

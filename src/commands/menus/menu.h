@@ -27,8 +27,8 @@ class MenuItem;
 class Menu final : public Command {
     PONTIS_SCRIPT_CLASS
 public:
-    // menuWithContext:andMenu: the menu's wrapper, found in its slot or
-    // made for `context` (with an empty type).
+    // The menu's wrapper, found in its slot or made for `context` (with an
+    // empty type).
     static std::shared_ptr<Menu> for_menu(JSContextRef context, std::shared_ptr<platform::Menu> const& menu);
 
     ~Menu() override;
@@ -58,7 +58,7 @@ public:
 
 private:
     Menu(JSContextRef context, std::shared_ptr<platform::Menu> menu, std::string type);
-    // initWithMenu:andType:forContext:
+    // A new wrapper of `menu` with its type, for `context`.
     static std::shared_ptr<Menu> make(JSContextRef context, std::shared_ptr<platform::Menu> const& menu, std::string type);
 
     std::shared_ptr<platform::MenuItem> find_item(Value const& key) const;

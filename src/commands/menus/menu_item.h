@@ -24,8 +24,8 @@ class Menu;
 class MenuItem final : public Command {
     PONTIS_SCRIPT_CLASS
 public:
-    // menuItemWithContext:andMenu: the item's wrapper, found in its slot or
-    // made; `context` is the one its submenu's wrapper is made for.
+    // The item's wrapper, found in its slot or made; `context` is the one its
+    // submenu's wrapper is made for.
     static std::shared_ptr<MenuItem> for_item(JSContextRef context, std::shared_ptr<platform::MenuItem> const& item);
 
     ~MenuItem() override;
@@ -57,7 +57,7 @@ public:
 
 private:
     explicit MenuItem(std::shared_ptr<platform::MenuItem> item);
-    // initWithContext:andMenuItem:
+    // A new wrapper of `item`; its submenu's wrapper is made for `context`.
     static std::shared_ptr<MenuItem> make(JSContextRef context, std::shared_ptr<platform::MenuItem> const& item);
 
     std::shared_ptr<platform::MenuItem> m_item;

@@ -27,9 +27,9 @@ class Command : public bridge::Exported {
 public:
     // The plain initialiser: no references.
     Command() = default;
-    // initWithWindowController: the controller, and its web view as it is now.
+    // For the controller's page: the controller, and its web view as it is now.
     explicit Command(std::shared_ptr<PageController> const& controller);
-    // initWithContext: retains the context's global context once.
+    // For a script context: retains the context's global context once.
     explicit Command(JSContextRef context);
     ~Command() override;
 

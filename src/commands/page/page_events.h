@@ -11,7 +11,7 @@ namespace pontis::commands {
 
 struct PageEvent {
     std::string_view name;
-    // "window" or "document", as `Event::triggerEvent` addresses them.
+    // "window" or "document", as `Event::trigger_event` addresses them.
     std::string_view target;
 };
 

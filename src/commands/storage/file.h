@@ -40,7 +40,7 @@ public:
     void copy_to_path(Text from, Text to);
     void move_to_path(Text from, Text to);
 
-    // Where imageFromClipboardSize writes, or empty without a bundle.
+    // Where image_from_clipboard_size writes, or empty without a bundle.
     static std::string clipboard_image_path();
 
 private:

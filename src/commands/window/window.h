@@ -30,7 +30,7 @@ namespace pontis::commands {
 class Window final : public bridge::Exported {
     PONTIS_SCRIPT_CLASS
 public:
-    // initWithWindowController:andWebview:
+    // The window of `controller`, for the page in `web_view`.
     Window(std::shared_ptr<PageController> const& controller, std::shared_ptr<platform::WebView> const& web_view);
     ~Window() override;
 
@@ -65,7 +65,7 @@ public:
     std::shared_ptr<platform::Menu> create_context_menu(Array const& entries);
     void menu_did_close();
     // A chosen entry goes to this handler (the application delegate's
-    // contextMenuItemClicked:), which relays it to the main window's page and
+    // context_menu_item_clicked), which relays it to the main window's page and
     // answers true; otherwise the page that showed the menu hears it.
     static void set_context_menu_entry_handler(std::function<bool(Value const&)>);
 
