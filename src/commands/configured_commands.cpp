@@ -1,15 +1,15 @@
 #include "commands/configured_commands.h"
 
-#include "commands/system/clipboard.h"
-#include "commands/page/command.h"
-#include "commands/system/dialog.h"
 #include "commands/app/dock.h"
-#include "commands/system/fonts.h"
 #include "commands/app/notify.h"
-#include "commands/system/sound.h"
 #include "commands/menus/status_item.h"
+#include "commands/page/command.h"
 #include "commands/storage/defaults.h"
 #include "commands/storage/file.h"
+#include "commands/system/clipboard.h"
+#include "commands/system/dialog.h"
+#include "commands/system/fonts.h"
+#include "commands/system/sound.h"
 #include "commands/system/task.h"
 
 // One include and one table line per configurable command class.

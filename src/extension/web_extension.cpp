@@ -212,6 +212,7 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
     the_extension->info = { variant_string(data, "socket"), variant_string(data, "token"), variant_string(data, "bundle"),
         variant_string(data, "verbose") == "1" };
     the_extension->services = install_services(the_extension->info);
+    pontis::shell::WindowController::install_pop_up_opener();
     if (the_extension->services.host)
         the_extension->services.host->set_notice_handler([](pontis::ipc::Message const& notice) { on_host_notice(*the_extension, notice); });
     g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(on_window_object_cleared), the_extension);

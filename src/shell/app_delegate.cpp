@@ -8,8 +8,8 @@
 #include "foundation/url.h"
 #include "platform/application.h"
 #include "platform/services.h"
-#include "platform/user_notifications.h"
 #include "platform/shell_preferences.h"
+#include "platform/user_notifications.h"
 #include "platform/view.h"
 #include "platform/web_view.h"
 #include "platform/window.h"
@@ -46,6 +46,8 @@ AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::did_finish_launching()
 {
+    // Pop-ups the page opens get window controllers like the main window's.
+    WindowController::install_pop_up_opener();
     // The main window: loading it prepares the web view and starts the page.
     m_window_controller = WindowController::for_page(MainPage);
     fix_defaults_if_needed();

@@ -1,7 +1,7 @@
 #include "shell/window_controller.h"
 
-#include "commands/page/command.h"
 #include "commands/configured_commands.h"
+#include "commands/page/command.h"
 #include "commands/page/page_call.h"
 #include "foundation/json.h"
 #include "foundation/log.h"
@@ -86,13 +86,12 @@ WindowController::~WindowController()
         script_contexts().release(m_js_context);
 }
 
-namespace {
-
-// The commands open pop-ups through their own interface; they are made here.
-bool const opens_pop_ups = (commands::PageController::set_opener([](std::string const& url) -> std::shared_ptr<commands::PageController> {
-    return WindowController::for_page(url);
-}), true);
-
+void WindowController::install_pop_up_opener()
+{
+    // The commands open pop-ups through their own interface; they are made here.
+    commands::PageController::set_opener([](std::string const& url) -> std::shared_ptr<commands::PageController> {
+        return WindowController::for_page(url);
+    });
 }
 
 std::shared_ptr<WindowController> WindowController::for_page(std::string const& text)

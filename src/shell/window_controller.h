@@ -5,8 +5,8 @@
 // look, loads the page, answers the window's notices and keeps the command
 // table.
 
-#include "foundation/value.h"
 #include "commands/page/page_controller.h"
+#include "foundation/value.h"
 #include "platform/web_view.h"
 
 #include <JavaScriptCore/JavaScript.h>
@@ -52,6 +52,11 @@ public:
     // configuration and the inspector preference are read here.
     static std::shared_ptr<WindowController> for_scripts(
         std::shared_ptr<platform::Window> window, std::shared_ptr<platform::WebView> web_view, std::string const& url);
+
+    // Makes the pop-up windows the commands open (PageController::open)
+    // window controllers of their own. Each program that runs the shell calls
+    // it once as it starts.
+    static void install_pop_up_opener();
 
     // The steps of loading the window resource.
     void prepare_window();

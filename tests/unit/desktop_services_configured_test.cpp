@@ -1,7 +1,7 @@
 // The desktop-service commands can be named in a bundle's configuration.
 
-#include "commands/page/command.h"
 #include "commands/configured_commands.h"
+#include "commands/page/command.h"
 #include "platform/fake/fake_web_view.h"
 #include "shell/window_controller.h"
 #include "support/fake_environment.h"

@@ -2,8 +2,8 @@
 // reads is the tile's, each time.
 
 #include "bridge/convert.h"
-#include "commands/configured_commands.h"
 #include "commands/app/dock.h"
+#include "commands/configured_commands.h"
 #include "platform/fake/fake_dock_tile.h"
 #include "platform/fake/fake_page.h"
 #include "platform/services.h"

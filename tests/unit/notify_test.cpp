@@ -4,11 +4,11 @@
 #include "bridge/convert.h"
 #include "commands/app/notification_records.h"
 #include "commands/app/notify.h"
-#include "commands/page/option_text.h"
+#include "commands/page/page_args.h"
 #include "platform/fake/fake_panels.h"
-#include "platform/fake/fake_window.h"
 #include "platform/fake/fake_user_notifications.h"
 #include "platform/fake/fake_web_view.h"
+#include "platform/fake/fake_window.h"
 #include "platform/services.h"
 #include "shell/window_controller.h"
 #include "support/fake_environment.h"
@@ -288,11 +288,11 @@ TEST_F(Notifications, OptionTextOfNumbersIsTheEnginesToString)
     for (double number : numbers) {
         JSValueRef value = JSValueMakeNumber(page().context(), number);
         Text engine = bridge::to_text(page().context(), value, nullptr);
-        EXPECT_EQ(commands::option_text(number), *engine) << number;
+        EXPECT_EQ(commands::script_text(number), *engine) << number;
     }
-    EXPECT_EQ(commands::option_text(true), "true");
-    EXPECT_EQ(commands::option_text(Value {}), std::nullopt);
-    EXPECT_EQ(commands::option_text(Array {}), std::nullopt);
+    EXPECT_EQ(commands::script_text(true), "true");
+    EXPECT_EQ(commands::script_text(Value {}), std::nullopt);
+    EXPECT_EQ(commands::script_text(Array {}), std::nullopt);
 }
 
 namespace {

@@ -2,13 +2,13 @@
 // side, the host's answers from fake platform services on a host thread on
 // the other, as in the desktop app.
 
+#include "host/host_services.h"
 #include "ipc/client.h"
 #include "platform/fake/fake_menus.h"
 #include "platform/fake/fake_panels.h"
 #include "platform/fake/fake_pasteboard.h"
 #include "platform/fake/fake_window.h"
 #include "platform/services.h"
-#include "host/host_services.h"
 #include "remote/proxy_objects.h"
 #include "remote/remote_menus.h"
 #include "remote/remote_panels.h"

@@ -5,8 +5,8 @@
 // preferences, and the application delegate after its launch sequence.
 
 #include "bridge/export_table.h"
-#include "commands/page/command.h"
 #include "commands/configured_commands.h"
+#include "commands/page/command.h"
 #include "platform/fake/fake_application.h"
 #include "platform/fake/fake_menus.h"
 #include "platform/fake/fake_panels.h"

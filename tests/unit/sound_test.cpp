@@ -3,8 +3,8 @@
 
 #include "bridge/context_data.h"
 #include "bridge/convert.h"
-#include "commands/system/sound.h"
 #include "commands/page/resources.h"
+#include "commands/system/sound.h"
 #include "platform/fake/fake_sound.h"
 #include "platform/fake/fake_web_view.h"
 #include "platform/services.h"

@@ -2,8 +2,8 @@
 
 #include "bridge/convert.h"
 #include "commands/system/task.h"
-#include "platform/launch_environment.h"
 #include "platform/fake/fake_web_view.h"
+#include "platform/launch_environment.h"
 #include "platform/linux/posix_process.h"
 #include "platform/services.h"
 #include "shell/window_controller.h"

@@ -3,7 +3,7 @@
 
 #include "shell_fixture.h"
 
-#include "commands/page/page_numbers.h"
+#include "commands/page/page_args.h"
 
 using namespace pontis;
 using platform::Rect;

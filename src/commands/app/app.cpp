@@ -1,6 +1,7 @@
 #include "commands/app/app.h"
 
 #include "bridge/export_table.h"
+#include "commands/app/deployment_settings.h"
 #include "commands/page/event.h"
 #include "foundation/url.h"
 #include "platform/application.h"
@@ -9,7 +10,6 @@
 #include "platform/services.h"
 #include "platform/shell_preferences.h"
 #include "platform/web_view.h"
-#include "commands/app/deployment_settings.h"
 
 namespace pontis::commands {
 

@@ -4,8 +4,8 @@
 // page's `Pontis` is the App, and every other service hangs under it.
 
 #include "bridge/export_table.h"
-#include "commands/page/command.h"
 #include "commands/app/notification_records.h"
+#include "commands/page/command.h"
 #include "foundation/maybe.h"
 #include "foundation/value.h"
 #include "platform/workspace.h"

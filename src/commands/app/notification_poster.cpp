@@ -1,6 +1,6 @@
 #include "commands/app/notification_poster.h"
 
-#include "commands/page/option_text.h"
+#include "commands/page/page_args.h"
 #include "foundation/log.h"
 #include "platform/panels.h"
 #include "platform/services.h"
@@ -41,7 +41,7 @@ std::string identifier_of(Value const& given)
 {
     if (given.is_nothing())
         return NotificationPoster::new_identifier();
-    if (auto text = option_text(given))
+    if (auto text = script_text(given))
         return *text;
     auto generated = NotificationPoster::new_identifier();
     log_format("Notification id is neither text nor a number; using %@", generated);
@@ -81,8 +81,8 @@ void NotificationPoster::show_sheet(Value const& options) const
         return;
     }
     platform::AlertOptions alert;
-    alert.message = option_text(options.member("title")).value_or("");
-    alert.informative_text = option_text(options.member("content")).value_or("");
+    alert.message = script_text(options.member("title")).value_or("");
+    alert.informative_text = script_text(options.member("content")).value_or("");
     // Its one default button closes it; there is nothing to answer.
     panels->begin_alert(alert, m_main_window ? m_main_window() : nullptr, [](int) { });
 }
@@ -107,12 +107,12 @@ std::optional<NotificationPoster::Posted> NotificationPoster::post(Value const& 
     // The identifier, given or new.
     Posted posted;
     posted.id = identifier_of(options.member("id"));
-    posted.title = option_text(options.member("title")).value_or("");
+    posted.title = script_text(options.member("title")).value_or("");
     // 4, The platform notification with its user info and sound.
     platform::UserNotification notification;
     notification.title = posted.title;
-    notification.informative_text = option_text(options.member("content")).value_or("");
-    notification.subtitle = option_text(options.member("subtitle")).value_or("");
+    notification.informative_text = script_text(options.member("content")).value_or("");
+    notification.subtitle = script_text(options.member("subtitle")).value_or("");
     notification.user_info["id"] = posted.id;
     if (wants_sound(options.member("sound")))
         notification.sound_name = platform::UserNotification::default_sound_name;

@@ -1,6 +1,6 @@
 #include "commands/app/notify.h"
 
-#include "commands/page/main_window.h"
+#include "commands/page/page_controller.h"
 #include "foundation/log.h"
 #include "platform/services.h"
 #include "platform/user_notifications.h"

@@ -5,8 +5,8 @@
 // records of what it posted that the notification centre still shows.
 
 #include "bridge/export_table.h"
-#include "commands/page/command.h"
 #include "commands/app/notification_poster.h"
+#include "commands/page/command.h"
 #include "foundation/maybe.h"
 
 #include <vector>

@@ -3,8 +3,8 @@
 #include "bridge/call_scope.h"
 #include "bridge/convert.h"
 #include "commands/menus/menu_item.h"
-#include "commands/page/page_values.h"
 #include "commands/menus/wrapper_slot.h"
+#include "commands/page/page_args.h"
 #include "foundation/json.h"
 #include "foundation/log.h"
 #include "foundation/utf.h"
@@ -75,9 +75,9 @@ std::string describe(Value const& value)
 
 // Where addItem puts its item: at `index` cut to an integer, or at the end.
 // Positions outside the menu are clamped into it.
-std::size_t insertion_index(bridge::ScriptValue const& options, std::size_t count)
+std::size_t insertion_index(PageOptions const& options, std::size_t count)
 {
-    auto member = option_member(options, "index");
+    auto member = options.member("index");
     if (!member.is_set())
         return count;
     JSValueRef exception = nullptr;
@@ -168,13 +168,14 @@ std::shared_ptr<MenuItem> Menu::add_item(bridge::ScriptValue options, bridge::Sc
     if (!menus)
         return nullptr;
     // The options; anything but an object counts as one with no members.
-    if (!is_options_object(options))
+    PageOptions given(options);
+    if (!given.is_object_or_nothing())
         log_line("Menu addItem: options are not an object");
-    std::string label = option_text(options, "label").value_or("");
-    Text keys = option_text(options, "keys");
+    std::string label = given.text("label").value_or("");
+    Text keys = given.text("keys");
     // The item, with its key equivalent and no action, where `index` says.
     auto item = menus->create_item(label, get_key_from_string(keys));
-    if (!m_menu->insert_item(item, insertion_index(options, m_menu->item_count())))
+    if (!m_menu->insert_item(item, insertion_index(given, m_menu->item_count())))
         return nullptr;
     item->set_key_equivalent_modifier_mask(get_modifiers_from_string(keys));
     // Top-level menus other than a status bar's get menus as items.

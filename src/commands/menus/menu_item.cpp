@@ -2,8 +2,8 @@
 
 #include "bridge/call_scope.h"
 #include "commands/menus/menu.h"
-#include "commands/page/page_values.h"
 #include "commands/menus/wrapper_slot.h"
+#include "commands/page/page_args.h"
 #include "foundation/log.h"
 #include "platform/menu.h"
 #include "platform/services.h"

@@ -2,13 +2,13 @@
 
 #include "bridge/context_data.h"
 #include "bridge/convert.h"
-#include "commands/page/event.h"
 #include "commands/menus/menu.h"
-#include "commands/page/page_values.h"
-#include "foundation/log.h"
+#include "commands/page/event.h"
+#include "commands/page/page_args.h"
 #include "commands/page/resources.h"
-#include "platform/status_bar.h"
+#include "foundation/log.h"
 #include "platform/services.h"
+#include "platform/status_bar.h"
 
 #include <cmath>
 
@@ -46,13 +46,14 @@ StatusItem::StatusItem(std::shared_ptr<PageController> const& controller) : Comm
 void StatusItem::create_item(bridge::ScriptValue options)
 {
     // Anything but an object counts as options with no members.
-    if (!is_options_object(options))
+    PageOptions given(options);
+    if (!given.is_object_or_nothing())
         log_line("StatusItem create: options are not an object");
-    Text title = option_text(options, "title");
-    auto font_size = option_number(options, "titleFontSize");
-    Text image = option_text(options, "image");
-    Text alternate_image = option_text(options, "alternateImage");
-    auto on_click = option_member(options, "onClick");
+    Text title = given.text("title");
+    auto font_size = given.number("titleFontSize");
+    Text image = given.text("image");
+    Text alternate_image = given.text("alternateImage");
+    auto on_click = given.member("onClick");
     // A new callback replaces the old one; without one the old stays.
     if (on_click.is_set())
         m_callback = bridge::Callback(on_click, *this);

@@ -5,9 +5,9 @@
 #include "bridge/js_string.h"
 #include "bridge/script_class.h"
 #include "bridge/wrapper_holder.h"
+#include "commands/page/page_controller.h"
 #include "platform/script_contexts.h"
 #include "platform/services.h"
-#include "commands/page/page_controller.h"
 
 namespace pontis::commands {
 

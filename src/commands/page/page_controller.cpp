@@ -22,4 +22,9 @@ std::shared_ptr<PageController> PageController::open(std::string const& url)
     return opener() ? opener()(url) : nullptr;
 }
 
+std::shared_ptr<platform::Window> main_window_of(std::shared_ptr<PageController> const& controller)
+{
+    return controller ? controller->window() : nullptr;
+}
+
 }

@@ -35,4 +35,8 @@ public:
     static std::shared_ptr<PageController> open(std::string const& url);
 };
 
+// The window that sheets of a command attach to: the window of its window
+// controller. Null when there is none; panels and alerts then stand free.
+std::shared_ptr<platform::Window> main_window_of(std::shared_ptr<PageController> const&);
+
 }

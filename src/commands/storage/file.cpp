@@ -1,8 +1,8 @@
 #include "commands/storage/file.h"
 
+#include "bridge/call_scope.h"
 #include "bridge/callback.h"
 #include "bridge/convert.h"
-#include "bridge/call_scope.h"
 #include "bridge/js_string.h"
 #include "bridge/page_text.h"
 #include "commands/storage/file_hash.h"

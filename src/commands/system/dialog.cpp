@@ -1,8 +1,8 @@
 #include "commands/system/dialog.h"
 
 #include "bridge/callback.h"
-#include "commands/page/main_window.h"
-#include "commands/page/page_options.h"
+#include "commands/page/page_args.h"
+#include "commands/page/page_controller.h"
 #include "foundation/log.h"
 #include "platform/panels.h"
 #include "platform/services.h"
@@ -52,13 +52,19 @@ std::optional<std::string> directory_path(std::string const& text)
     return path;
 }
 
+std::optional<std::string> optional_text(PageOptions const& options, char const* name)
+{
+    auto text = options.text(name);
+    return text.has_value() ? std::optional<std::string>(*text) : std::nullopt;
+}
+
 platform::SavePanelOptions save_panel_options(PageOptions const& options)
 {
     platform::SavePanelOptions panel;
-    panel.title = options.text("title");
-    panel.prompt = options.text("prompt");
-    panel.message = options.text("message");
-    panel.name_field = options.text("filename");
+    panel.title = optional_text(options, "title");
+    panel.prompt = optional_text(options, "prompt");
+    panel.message = optional_text(options, "message");
+    panel.name_field = optional_text(options, "filename");
     if (auto directory = options.text("directory")) {
         panel.directory = directory_path(*directory);
         if (!panel.directory)

@@ -1,6 +1,6 @@
 #include "commands/system/fonts.h"
 
-#include "commands/page/option_text.h"
+#include "commands/page/page_args.h"
 #include "foundation/log.h"
 #include "platform/fonts.h"
 #include "platform/services.h"
@@ -61,7 +61,7 @@ Value Fonts::available_members_of_font_family(Text family)
     }
     Array entries;
     for (auto const& member : *members)
-        entries.push_back(Array { member.postscript_name, member.style_name, member.weight, member.traits });
+        entries.emplace_back(Array { member.postscript_name, member.style_name, member.weight, member.traits });
     return entries;
 }
 
@@ -71,7 +71,7 @@ Number Fonts::default_line_height(Text name, double size)
     if (!fonts)
         return {};
     if (!std::isfinite(size) || size <= 0) {
-        log_format("Fonts: no line height for a font size of %@", option_text(size).value_or(""));
+        log_format("Fonts: no line height for a font size of %@", script_text(size).value_or(""));
         return {};
     }
     auto height = name.has_value() ? fonts->default_line_height(*name, size) : std::nullopt;

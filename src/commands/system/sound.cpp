@@ -1,8 +1,8 @@
 #include "commands/system/sound.h"
 
 #include "bridge/convert.h"
-#include "foundation/log.h"
 #include "commands/page/resources.h"
+#include "foundation/log.h"
 #include "platform/services.h"
 #include "platform/sound.h"
 

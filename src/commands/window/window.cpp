@@ -2,12 +2,12 @@
 
 #include "bridge/convert.h"
 #include "commands/page/event.h"
-#include "commands/page/page_numbers.h"
+#include "commands/page/page_args.h"
+#include "commands/page/page_controller.h"
 #include "foundation/log.h"
 #include "platform/screen.h"
 #include "platform/services.h"
 #include "platform/web_view.h"
-#include "commands/page/page_controller.h"
 
 #include <cstdint>
 

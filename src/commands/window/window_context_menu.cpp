@@ -1,8 +1,9 @@
 // The Window command's context menus: built from the page's entries, shown
 // at a place the page chooses, the chosen entry handed back as JSON.
 
-#include "commands/page/page_numbers.h"
+#include "commands/page/page_args.h"
 #include "commands/page/page_call.h"
+#include "commands/page/page_controller.h"
 #include "commands/window/window.h"
 #include "foundation/js_literal.h"
 #include "foundation/json.h"
@@ -10,7 +11,6 @@
 #include "platform/screen.h"
 #include "platform/services.h"
 #include "platform/web_view.h"
-#include "commands/page/page_controller.h"
 
 #include <cmath>
 

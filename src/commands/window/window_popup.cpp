@@ -1,10 +1,10 @@
 // The Window command's pop-up window.
 
-#include "commands/page/page_numbers.h"
+#include "commands/page/page_args.h"
+#include "commands/page/page_controller.h"
 #include "commands/window/window.h"
 #include "foundation/log.h"
 #include "platform/window.h"
-#include "commands/page/page_controller.h"
 
 namespace pontis::commands {
 

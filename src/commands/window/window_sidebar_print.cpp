@@ -1,13 +1,13 @@
 // The Window command's sidebar and printing.
 
-#include "commands/page/page_numbers.h"
+#include "commands/page/page_args.h"
 #include "commands/page/page_call.h"
+#include "commands/page/page_controller.h"
 #include "commands/window/window.h"
 #include "platform/printing.h"
 #include "platform/services.h"
 #include "platform/view.h"
 #include "platform/web_view.h"
-#include "commands/page/page_controller.h"
 
 namespace pontis::commands {
 
