@@ -35,7 +35,7 @@ public:
     void fix_defaults_if_needed();
     // User notifications show even while the application is frontmost.
     bool should_present_notification() const { return true; }
-    // A get-URL event: the link's full text.
+    // A link handed to the application, as its full text.
     void handle_link(std::string const& link);
     // A chosen page-defined context-menu entry.
     void context_menu_item_clicked(Value const& entry);

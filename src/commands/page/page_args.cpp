@@ -71,24 +71,34 @@ std::optional<std::vector<std::string>> PageOptions::text_list(char const* name)
         auto single = text(name);
         return std::vector<std::string> { single.value_or("") };
     }
-    if (!JSValueIsArray(m_context, value))
-        return std::nullopt;
-    auto array = const_cast<JSObjectRef>(value);
-    bridge::JSString length_name("length");
-    JSValueRef exception = nullptr;
-    double length = JSValueToNumber(m_context, JSObjectGetProperty(m_context, array, length_name.get(), &exception), &exception);
     std::vector<std::string> items;
-    for (unsigned i = 0; !exception && i < length && i < (1u << 16); ++i) {
-        JSValueRef item = JSObjectGetPropertyAtIndex(m_context, array, i, &exception);
-        if (exception)
-            break;
+    bool whole = take_array_items(member_value, [&](JSValueRef item) {
+        JSValueRef exception = nullptr;
         Text converted = bridge::to_text(m_context, item, &exception);
         if (converted.has_value())
             items.push_back(*converted);
-    }
-    if (exception)
+        return !exception;
+    });
+    if (!whole)
         return std::nullopt;
     return items;
+}
+
+bool take_array_items(bridge::ScriptValue const& value, std::function<bool(JSValueRef)> const& take)
+{
+    JSContextRef context = value.context();
+    if (!value.is_set() || !JSValueIsArray(context, value.value()))
+        return false;
+    auto array = const_cast<JSObjectRef>(value.value());
+    bridge::JSString length_name("length");
+    JSValueRef exception = nullptr;
+    double length = JSValueToNumber(context, JSObjectGetProperty(context, array, length_name.get(), &exception), &exception);
+    for (unsigned i = 0; !exception && i < length && i < (1u << 16); ++i) {
+        JSValueRef item = JSObjectGetPropertyAtIndex(context, array, i, &exception);
+        if (exception || !take(item))
+            return false;
+    }
+    return !exception;
 }
 
 namespace {

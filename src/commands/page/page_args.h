@@ -9,6 +9,7 @@
 #include "foundation/maybe.h"
 #include "foundation/value.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +46,11 @@ private:
     JSObjectRef m_object { nullptr };
     bool m_nothing { false };
 };
+
+// Hands each item of a page array to `take`, in order (at most 65536 of
+// them); false when the value is no array, when reading it throws, or when
+// `take` refuses an item.
+bool take_array_items(bridge::ScriptValue const& array, std::function<bool(JSValueRef)> const& take);
 
 // The text of a converted value the way the engine's ToString gives it for
 // strings, numbers and booleans; nothing for any other kind.

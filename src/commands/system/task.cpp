@@ -3,6 +3,7 @@
 #include "bridge/convert.h"
 #include "bridge/js_string.h"
 #include "bridge/page_text.h"
+#include "commands/page/page_args.h"
 #include "foundation/log.h"
 #include "platform/main_queue.h"
 #include "platform/process.h"
@@ -41,23 +42,17 @@ namespace {
 // that is no array.
 std::optional<std::vector<std::string>> script_strings(bridge::ScriptValue const& value)
 {
-    JSContextRef context = value.context();
-    if (!value.is_set() || !JSValueIsArray(context, value.value()))
-        return std::nullopt;
-    auto array = const_cast<JSObjectRef>(value.value());
-    bridge::JSString length_name("length");
-    JSValueRef exception = nullptr;
-    double length = JSValueToNumber(context, JSObjectGetProperty(context, array, length_name.get(), &exception), &exception);
     std::vector<std::string> items;
-    for (unsigned i = 0; !exception && i < length && i < (1u << 16); ++i) {
-        JSValueRef item = JSObjectGetPropertyAtIndex(context, array, i, &exception);
-        JSStringRef text = exception ? nullptr : JSValueToStringCopy(context, item, &exception);
+    bool whole = take_array_items(value, [&](JSValueRef item) {
+        JSValueRef exception = nullptr;
+        JSStringRef text = JSValueToStringCopy(value.context(), item, &exception);
         if (!text)
-            return std::nullopt;
+            return false;
         items.push_back(bridge::to_utf8(text));
         JSStringRelease(text);
-    }
-    if (exception)
+        return true;
+    });
+    if (!whole)
         return std::nullopt;
     return items;
 }
