@@ -217,17 +217,24 @@ void Task::task_did_terminate(std::weak_ptr<Task> const& task, std::shared_ptr<R
         finish();
 }
 
-void Task::finish_run(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const& run, Outcome outcome, bool waited)
+std::shared_ptr<Task> Task::owner_following(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const& run, bool waited)
 {
     // A program dropped by a later create() ends unheard. The text is let
     // go on the main thread, whichever thread lets the run go last.
     auto owner = task.lock();
-    if (!owner || run != owner->m_run) {
-        run->text.reset();
-        if (waited)
-            run->running = false;
+    if (owner && run == owner->m_run)
+        return owner;
+    run->text.reset();
+    if (waited)
+        run->running = false;
+    return nullptr;
+}
+
+void Task::finish_run(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const& run, Outcome outcome, bool waited)
+{
+    auto owner = owner_following(task, run, waited);
+    if (!owner)
         return;
-    }
     bridge::ScriptValue function = owner->m_callback.function();
     if (!outcome.captured || !function.is_set()) {
         owner->deliver(run, outcome.status, nullptr, waited);
@@ -248,13 +255,9 @@ void Task::finish_run(std::weak_ptr<Task> const& task, std::shared_ptr<Run> cons
 void Task::convert(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const& run, int status,
     std::shared_ptr<bridge::BufferText> const& text, bool waited)
 {
-    auto owner = task.lock();
-    if (!owner || run != owner->m_run) {
-        run->text.reset();
-        if (waited)
-            run->running = false;
+    auto owner = owner_following(task, run, waited);
+    if (!owner)
         return;
-    }
     auto main_queue = platform::get_shared<platform::MainQueue>();
     // The program has ended, so its output is closed; output that can
     // never end (nothing was read into it) ends the text as it is.

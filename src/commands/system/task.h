@@ -82,6 +82,9 @@ private:
     };
 
     static void task_did_terminate(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const& run, bool waited);
+    // The task while `run` is still its program; null (and the run let go)
+    // once a later create() dropped it.
+    static std::shared_ptr<Task> owner_following(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const& run, bool waited);
     static void finish_run(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const& run, Outcome outcome, bool waited);
     static void convert(std::weak_ptr<Task> const& task, std::shared_ptr<Run> const& run, int status,
         std::shared_ptr<bridge::BufferText> const& text, bool waited);
