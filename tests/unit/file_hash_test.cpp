@@ -35,7 +35,8 @@ struct Algorithm {
 
 Algorithm const algorithms[] = {
     { "MD5", &FileHash::md5_hash_of_file_at_path, "d41d8cd98f00b204e9800998ecf8427e", "b1687e0e02f8de74d1a7f1b909b6e494" },
-    { "SHA-1", &FileHash::sha1_hash_of_file_at_path, "da39a3ee5e6b4b0d3255bfef95601890afd80709", "6e6371f8d24b93b5ca8264649948b49213cdeb7d" },
+    { "SHA-1", &FileHash::sha1_hash_of_file_at_path, "da39a3ee5e6b4b0d3255bfef95601890afd80709",
+        "6e6371f8d24b93b5ca8264649948b49213cdeb7d" },
     { "SHA-512", &FileHash::sha512_hash_of_file_at_path,
         "cf83e1357eefb8bdf1542850d66d8007d620e4050b5715dc83f4a921d36ce9ce47d0d13c5d85f2b0ff8318d2877eec2f63b931bd47417a81a538327af927da3e",
         "09c3552650b1448a0a2a0eb082c0ecab0967cc7264e8237a54542dc585547f1544cf2295b014d1fa24955ee845b7234f6e03a349f609085660fdc26413f5f20d" },
