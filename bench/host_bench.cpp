@@ -4,7 +4,8 @@
 // Compare with the page's Dock.badge in the desktop bench, which adds the
 // page's call into the bridge and both main loops.
 
-#include "host/host_services.h"
+#include "host/serving/host_services.h"
+#include "host/shell_main_window.h"
 #include "platform/fake/fake_dock_tile.h"
 #include "platform/fake/fake_menus.h"
 #include "platform/fake/fake_screen.h"
@@ -70,7 +71,8 @@ int main()
         return 1;
     }
     test::HostThread host(std::move(server));
-    host::HostServices services(host.server(), delegate);
+    host::ShellMainWindow main_window(delegate);
+    host::HostServices services(host.server(), main_window);
     host.start();
     std::shared_ptr<ipc::Client> client = ipc::Client::connect(host.server().socket_path(), host.server().token(), &error);
     if (!client) {

@@ -10,6 +10,10 @@
 # classes, each of which sees only itself and page/; the table of configurable
 # classes at the top sees them all. Outside, "commands" stands for all of it.
 #
+# The host's serving layer (host/serving) answers web processes below the
+# shell: it sees the shell's main window only through its own
+# MainWindowSource, which the host program gives it.
+#
 # The backends (platform/fake, linux, gtk) sit under the interface: they see
 # it and foundation, and only the two programs (host, extension) pick them.
 # The reference generator reads the commands' export tables.
@@ -34,7 +38,8 @@ declare -A allowed=(
   # The build-time writer of the page reference, over the commands' tables.
   [reference]="foundation bridge platform $commands_all reference"
   [remote]="foundation ipc platform remote"
-  [host]="foundation ipc platform platform/gtk platform/linux $commands_all shell remote host"
+  [host/serving]="foundation ipc platform remote host/serving"
+  [host]="foundation ipc platform platform/gtk platform/linux $commands_all shell remote host host/serving"
   [extension]="foundation bridge ipc platform platform/gtk platform/linux $commands_all shell remote extension"
 )
 for area in $commands_areas; do

@@ -4,8 +4,9 @@
 #include "host/install_layout.h"
 
 #include "foundation/log.h"
-#include "host/host_server.h"
-#include "host/host_services.h"
+#include "host/serving/host_server.h"
+#include "host/serving/host_services.h"
+#include "host/shell_main_window.h"
 #include "platform/gtk/gio_workspace.h"
 #include "host/link_handover.h"
 #include "platform/gtk/gtk_application.h"
@@ -215,7 +216,8 @@ void HostApp::start_up()
     m_delegate = std::make_unique<shell::AppDelegate>();
     m_delegate->will_finish_launching();
     m_delegate->did_finish_launching();
-    m_remote = std::make_unique<host::HostServices>(m_server->server(), *m_delegate);
+    m_main_window = std::make_unique<ShellMainWindow>(*m_delegate);
+    m_remote = std::make_unique<host::HostServices>(m_server->server(), *m_main_window);
     // Dropped files belong to the App command, which lives next to the page.
     gtk::GtkShellWebView::set_drop_observer([server = &m_server->server()](std::vector<std::string> const& files) {
         Array names;

@@ -30,6 +30,7 @@ class DevLoop;
 class HostServer;
 class HostServices;
 class LinkHandover;
+class ShellMainWindow;
 
 class HostApp {
 public:
@@ -54,6 +55,8 @@ private:
     std::shared_ptr<gtk::GtkShellApplication> m_shell_application;
     std::unique_ptr<HostServer> m_server;
     std::unique_ptr<LinkHandover> m_handover;
+    // The delegate's main window as the answers for web processes see it.
+    std::unique_ptr<ShellMainWindow> m_main_window;
     std::unique_ptr<HostServices> m_remote;
     std::unique_ptr<shell::AppDelegate> m_delegate;
     std::unique_ptr<DevLoop> m_dev_loop;

@@ -8,8 +8,8 @@
 // cheap to compute (no round trip to the display: the screen's frames are
 // what the backend last heard from the display), since the copy is
 // refreshed at every turn of the main loop. Reads of a menu item are copied
-// per item, for the items a page has read. Some writes of the main window
-// are answered there too, ahead of the main loop (host/write_ahead).
+// per item, for the items a page has read. The writes marked `ahead` are
+// answered there too, ahead of the main loop (host/serving/write_ahead).
 
 #include "platform/application.h"
 #include "platform/dock_tile.h"
@@ -35,7 +35,7 @@ struct OperationsOf<platform::Window> {
     static constexpr auto table = operations("window",
         read<&W::frame>("frame"),
         op<&W::set_frame>("set_frame"),
-        op<&W::set_origin>("set_origin"),
+        ahead<&W::set_origin, &W::frame>("set_origin"),
         read<&W::min_size>("min_size"),
         op<&W::set_min_size>("set_min_size"),
         read<&W::max_size>("max_size"),
@@ -47,7 +47,7 @@ struct OperationsOf<platform::Window> {
         op<&W::set_button_enabled>("set_button_enabled"),
         op<&W::set_background>("set_background"),
         read<&W::title>("title"),
-        op<&W::set_title>("set_title"),
+        ahead<&W::set_title, &W::title>("set_title"),
         read<&W::is_visible>("is_visible"),
         read<&W::is_key>("is_key"),
         read<&W::is_miniaturized>("is_miniaturized"),

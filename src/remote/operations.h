@@ -20,6 +20,12 @@
 // `any_thread<&I::member>("name")` marks a member the host's object answers
 // on any thread (it keeps no state of the main loop's: a clock with its own
 // connection to the display), so the serving thread calls it itself.
+// `ahead<&I::write, &I::read>("name")` marks a write the host may answer on
+// its serving thread before its main loop runs it: it takes one argument and
+// answers nothing, and the answer it leaves for `read` (a read of the same
+// table) follows from that argument and the read's answer before it. The
+// host says how in host/serving/write_ahead.h (a write marked here without
+// that does not compile).
 
 #include "remote/wire.h"
 
@@ -31,8 +37,12 @@
 
 namespace pontis::remote {
 
-template<auto F>
+// Decides: for a write answered ahead, the read whose answer it decides
+// (nullptr for any other operation).
+template<auto F, auto Decides = nullptr>
 struct Op {
+    static constexpr auto function = F;
+    static constexpr auto decides = Decides;
     std::string_view name;
     bool reads_state { false };
     bool any_thread { false };
@@ -66,6 +76,7 @@ template<typename F>
 struct OpSignature;
 template<typename C, typename R, typename... A>
 struct OpSignature<R (C::*)(A...)> {
+    using Class = C;
     using Result = R;
     using Args = std::tuple<std::decay_t<A>...>;
 };
@@ -111,10 +122,55 @@ constexpr Op<F> any_thread(std::string_view name)
     return { name, false, true };
 }
 
+template<auto F, auto R>
+constexpr Op<F, R> ahead(std::string_view name)
+{
+    using Sig = detail::OpSignature<decltype(F)>;
+    using ReadSig = detail::OpSignature<decltype(R)>;
+    static_assert(std::tuple_size_v<typename Sig::Args> == 1, "a write answered ahead takes one argument");
+    static_assert(std::is_void_v<typename Sig::Result>, "a write answered ahead answers nothing");
+    static_assert(std::is_same_v<typename Sig::Class, typename ReadSig::Class>, "a write answered ahead decides a read of its own interface");
+    return { name };
+}
+
+namespace detail {
+
+template<typename O, auto F>
+constexpr bool is_op_of()
+{
+    if constexpr (std::is_same_v<std::remove_cv_t<decltype(O::function)>, decltype(F)>)
+        return O::function == F;
+    else
+        return false;
+}
+
+template<auto F, typename... Ops>
+constexpr std::size_t index_of_op(std::tuple<Ops...> const*)
+{
+    constexpr bool matches[] = { is_op_of<Ops, F>()... };
+    for (std::size_t i = 0; i < sizeof...(Ops); ++i) {
+        if (matches[i])
+            return i;
+    }
+    return sizeof...(Ops);
+}
+
+}
+
+// The line of I's table for the member F; a member not in the table does not compile.
+template<typename I, auto F>
+constexpr auto const& op_of()
+{
+    using Ops = std::decay_t<decltype(OperationsOf<I>::table.ops)>;
+    constexpr std::size_t index = detail::index_of_op<F>(static_cast<Ops const*>(nullptr));
+    static_assert(index < std::tuple_size_v<Ops>, "the member is an operation of the interface's table");
+    return std::get<index>(OperationsOf<I>::table.ops);
+}
+
 template<typename I, auto F>
 constexpr std::string_view op_name()
 {
-    return std::get<Op<F>>(OperationsOf<I>::table.ops).name;
+    return op_of<I, F>().name;
 }
 
 // The host's side of one interface's table: operation name -> generated answer.
@@ -140,8 +196,8 @@ public:
     std::vector<std::string_view> const& any_thread_calls() const { return m_any_thread; }
 
 private:
-    template<auto F>
-    void add(Op<F> op)
+    template<auto F, auto R>
+    void add(Op<F, R> op)
     {
         m_answers.emplace(op.name, &answer<F>);
         if (op.reads_state)

@@ -3,7 +3,8 @@
 // thread in front of fake platform services. One row per operation; a row
 // missing for an operation of the tables fails the test.
 
-#include "host/host_services.h"
+#include "host/serving/host_services.h"
+#include "host/shell_main_window.h"
 #include "ipc/client.h"
 #include "ipc/connection.h"
 #include "platform/fake/fake_application.h"
@@ -90,7 +91,7 @@ protected:
         auto server = ipc::Server::listen(&error);
         ASSERT_TRUE(server) << error;
         host = std::make_unique<test::HostThread>(std::move(server));
-        services = std::make_unique<host::HostServices>(host->server(), delegate);
+        services = std::make_unique<host::HostServices>(host->server(), main_window);
         host->start();
         client = connect(link);
     }
@@ -167,6 +168,7 @@ protected:
     }
 
     shell::AppDelegate delegate;
+    host::ShellMainWindow main_window { delegate };
     std::shared_ptr<fake::FakeWindow> window;
     std::shared_ptr<shell::WindowController> controller;
     std::shared_ptr<fake::FakeVisualEffectView> sidebar;

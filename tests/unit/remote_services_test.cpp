@@ -2,7 +2,8 @@
 // side, the host's answers from fake platform services on a host thread on
 // the other, as in the desktop app.
 
-#include "host/host_services.h"
+#include "host/serving/host_services.h"
+#include "host/shell_main_window.h"
 #include "ipc/client.h"
 #include "platform/fake/fake_menus.h"
 #include "platform/fake/fake_panels.h"
@@ -46,7 +47,7 @@ protected:
         auto server = ipc::Server::listen(&error);
         ASSERT_TRUE(server) << error;
         host = std::make_unique<test::HostThread>(std::move(server));
-        services = std::make_unique<host::HostServices>(host->server(), delegate);
+        services = std::make_unique<host::HostServices>(host->server(), main_window);
         host->start();
 
         client = ipc::Client::connect(host->server().socket_path(), host->server().token(), &error);
@@ -81,6 +82,7 @@ protected:
     }
 
     shell::AppDelegate delegate;
+    host::ShellMainWindow main_window { delegate };
     std::shared_ptr<fake::FakeWindow> window;
     std::shared_ptr<fake::FakeMenus> menus;
     std::shared_ptr<fake::FakePanels> panels;

@@ -2,9 +2,10 @@
 // copy: a move fitted as the window's screens fit it, a title as given, and
 // the main thread's own answers held back until the write has run.
 
-#include "host/state_copy.h"
-#include "host/write_ahead.h"
+#include "host/serving/state_copy.h"
+#include "host/serving/write_ahead.h"
 #include "platform/frame_limits.h"
+#include "remote/operation_tables.h"
 #include "remote/wire.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,11 @@ std::optional<Rect> frame_in(host::StateCopy const& copy)
 
 host::StateCopy::Key const frame_key { "window", "frame", 0 };
 
+// The writes of the window's table marked to be answered ahead, as the host serves them.
+struct WindowWritesAhead : host::WriteAhead {
+    explicit WindowWritesAhead(host::StateCopy& copy) : WriteAhead(copy) { serve<platform::Window>(); }
+};
+
 }
 
 TEST(WriteAhead, AMoveLandsWhereTheScreensFitTheWindow)
@@ -59,7 +65,7 @@ TEST(WriteAhead, AMoveLandsWhereTheScreensFitTheWindow)
         host::StateCopy copy;
         copy.set(frame_key, answer_with({ 10, 20, 400, 300 }));
         copy.set_move_screens(c.screens);
-        host::WriteAhead ahead(copy);
+        WindowWritesAhead ahead(copy);
         auto held = ahead.anticipate(call({ "window", "set_origin", 0.0, c.origin }));
         ASSERT_TRUE(held);
         EXPECT_EQ(*held, frame_key);
@@ -72,7 +78,7 @@ TEST(WriteAhead, OnlyWritesOfTheMainWindowThatDecodeAreAnsweredAhead)
     host::StateCopy copy;
     copy.set(frame_key, answer_with({ 10, 20, 400, 300 }));
     copy.set({ "window", "title", 0 }, Dictionary { { "result", "Before" } });
-    host::WriteAhead ahead(copy);
+    WindowWritesAhead ahead(copy);
     std::vector<Array> const refused = {
         { "window", "set_origin", 0.0, "here" },
         { "window", "set_origin", 0.0, Array { 1.0 } },
@@ -89,7 +95,7 @@ TEST(WriteAhead, OnlyWritesOfTheMainWindowThatDecodeAreAnsweredAhead)
 
     // Without a main window the copy has no frame to move.
     host::StateCopy empty;
-    EXPECT_FALSE(host::WriteAhead(empty).anticipate(call({ "window", "set_origin", 0.0, Array { 1.0, 2.0 } })));
+    EXPECT_FALSE(WindowWritesAhead(empty).anticipate(call({ "window", "set_origin", 0.0, Array { 1.0, 2.0 } })));
     EXPECT_FALSE(empty.answer("window", "frame", 0));
 }
 
@@ -97,7 +103,7 @@ TEST(WriteAhead, TheMainThreadsAnswersWaitUntilTheWriteHasRun)
 {
     host::StateCopy copy;
     copy.set(frame_key, answer_with({ 10, 20, 400, 300 }));
-    host::WriteAhead ahead(copy);
+    WindowWritesAhead ahead(copy);
     auto before = copy.anticipations();
     ASSERT_TRUE(ahead.anticipate(call({ "window", "set_origin", 0.0, Array { 50.0, 60.0 } })));
     ASSERT_TRUE(ahead.anticipate(call({ "window", "set_origin", 0.0, Array { 70.0, 80.0 } })));

@@ -2,7 +2,7 @@
 // printing, the update check and the connection's own session, as web
 // processes reach them.
 
-#include "host/host_services.h"
+#include "host/serving/host_services.h"
 #include "platform/main_queue.h"
 #include "platform/services.h"
 

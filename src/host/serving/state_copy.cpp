@@ -1,4 +1,4 @@
-#include "host/state_copy.h"
+#include "host/serving/state_copy.h"
 
 namespace pontis::host {
 

@@ -1,4 +1,4 @@
-#include "host/host_server.h"
+#include "host/serving/host_server.h"
 
 namespace pontis::host {
 

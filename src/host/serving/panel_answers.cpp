@@ -1,7 +1,7 @@
 // Panels, alerts and the pasteboard as web processes reach them: the host's
 // own, whose completions are called back over the asking connection.
 
-#include "host/host_services.h"
+#include "host/serving/host_services.h"
 #include "platform/services.h"
 
 namespace pontis::host {

@@ -4,7 +4,7 @@
 // host's objects and the host's services as that connection sees them, so
 // that what it makes is known to be its own.
 
-#include "host/host_objects.h"
+#include "host/serving/host_objects.h"
 #include "platform/dock_tile.h"
 #include "platform/menu.h"
 #include "platform/status_bar.h"

@@ -1,4 +1,4 @@
-#include "host/main_loop_tasks.h"
+#include "host/serving/main_loop_tasks.h"
 
 #include <glib-unix.h>
 #include <sys/eventfd.h>

@@ -1,31 +1,15 @@
-#include "host/host_services.h"
+#include "host/serving/host_services.h"
 
 #include "foundation/log.h"
 #include "platform/services.h"
 #include "platform/workspace.h"
-#include "shell/app_delegate.h"
-#include "shell/window_controller.h"
 
 namespace pontis::host {
 
-namespace {
-
-std::shared_ptr<platform::Window> main_window_of(shell::AppDelegate& delegate)
-{
-    auto controller = delegate.window_controller();
-    return controller ? controller->window() : nullptr;
-}
-
-}
-
-HostServices::HostServices(ipc::Server& server, shell::AppDelegate& delegate)
+HostServices::HostServices(ipc::Server& server, MainWindowSource& main_window)
     : m_server(server)
-    , m_delegate(delegate)
-    , m_objects([&delegate] { return main_window_of(delegate); },
-          [&delegate]() -> std::shared_ptr<platform::WebView> {
-              auto controller = delegate.window_controller();
-              return controller ? controller->web_view() : nullptr;
-          })
+    , m_main_window(main_window)
+    , m_objects([&main_window] { return main_window.window(); }, [&main_window] { return main_window.web_view(); })
 {
     serve_windows(*this);
     serve_menus(*this);
@@ -66,7 +50,7 @@ HostServices::~HostServices()
     m_server.set_client_removed(m_previous_removed);
     m_sessions.clear();
     m_objects.forget_all();
-    if (auto window = main_window_of(m_delegate); window && m_window_observer)
+    if (auto window = m_main_window.window(); window && m_window_observer)
         window->remove_observer(m_window_observer);
     if (auto* workspace = platform::get<platform::Workspace>(); workspace && m_workspace_observer)
         workspace->remove_observer(m_workspace_observer);
@@ -93,7 +77,7 @@ void HostServices::copy_state(CopyScope scope)
 {
     if (!m_state_session)
         return;
-    if (auto window = main_window_of(m_delegate))
+    if (auto window = m_main_window.window())
         m_state.set_move_screens(window->screens_moves_fit());
     for (auto* service : m_services_with_reads)
         service->copy_state(*m_state_session, m_state, scope);
@@ -195,7 +179,7 @@ Value HostServices::handle(ClientId client, ipc::Message const& message)
 
 void HostServices::observe_main_window()
 {
-    auto window = main_window_of(m_delegate);
+    auto window = m_main_window.window();
     if (!window)
         return;
     m_window_observer = window->add_observer([this](platform::WindowNotice notice, platform::Window&) {

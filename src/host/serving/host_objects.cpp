@@ -1,4 +1,4 @@
-#include "host/host_objects.h"
+#include "host/serving/host_objects.h"
 
 #include "foundation/log.h"
 #include "platform/menu.h"

@@ -16,13 +16,14 @@
 // gone; they change only by requests, so they are computed again after a
 // request that may change them (of the object itself, or of a service that
 // changes them: an item's menu) and when a connection ends, not at every
-// turn. Moves and titles of the main window
-// are answered on the serving thread too (host/write_ahead) and run on the
-// main loop after.
+// turn. The writes marked `ahead` (moves and titles of the main window) are
+// answered on the serving thread too (host/serving/write_ahead) and run on
+// the main loop after.
 
-#include "host/host_objects.h"
-#include "host/state_copy.h"
-#include "host/write_ahead.h"
+#include "host/serving/host_objects.h"
+#include "host/serving/main_window_source.h"
+#include "host/serving/state_copy.h"
+#include "host/serving/write_ahead.h"
 #include "remote/operation_tables.h"
 
 #include <algorithm>
@@ -30,10 +31,6 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
-
-namespace pontis::shell {
-class AppDelegate;
-}
 
 namespace pontis::host {
 
@@ -52,7 +49,7 @@ struct CopyScope {
 };
 class HostServices {
 public:
-    HostServices(ipc::Server&, shell::AppDelegate&);
+    HostServices(ipc::Server&, MainWindowSource&);
     ~HostServices();
 
     // The object of interface I a request of `session` names by `target`, or null.
@@ -68,7 +65,7 @@ public:
     void serve(Find<I>, std::optional<ByTarget> = std::nullopt);
 
     ipc::Server& server() { return m_server; }
-    shell::AppDelegate& delegate() { return m_delegate; }
+    MainWindowSource& main_window() { return m_main_window; }
     HostObjects& objects() { return m_objects; }
     // The connection ended: everything its web process made goes.
     void client_gone(ClientId);
@@ -100,7 +97,7 @@ private:
     void observe_workspace();
 
     ipc::Server& m_server;
-    shell::AppDelegate& m_delegate;
+    MainWindowSource& m_main_window;
     HostObjects m_objects;
     std::unordered_map<std::string_view, std::unique_ptr<Service>> m_services;
     std::map<ClientId, std::unique_ptr<ClientSession>> m_sessions;
@@ -153,6 +150,7 @@ void HostServices::serve(Find<I> find, std::optional<ByTarget> by_target)
     auto service = std::make_unique<ServiceOf<I>>(std::move(find), std::move(by_target));
     if (service->has_reads())
         m_services_with_reads.push_back(service.get());
+    m_ahead.serve<I>();
     m_services[remote::OperationsOf<I>::table.service] = std::move(service);
 }
 
@@ -165,7 +163,7 @@ void serve_desktop(HostServices&);
 
 }
 
-#include "host/client_session.h"
+#include "host/serving/client_session.h"
 
 template<typename I>
 pontis::Value pontis::host::HostServices::ServiceOf<I>::answer(

@@ -1,7 +1,7 @@
 // Menus, menu items and status items as web processes reach them. What a
 // connection makes is recorded as its own, to be taken away with it.
 
-#include "host/host_services.h"
+#include "host/serving/host_services.h"
 #include "platform/services.h"
 
 namespace pontis::host {

@@ -1,12 +1,9 @@
 // The host's windows as web processes reach them: the main window, its
 // sidebar, and the windows and web views made for pages (pop-ups).
 
-#include "host/host_services.h"
+#include "host/serving/host_services.h"
 #include "platform/main_queue.h"
 #include "platform/services.h"
-#include "shell/app_delegate.h"
-#include "shell/web_view_delegate.h"
-#include "shell/window_controller.h"
 
 namespace pontis::host {
 
@@ -26,8 +23,7 @@ public:
         if (!loaded || !loaded->window || !loaded->web_view)
             return std::nullopt;
         auto& objects = m_session.services().objects();
-        auto answers = std::make_shared<shell::WebViewDelegate>(nullptr);
-        answers->set_web_view(loaded->web_view);
+        auto answers = m_session.services().main_window().answers_for(loaded->web_view);
         loaded->web_view->set_client(answers);
         auto id = objects.add_window({ m_session.client(), loaded->window, loaded->web_view, 0, answers });
         auto& server = m_session.services().server();
@@ -52,8 +48,7 @@ private:
 
 platform::VisualEffectView* sidebar(ClientSession& session)
 {
-    auto controller = session.services().delegate().window_controller();
-    return controller ? controller->sidebar_view().get() : nullptr;
+    return session.services().main_window().sidebar().get();
 }
 
 }

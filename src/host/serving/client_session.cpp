@@ -1,8 +1,6 @@
-#include "host/client_session.h"
+#include "host/serving/client_session.h"
 
-#include "host/host_services.h"
-#include "shell/app_delegate.h"
-#include "shell/window_controller.h"
+#include "host/serving/host_services.h"
 
 namespace pontis::host {
 
@@ -34,8 +32,7 @@ void ClientSession::release_status_item(std::int64_t id)
 
 bool ClientSession::has_sidebar() const
 {
-    auto controller = m_services.delegate().window_controller();
-    return controller && controller->sidebar_view();
+    return m_services.main_window().sidebar() != nullptr;
 }
 
 std::shared_ptr<platform::WebView> ClientSession::web_view_of_page(std::uint64_t page)
@@ -45,8 +42,7 @@ std::shared_ptr<platform::WebView> ClientSession::web_view_of_page(std::uint64_t
 
 void ClientSession::set_translucent_sidebar(bool on)
 {
-    if (auto controller = m_services.delegate().window_controller())
-        controller->set_translucent_sidebar(on);
+    m_services.main_window().set_translucent_sidebar(on);
 }
 
 }

@@ -4,7 +4,7 @@
 // as the owner of the host's state. Requests the host's state copy can
 // answer are answered on the serving thread; the rest run on the main loop.
 
-#include "host/main_loop_tasks.h"
+#include "host/serving/main_loop_tasks.h"
 #include "ipc/server.h"
 #include "ipc/serving_thread.h"
 
