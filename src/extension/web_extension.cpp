@@ -177,26 +177,18 @@ void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer data)
     G_GNUC_END_IGNORE_DEPRECATIONS
 }
 
-void hand_dropped_files(Extension& extension, Value const& files)
+void hand_dropped_files(Extension& extension, std::vector<std::string> const& paths)
 {
-    std::vector<std::string> paths;
-    if (files.is_array()) {
-        for (auto const& file : files.as_array())
-            paths.push_back(file.string_or());
-    }
     for (auto& [id, state] : extension.pages) {
         if (auto app = state.installer->app())
             app->add_files(paths);
     }
 }
 
+// The proxies take theirs; the page's own notices are handed out here.
 void on_host_notice(Extension& extension, ipc::Message const& notice)
 {
-    if (notice.name == ipc::MessageName::ServiceNotice && notice.payload.member("service") == Value("drop"))
-        hand_dropped_files(extension, notice.payload.member("files"));
-    else
-        extension.services.link.deliver(notice);
-
+    extension.services.link.deliver(notice, [&extension](remote::FilesDropped const& dropped) { hand_dropped_files(extension, dropped.files); });
 }
 
 }

@@ -220,10 +220,7 @@ void HostApp::start_up()
     m_remote = std::make_unique<host::HostServices>(m_server->server(), *m_main_window);
     // Dropped files belong to the App command, which lives next to the page.
     gtk::GtkShellWebView::set_drop_observer([server = &m_server->server()](std::vector<std::string> const& files) {
-        Array names;
-        for (auto const& file : files)
-            names.push_back(file);
-        server->broadcast(ipc::MessageName::ServiceNotice, Dictionary { { "service", "drop" }, { "files", std::move(names) } });
+        server->broadcast(ipc::MessageName::ServiceNotice, remote::notice_payload(remote::service_notices, remote::FilesDropped { files }));
     });
     if (m_options.inspector) {
         if (auto controller = m_delegate->window_controller(); controller && controller->web_view()) {

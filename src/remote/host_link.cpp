@@ -43,7 +43,12 @@ std::optional<Value> HostLink::call(Array request) const
     return reply.member("result");
 }
 
-void HostLink::deliver(ipc::Message const& notice) const
+void HostLink::deliver_workspace(WorkspaceChange const& change) const
+{
+    m_objects->workspace_notice(change);
+}
+
+void HostLink::deliver_to_proxies(ipc::Message const& notice) const
 {
     switch (notice.name) {
     case ipc::MessageName::WindowNotice:
@@ -52,10 +57,6 @@ void HostLink::deliver(ipc::Message const& notice) const
     case ipc::MessageName::CallBack:
         if (notice.payload.is_array())
             m_objects->call_back(notice.payload.as_array());
-        break;
-    case ipc::MessageName::ServiceNotice:
-        if (notice.payload.member("service") == Value("workspace"))
-            m_objects->workspace_notice(notice.payload);
         break;
     default:
         break;

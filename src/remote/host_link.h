@@ -37,10 +37,23 @@ public:
     // objects hold themselves.
     HostLink unowned() const;
 
-    // The routing of the host's notices to the proxies.
-    void deliver(ipc::Message const& notice) const;
+    // The routing of the host's notices: windows' notices and callbacks to
+    // the proxies, and the notices of the table in remote/operation_tables.h
+    // by their lines: the workspace's to its proxy, the rest to `others`, a
+    // handler for each (one missing does not compile).
+    template<typename... Others>
+    void deliver(ipc::Message const& notice, Others... others) const
+    {
+        if (notice.name == ipc::MessageName::ServiceNotice)
+            receive_notice(service_notices, notice.payload, [this](WorkspaceChange const& change) { deliver_workspace(change); }, std::move(others)...);
+        else
+            deliver_to_proxies(notice);
+    }
 
 private:
+    void deliver_to_proxies(ipc::Message const&) const;
+    void deliver_workspace(WorkspaceChange const&) const;
+
     std::shared_ptr<ipc::Client> m_client;
     std::shared_ptr<ProxyObjects> m_owner;
     ProxyObjects* m_objects { nullptr };

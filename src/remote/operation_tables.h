@@ -248,4 +248,30 @@ struct OperationsOf<HostSession> {
         op<&HostSession::web_view_of_page>("web_view_of_page"));
 };
 
+// The host's notices that are not a window's (those travel as
+// WindowNotice), each with its payload.
+
+// The workspace's: what the system told the host's workspace.
+struct WorkspaceChange {
+    platform::WorkspaceNotice notice {};
+    std::optional<platform::RunningApplication> application;
+};
+template<>
+struct Fields<WorkspaceChange> {
+    static constexpr auto list = std::make_tuple(&WorkspaceChange::notice, &WorkspaceChange::application);
+};
+
+// Files dropped on the main window, for the App command next to the page.
+struct FilesDropped {
+    std::vector<std::string> files;
+};
+template<>
+struct Fields<FilesDropped> {
+    static constexpr auto list = std::make_tuple(&FilesDropped::files);
+};
+
+inline constexpr auto service_notices = notices(
+    notice<WorkspaceChange>("workspace"),
+    notice<FilesDropped>("drop"));
+
 }

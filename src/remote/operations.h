@@ -33,6 +33,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace pontis::remote {
@@ -171,6 +172,84 @@ template<typename I, auto F>
 constexpr std::string_view op_name()
 {
     return op_of<I, F>().name;
+}
+
+// Notice tables: the host's notices to web processes by name, one line
+// each, its name and its payload type,
+//
+//     constexpr auto service_notices = notices(
+//         notice<FilesDropped>("drop"), ...);
+//
+// Both ends are generated from the same line: the host writes one with
+// notice_payload(table, FilesDropped { ... }) (a payload that has no line
+// does not compile), and the web process hands one out with
+// receive_notice(table, payload, handlers...), which takes a handler for
+// every line (a notice without a receiver does not compile). A payload
+// travels by its Wire, as {service: name, payload}.
+template<typename P>
+struct NoticeLine {
+    using Payload = P;
+    std::string_view name;
+};
+
+template<typename P>
+constexpr NoticeLine<P> notice(std::string_view name)
+{
+    return { name };
+}
+
+template<typename... Lines>
+struct Notices {
+    std::tuple<Lines...> lines;
+};
+
+template<typename... Lines>
+constexpr Notices<Lines...> notices(Lines... lines)
+{
+    return { { lines... } };
+}
+
+template<typename... Lines, typename P>
+Value notice_payload(Notices<Lines...> const& table, P const& payload)
+{
+    NoObjects none;
+    return Dictionary { { "service", std::string(std::get<NoticeLine<P>>(table.lines).name) }, { "payload", Wire<P>::put(payload, none) } };
+}
+
+namespace detail {
+
+template<typename... H>
+struct Receivers : H... {
+    using H::operator()...;
+};
+template<typename... H>
+Receivers(H...) -> Receivers<H...>;
+
+}
+
+// Answers whether the payload named a notice of the table; one that does
+// not fit its type reaches no handler.
+template<typename... Lines, typename... H>
+bool receive_notice(Notices<Lines...> const& table, Value const& message, H... handlers)
+{
+    detail::Receivers receivers { std::move(handlers)... };
+    Value name = message.member("service");
+    if (!name.is_string())
+        return false;
+    bool named = false;
+    auto one = [&](auto const& line) {
+        using P = typename std::decay_t<decltype(line)>::Payload;
+        static_assert(std::is_invocable_v<decltype(receivers)&, P const&>, "every notice of the table has a receiver");
+        if (named || name.as_string() != line.name)
+            return;
+        named = true;
+        NoObjects none;
+        P payload {};
+        if (Wire<P>::take(message.member("payload"), payload, none))
+            receivers(std::as_const(payload));
+    };
+    std::apply([&](auto const&... lines) { (one(lines), ...); }, table.lines);
+    return named;
 }
 
 // The host's side of one interface's table: operation name -> generated answer.

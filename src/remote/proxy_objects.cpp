@@ -205,16 +205,10 @@ void ProxyObjects::window_notice(Value const& notice)
         m_windows.erase(it);
 }
 
-void ProxyObjects::workspace_notice(Value const& notice)
+void ProxyObjects::workspace_notice(WorkspaceChange const& change)
 {
-    NoObjects none;
-    platform::WorkspaceNotice kind {};
-    std::optional<platform::RunningApplication> app;
-    if (!Wire<platform::WorkspaceNotice>::take(notice.member("notice"), kind, none)
-        || !Wire<std::optional<platform::RunningApplication>>::take(notice.member("application"), app, none))
-        return;
     if (auto workspace = m_workspace.lock())
-        workspace->deliver(kind, app);
+        workspace->deliver(change.notice, change.application);
 }
 
 std::shared_ptr<RemoteWebView> ProxyObjects::view_for_page(std::uint64_t page) const

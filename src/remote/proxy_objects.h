@@ -44,7 +44,7 @@ public:
     // The host's notices.
     void call_back(Array const& notice);
     void window_notice(Value const& notice);
-    void workspace_notice(Value const& notice);
+    void workspace_notice(WorkspaceChange const&);
 
     std::shared_ptr<RemoteWindow> main_window() const { return m_main_window; }
     void set_workspace(std::weak_ptr<RemoteWorkspace> workspace) { m_workspace = std::move(workspace); }

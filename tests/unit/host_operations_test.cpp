@@ -111,7 +111,7 @@ protected:
         EXPECT_TRUE(made) << error;
         made->set_defer([this](std::function<void()> task) { main_queue->async(std::move(task)); });
         to = remote::HostLink(made);
-        made->set_notice_handler([&to](ipc::Message const& notice) { to.deliver(notice); });
+        made->set_notice_handler([&to](ipc::Message const& notice) { to.deliver(notice, [](remote::FilesDropped const&) {}); });
         return made;
     }
     // Waits for notices to arrive and hands them out, as the main loop does.

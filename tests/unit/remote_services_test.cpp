@@ -59,7 +59,7 @@ protected:
         remote_panels = std::make_shared<remote::RemotePanels>(link);
         remote_pasteboard = std::make_shared<remote::RemotePasteboard>(link);
         // The web process's own routing of the host's notices.
-        client->set_notice_handler([this](ipc::Message const& notice) { link.deliver(notice); });
+        client->set_notice_handler([this](ipc::Message const& notice) { link.deliver(notice, [](remote::FilesDropped const&) {}); });
     }
     void TearDown() override
     {

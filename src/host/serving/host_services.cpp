@@ -195,10 +195,7 @@ void HostServices::observe_workspace()
     if (!workspace)
         return;
     m_workspace_observer = workspace->add_observer([this](platform::WorkspaceNotice notice, std::optional<platform::RunningApplication> const& app) {
-        remote::NoObjects none;
-        m_server.broadcast(ipc::MessageName::ServiceNotice,
-            Dictionary { { "service", "workspace" }, { "notice", static_cast<int>(notice) },
-                { "application", remote::Wire<std::optional<platform::RunningApplication>>::put(app, none) } });
+        m_server.broadcast(ipc::MessageName::ServiceNotice, remote::notice_payload(remote::service_notices, remote::WorkspaceChange { notice, app }));
     });
 }
 
