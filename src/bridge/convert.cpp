@@ -46,18 +46,12 @@ struct Node {
     std::vector<Part> parts;
 };
 
-// The kinds on a flattened page value's tape, each followed by its numbers.
+// The kinds on a flattened page value's tape, each followed by its numbers
+// (tape_kinds.def, which the conversions' script takes its codes from too).
 enum class Kind {
-    Undefined = 0,
-    Null = 1,
-    False = 2,
-    True = 3,
-    Number = 4,   // the number
-    String = 5,   // its text
-    Array = 6,    // the count, then that many values
-    Object = 7,   // the count, then that many pairs of key text and value
-    Host = 8,     // the index of an object decided on here
-    Again = 9,    // the number of an array or object read earlier
+#define PONTIS_TAPE_KIND(name, code) name = code,
+#include "bridge/tape_kinds.def"
+#undef PONTIS_TAPE_KIND
 };
 
 // The engine's name of a member of a flattened value, made once.

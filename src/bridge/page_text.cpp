@@ -12,30 +12,6 @@
 
 namespace pontis::bridge {
 
-char const* const text_decoder_script = R"JS((function () {
-    const Decoder = globalThis.TextDecoder, apply = Reflect.apply;
-    if (typeof Decoder !== 'function')
-        return undefined;
-    const decode = Decoder.prototype.decode, join = Array.prototype.join;
-    // No prototypes: nothing the page defined on one is reached from here.
-    const strict = { __proto__: null, fatal: true, ignoreBOM: true }, lenient = { __proto__: null, ignoreBOM: true };
-    const more = { __proto__: null, stream: true }, last = { __proto__: null, stream: false };
-    return function (refuse) {
-        const decoder = new Decoder('utf-8', refuse ? strict : lenient);
-        const parts = { __proto__: null, length: 0 };
-        return function (bytes, further) {
-            try {
-                parts[parts.length++] = apply(decode, decoder, [bytes, further ? more : last]);
-            } catch (e) {
-                return undefined;
-            }
-            // Joined once at the end: the page gets one flat string, not
-            // parts it would pay to join at its first read.
-            return further ? true : apply(join, parts, ['']);
-        };
-    };
-})())JS";
-
 TextAssembler::TextAssembler(JSContextRef context, IllFormed ill_formed, std::size_t expected_size, std::size_t least)
     : m_context(context)
     , m_ill_formed(ill_formed)

@@ -21,14 +21,15 @@
 
 namespace pontis::bridge {
 
-// The function ContextData captures: (refuse) → a new decoding, a
+// The function ContextData captures (scripts/text_decoder.js, embedded at
+// build time): (refuse) → a new decoding, a
 // function (bytes, more) that takes the next piece and answers true while
 // `more` says further pieces follow (a sequence may continue across
 // pieces), then the whole text as one string; undefined once ill-formed
 // text was met under `refuse`. Ill-formed sequences become U+FFFD
 // otherwise (one for each maximal ill-formed part). A leading byte order
 // mark is kept as a character.
-extern char const* const text_decoder_script;
+extern std::string_view const text_decoder_script;
 
 enum class IllFormed { Refuse, Replace };
 
