@@ -47,6 +47,8 @@
 #include <future>
 #include <thread>
 
+#include <algorithm>
+#include <optional>
 #include <set>
 
 using namespace pontis;
@@ -231,246 +233,470 @@ std::set<std::string> every_operation()
 
 }
 
-TEST_F(HostOperations, EveryOperationRoundTrips)
-{
-    remote::RemoteWindow& w = *link.objects().main_window();
-    remote::RemoteMenus remote_menus(link);
-    remote::RemotePanels remote_panels(link);
-    remote::RemotePasteboard board(link);
-    remote::RemoteScreen remote_screen(link);
-    remote::RemoteApplication app(link);
-    remote::RemoteIdleClock clock(link);
-    remote::RemoteWorkspace remote_workspace(link);
-    remote::RemoteStatusBar bar(link);
-    remote::RemoteDockTile tile(link);
-    remote::RemoteWindows remote_windows(link);
-    remote::RemoteSession session(link);
-    remote::RemotePrinting remote_printing(link);
-    remote::RemoteSoftwareUpdater remote_updater(link);
-    auto side = w.sidebar();
-    ASSERT_TRUE(side);
-    auto main = remote_menus.main_menu();
-    auto item = remote_menus.create_item("Demo", "d");
-    auto submenu = remote_menus.create_menu("Sub");
-    auto status = bar.status_item_with_variable_length();
-    auto loaded = remote_windows.load_window_resource("Popup");
-    ASSERT_TRUE(main && item && submenu && status && loaded);
-    auto view = std::dynamic_pointer_cast<fake::FakeWebView>(windows->last_window()->web_view());
-    int clicks = 0;
-    int responses = 0;
+// Every operation of every table, one row each: each row runs against a
+// fresh host and connection and makes what it needs itself.
+namespace {
 
-    struct Row {
-        char const* operation;
-        std::function<void()> check;
-    };
-    std::vector<Row> const rows = {
-        { "window.frame", [&] { EXPECT_EQ(w.frame(), (Rect { 100, 200, 800, 600 })); } },
-        { "window.set_frame", [&] { w.set_frame({ 10, 20, 640, 480 }, false); EXPECT_EQ(window->frame(), (Rect { 10, 20, 640, 480 })); } },
+class EveryOperationRoundTrips;
+
+// The web process's side of every service.
+struct Proxies {
+    explicit Proxies(remote::HostLink const& link)
+        : w(*link.objects().main_window())
+        , menus(link)
+        , panels(link)
+        , board(link)
+        , screen(link)
+        , app(link)
+        , clock(link)
+        , workspace(link)
+        , bar(link)
+        , tile(link)
+        , windows(link)
+        , session(link)
+        , printing(link)
+        , updater(link)
+    {
+    }
+    remote::RemoteWindow& w;
+    remote::RemoteMenus menus;
+    remote::RemotePanels panels;
+    remote::RemotePasteboard board;
+    remote::RemoteScreen screen;
+    remote::RemoteApplication app;
+    remote::RemoteIdleClock clock;
+    remote::RemoteWorkspace workspace;
+    remote::RemoteStatusBar bar;
+    remote::RemoteDockTile tile;
+    remote::RemoteWindows windows;
+    remote::RemoteSession session;
+    remote::RemotePrinting printing;
+    remote::RemoteSoftwareUpdater updater;
+};
+
+// One operation's round trip: the row makes what it needs (from a fresh
+// host and connection each) and checks both ends.
+struct OperationRow {
+    char const* operation;
+    void (*check)(EveryOperationRoundTrips&, Proxies&);
+};
+
+// For the parameterised test's names: "window.set_frame" -> "window_set_frame".
+std::string row_name(testing::TestParamInfo<OperationRow> const& info)
+{
+    std::string name = info.param.operation;
+    std::replace(name.begin(), name.end(), '.', '_');
+    return name;
+}
+
+class EveryOperationRoundTrips : public HostOperations, public testing::WithParamInterface<OperationRow> {
+public:
+    static std::vector<OperationRow> const& rows();
+
+protected:
+    void SetUp() override
+    {
+        HostOperations::SetUp();
+        if (HasFatalFailure())
+            return;
+        proxies = std::make_unique<Proxies>(link);
+    }
+    void TearDown() override
+    {
+        // The web process's objects go first: their ends reach the host.
+        made_item.reset();
+        made_submenu.reset();
+        made_status.reset();
+        made_popup.reset();
+        proxies.reset();
+        HostOperations::TearDown();
+    }
+
+
+    // Objects a row may need, each made by its first use in the row.
+    std::shared_ptr<platform::VisualEffectView> side()
+    {
+        auto made = proxies->w.sidebar();
+        EXPECT_TRUE(made);
+        return made;
+    }
+    std::shared_ptr<platform::Menu> main_menu()
+    {
+        auto made = proxies->menus.main_menu();
+        EXPECT_TRUE(made);
+        return made;
+    }
+    std::shared_ptr<platform::MenuItem> item()
+    {
+        if (!made_item)
+            made_item = proxies->menus.create_item("Demo", "d");
+        EXPECT_TRUE(made_item);
+        return made_item;
+    }
+    // The item, last in the main menu.
+    std::shared_ptr<platform::MenuItem> item_in_main_menu()
+    {
+        auto main = main_menu();
+        EXPECT_TRUE(main->insert_item(item(), main->item_count()));
+        return made_item;
+    }
+    // The host's item of the main menu with that title.
+    std::shared_ptr<fake::FakeMenuItem> host_item(std::string const& title)
+    {
+        auto found = std::dynamic_pointer_cast<fake::FakeMenuItem>(menus->main_menu()->item_with_title(title));
+        EXPECT_TRUE(found);
+        return found;
+    }
+    std::shared_ptr<platform::Menu> submenu()
+    {
+        if (!made_submenu)
+            made_submenu = proxies->menus.create_menu("Sub");
+        EXPECT_TRUE(made_submenu);
+        return made_submenu;
+    }
+    std::shared_ptr<platform::StatusItem> status()
+    {
+        if (!made_status)
+            made_status = proxies->bar.status_item_with_variable_length();
+        EXPECT_TRUE(made_status);
+        return made_status;
+    }
+    platform::LoadedWindow const& popup()
+    {
+        if (!made_popup)
+            made_popup = proxies->windows.load_window_resource("Popup");
+        EXPECT_TRUE(made_popup && made_popup->window && made_popup->web_view);
+        return *made_popup;
+    }
+    // The host's view of the pop-up.
+    std::shared_ptr<fake::FakeWebView> popup_view()
+    {
+        popup();
+        return std::dynamic_pointer_cast<fake::FakeWebView>(windows->last_window()->web_view());
+    }
+
+    std::unique_ptr<Proxies> proxies;
+    std::shared_ptr<platform::MenuItem> made_item;
+    std::shared_ptr<platform::Menu> made_submenu;
+    std::shared_ptr<platform::StatusItem> made_status;
+    std::optional<platform::LoadedWindow> made_popup;
+};
+
+}
+
+std::vector<OperationRow> const& EveryOperationRoundTrips::rows()
+{
+    using T = EveryOperationRoundTrips;
+    static std::vector<OperationRow> const table = {
+        { "window.frame", [](T&, Proxies& p) { EXPECT_EQ(p.w.frame(), (Rect { 100, 200, 800, 600 })); } },
+        { "window.set_frame", [](T& t, Proxies& p) { p.w.set_frame({ 10, 20, 640, 480 }, false); EXPECT_EQ(t.window->frame(), (Rect { 10, 20, 640, 480 })); } },
         { "window.set_origin",
-            [&] {
-                w.set_origin({ 30, 40 });
-                EXPECT_EQ(w.frame(), (Rect { 30, 40, 640, 480 }));
-                on_host([&] { EXPECT_EQ(window->frame(), (Rect { 30, 40, 640, 480 })); });
+            [](T& t, Proxies& p) {
+                p.w.set_origin({ 30, 40 });
+                EXPECT_EQ(p.w.frame(), (Rect { 30, 40, 800, 600 }));
+                t.on_host([&] { EXPECT_EQ(t.window->frame(), (Rect { 30, 40, 800, 600 })); });
             } },
-        { "window.min_size", [&] { on_host([&] { window->set_min_size({ 30, 40 }); }); EXPECT_EQ(w.min_size(), (platform::Size { 30, 40 })); } },
-        { "window.set_min_size", [&] { w.set_min_size({ 50, 60 }); EXPECT_EQ(window->min_size(), (platform::Size { 50, 60 })); } },
-        { "window.max_size", [&] { on_host([&] { window->set_max_size({ 900, 800 }); }); EXPECT_EQ(w.max_size(), (platform::Size { 900, 800 })); } },
-        { "window.set_max_size", [&] { w.set_max_size({ 1000, 900 }); EXPECT_EQ(window->max_size(), (platform::Size { 1000, 900 })); } },
-        { "window.center", [&] { w.center(); EXPECT_NE(window->frame().origin(), (platform::Point { 10, 20 })); } },
-        { "window.style_mask", [&] { EXPECT_EQ(w.style_mask(), window->style_mask()); } },
-        { "window.set_style_mask", [&] { w.set_style_mask(platform::StyleMaskTitled); EXPECT_EQ(window->style_mask(), platform::StyleMaskTitled); } },
-        { "window.is_button_enabled", [&] { EXPECT_TRUE(w.is_button_enabled(platform::WindowButton::Zoom)); } },
+        { "window.min_size", [](T& t, Proxies& p) { t.on_host([&] { t.window->set_min_size({ 30, 40 }); }); EXPECT_EQ(p.w.min_size(), (platform::Size { 30, 40 })); } },
+        { "window.set_min_size", [](T& t, Proxies& p) { p.w.set_min_size({ 50, 60 }); EXPECT_EQ(t.window->min_size(), (platform::Size { 50, 60 })); } },
+        { "window.max_size", [](T& t, Proxies& p) { t.on_host([&] { t.window->set_max_size({ 900, 800 }); }); EXPECT_EQ(p.w.max_size(), (platform::Size { 900, 800 })); } },
+        { "window.set_max_size", [](T& t, Proxies& p) { p.w.set_max_size({ 1000, 900 }); EXPECT_EQ(t.window->max_size(), (platform::Size { 1000, 900 })); } },
+        { "window.center",
+            [](T& t, Proxies& p) {
+                t.on_host([&] { t.window->set_frame({ 10, 20, 640, 480 }, false); });
+                p.w.center();
+                EXPECT_NE(t.window->frame().origin(), (platform::Point { 10, 20 }));
+            } },
+        { "window.style_mask", [](T& t, Proxies& p) { EXPECT_EQ(p.w.style_mask(), t.window->style_mask()); } },
+        { "window.set_style_mask", [](T& t, Proxies& p) { p.w.set_style_mask(platform::StyleMaskTitled); EXPECT_EQ(t.window->style_mask(), platform::StyleMaskTitled); } },
+        { "window.is_button_enabled",
+            [](T& t, Proxies& p) {
+                EXPECT_TRUE(p.w.is_button_enabled(platform::WindowButton::Zoom));
+                t.on_host([&] { t.window->set_button_enabled(platform::WindowButton::Zoom, false); });
+                EXPECT_FALSE(p.w.is_button_enabled(platform::WindowButton::Zoom));
+            } },
         { "window.set_button_enabled",
-            [&] { w.set_button_enabled(platform::WindowButton::Zoom, false); EXPECT_FALSE(window->is_button_enabled(platform::WindowButton::Zoom)); } },
-        { "window.set_background", [&] { w.set_background(platform::WindowBackground::White); EXPECT_EQ(window->background, platform::WindowBackground::White); } },
-        { "window.title", [&] { on_host([&] { window->set_title("Host"); }); EXPECT_EQ(w.title(), "Host"); } },
+            [](T& t, Proxies& p) { p.w.set_button_enabled(platform::WindowButton::Zoom, false); EXPECT_FALSE(t.window->is_button_enabled(platform::WindowButton::Zoom)); } },
+        { "window.set_background", [](T& t, Proxies& p) { p.w.set_background(platform::WindowBackground::White); EXPECT_EQ(t.window->background, platform::WindowBackground::White); } },
+        { "window.title", [](T& t, Proxies& p) { t.on_host([&] { t.window->set_title("Host"); }); EXPECT_EQ(p.w.title(), "Host"); } },
         { "window.set_title",
-            [&] {
-                w.set_title("Title \"quoted\"");
-                EXPECT_EQ(w.title(), "Title \"quoted\"");
-                on_host([&] { EXPECT_EQ(window->title(), "Title \"quoted\""); });
+            [](T& t, Proxies& p) {
+                p.w.set_title("Title \"quoted\"");
+                EXPECT_EQ(p.w.title(), "Title \"quoted\"");
+                t.on_host([&] { EXPECT_EQ(t.window->title(), "Title \"quoted\""); });
             } },
-        { "window.is_visible", [&] { EXPECT_TRUE(w.is_visible()); } },
-        { "window.is_key", [&] { EXPECT_EQ(w.is_key(), window->is_key()); } },
-        { "window.is_miniaturized", [&] { EXPECT_FALSE(w.is_miniaturized()); } },
-        { "window.order_out", [&] { w.order_out(); EXPECT_FALSE(window->is_visible()); } },
-        { "window.make_key_and_order_front", [&] { w.make_key_and_order_front(); EXPECT_TRUE(window->is_visible()); } },
-        { "window.make_key", [&] { w.make_key(); EXPECT_TRUE(window->is_key()); } },
-        { "window.miniaturize", [&] { w.miniaturize(); EXPECT_TRUE(window->is_miniaturized()); } },
-        { "window.toggle_full_screen", [&] { w.make_key_and_order_front(); w.toggle_full_screen(); EXPECT_TRUE(window->style_mask() & platform::StyleMaskFullScreen); } },
-        { "window.close", [&] { loaded->window->close(); EXPECT_FALSE(windows->last_window()->is_visible()); } },
-        { "sidebar.frame", [&] { on_host([&] { sidebar->set_frame({ 0, 0, 200, 600 }); }); EXPECT_EQ(side->frame(), (Rect { 0, 0, 200, 600 })); } },
-        { "sidebar.set_frame", [&] { side->set_frame({ 0, 0, 250, 600 }); EXPECT_EQ(sidebar->frame(), (Rect { 0, 0, 250, 600 })); } },
-        { "sidebar.is_hidden", [&] { EXPECT_FALSE(side->is_hidden()); } },
-        { "sidebar.set_hidden", [&] { side->set_hidden(true); EXPECT_TRUE(sidebar->is_hidden()); } },
-        { "sidebar.material", [&] { EXPECT_EQ(side->material(), platform::VisualEffectView::Material::Light); } },
-        { "sidebar.set_material", [&] { side->set_material(platform::VisualEffectView::Material::Dark); EXPECT_EQ(sidebar->material(), platform::VisualEffectView::Material::Dark); } },
-        { "windows.load_window_resource", [&] { EXPECT_EQ(windows->loads, 1); EXPECT_EQ(loaded->web_view->page_id(), view->page_id()); } },
-        { "webview.evaluate_script", [&] { loaded->web_view->evaluate_script("1+1"); EXPECT_FALSE(view->evaluated_scripts().empty()); } },
-        { "webview.load_url", [&] { loaded->web_view->load_url("file:///x.html"); EXPECT_EQ(view->loaded_urls().back(), "file:///x.html"); } },
-        { "webview.set_preferences", [&] { platform::WebPreferences p; p.webgl_enabled = true; loaded->web_view->set_preferences(p); EXPECT_TRUE(view->preferences.webgl_enabled); } },
-        { "webview.set_application_name_for_user_agent", [&] { loaded->web_view->set_application_name_for_user_agent("App/1"); EXPECT_EQ(view->application_name, "App/1"); } },
-        { "webview.set_custom_user_agent", [&] { loaded->web_view->set_custom_user_agent("Agent"); EXPECT_EQ(view->custom_user_agent, "Agent"); } },
-        { "webview.set_draws_background", [&] { loaded->web_view->set_draws_background(false); EXPECT_FALSE(view->draws_background); } },
-        { "webview.show_inspector", [&] { loaded->web_view->show_inspector(); EXPECT_EQ(view->inspector_shown, 1); } },
-        { "webview.frame", [&] { view->set_frame({ 0, 0, 565, 400 }); EXPECT_EQ(loaded->web_view->frame(), (Rect { 0, 0, 565, 400 })); } },
-        { "webview.set_frame", [&] { loaded->web_view->set_frame({ 5, 0, 300, 200 }); EXPECT_EQ(view->frame(), (Rect { 5, 0, 300, 200 })); } },
-        { "webview.set_alpha", [&] { loaded->web_view->set_alpha(0.5); EXPECT_EQ(view->alpha, 0.5); } },
+        { "window.is_visible", [](T& t, Proxies& p) { EXPECT_TRUE(p.w.is_visible()); t.on_host([&] { t.window->order_out(); }); EXPECT_FALSE(p.w.is_visible()); } },
+        { "window.is_key", [](T& t, Proxies& p) { EXPECT_EQ(p.w.is_key(), t.window->is_key()); } },
+        { "window.is_miniaturized", [](T& t, Proxies& p) { EXPECT_FALSE(p.w.is_miniaturized()); t.on_host([&] { t.window->miniaturize(); }); EXPECT_TRUE(p.w.is_miniaturized()); } },
+        { "window.order_out", [](T& t, Proxies& p) { p.w.order_out(); EXPECT_FALSE(t.window->is_visible()); } },
+        { "window.make_key_and_order_front",
+            [](T& t, Proxies& p) {
+                t.on_host([&] { t.window->order_out(); });
+                p.w.make_key_and_order_front();
+                EXPECT_TRUE(t.window->is_visible());
+            } },
+        { "window.make_key", [](T& t, Proxies& p) { p.w.make_key(); EXPECT_TRUE(t.window->is_key()); } },
+        { "window.miniaturize", [](T& t, Proxies& p) { p.w.miniaturize(); EXPECT_TRUE(t.window->is_miniaturized()); } },
+        { "window.toggle_full_screen", [](T& t, Proxies& p) { p.w.toggle_full_screen(); EXPECT_TRUE(t.window->style_mask() & platform::StyleMaskFullScreen); } },
+        { "window.close",
+            [](T& t, Proxies&) {
+                auto const& loaded = t.popup();
+                loaded.window->make_key_and_order_front();
+                ASSERT_TRUE(t.windows->last_window()->is_visible());
+                loaded.window->close();
+                EXPECT_FALSE(t.windows->last_window()->is_visible());
+            } },
+        { "sidebar.frame", [](T& t, Proxies&) { t.on_host([&] { t.sidebar->set_frame({ 0, 0, 200, 600 }); }); EXPECT_EQ(t.side()->frame(), (Rect { 0, 0, 200, 600 })); } },
+        { "sidebar.set_frame", [](T& t, Proxies&) { t.side()->set_frame({ 0, 0, 250, 600 }); EXPECT_EQ(t.sidebar->frame(), (Rect { 0, 0, 250, 600 })); } },
+        { "sidebar.is_hidden", [](T& t, Proxies&) { EXPECT_FALSE(t.side()->is_hidden()); t.on_host([&] { t.sidebar->set_hidden(true); }); EXPECT_TRUE(t.side()->is_hidden()); } },
+        { "sidebar.set_hidden", [](T& t, Proxies&) { t.side()->set_hidden(true); EXPECT_TRUE(t.sidebar->is_hidden()); } },
+        { "sidebar.material", [](T& t, Proxies&) { EXPECT_EQ(t.side()->material(), platform::VisualEffectView::Material::Light); } },
+        { "sidebar.set_material",
+            [](T& t, Proxies&) { t.side()->set_material(platform::VisualEffectView::Material::Dark); EXPECT_EQ(t.sidebar->material(), platform::VisualEffectView::Material::Dark); } },
+        { "windows.load_window_resource", [](T& t, Proxies&) { auto view = t.popup_view(); EXPECT_EQ(t.windows->loads, 1); EXPECT_EQ(t.popup().web_view->page_id(), view->page_id()); } },
+        { "webview.evaluate_script", [](T& t, Proxies&) { t.popup().web_view->evaluate_script("1+1"); EXPECT_FALSE(t.popup_view()->evaluated_scripts().empty()); } },
+        { "webview.load_url", [](T& t, Proxies&) { t.popup().web_view->load_url("file:///x.html"); EXPECT_EQ(t.popup_view()->loaded_urls().back(), "file:///x.html"); } },
+        { "webview.set_preferences",
+            [](T& t, Proxies&) {
+                platform::WebPreferences preferences;
+                preferences.webgl_enabled = true;
+                t.popup().web_view->set_preferences(preferences);
+                EXPECT_TRUE(t.popup_view()->preferences.webgl_enabled);
+            } },
+        { "webview.set_application_name_for_user_agent",
+            [](T& t, Proxies&) { t.popup().web_view->set_application_name_for_user_agent("App/1"); EXPECT_EQ(t.popup_view()->application_name, "App/1"); } },
+        { "webview.set_custom_user_agent", [](T& t, Proxies&) { t.popup().web_view->set_custom_user_agent("Agent"); EXPECT_EQ(t.popup_view()->custom_user_agent, "Agent"); } },
+        { "webview.set_draws_background", [](T& t, Proxies&) { t.popup().web_view->set_draws_background(false); EXPECT_FALSE(t.popup_view()->draws_background); } },
+        { "webview.show_inspector", [](T& t, Proxies&) { t.popup().web_view->show_inspector(); EXPECT_EQ(t.popup_view()->inspector_shown, 1); } },
+        { "webview.frame", [](T& t, Proxies&) { t.popup_view()->set_frame({ 0, 0, 565, 400 }); EXPECT_EQ(t.popup().web_view->frame(), (Rect { 0, 0, 565, 400 })); } },
+        { "webview.set_frame", [](T& t, Proxies&) { t.popup().web_view->set_frame({ 5, 0, 300, 200 }); EXPECT_EQ(t.popup_view()->frame(), (Rect { 5, 0, 300, 200 })); } },
+        { "webview.set_alpha", [](T& t, Proxies&) { t.popup().web_view->set_alpha(0.5); EXPECT_EQ(t.popup_view()->alpha, 0.5); } },
         { "session.web_view_of_page",
-            [&] {
-                auto main = session.web_view_of_page(main_view->page_id());
+            [](T& t, Proxies& p) {
+                auto main = p.session.web_view_of_page(t.main_view->page_id());
                 ASSERT_TRUE(main);
                 main->set_custom_user_agent("Main/1");
-                EXPECT_EQ(main_view->custom_user_agent, "Main/1");
+                EXPECT_EQ(t.main_view->custom_user_agent, "Main/1");
                 main->set_frame({ 0, 0, 565, 600 });
-                EXPECT_EQ(main_view->frame(), (Rect { 0, 0, 565, 600 }));
-                EXPECT_FALSE(session.web_view_of_page(12345));
+                EXPECT_EQ(t.main_view->frame(), (Rect { 0, 0, 565, 600 }));
+                EXPECT_FALSE(p.session.web_view_of_page(12345));
             } },
         { "printing.run",
-            [&] {
+            [](T& t, Proxies& p) {
                 // Two sheets at once (two windows of one page's app): each end
                 // reaches its own caller, with its outcome.
                 std::vector<std::string> ended;
-                auto page = session.web_view_of_page(main_view->page_id());
-                remote_printing.run_print_sheet(page, link.objects().main_window(), [&](bool printed) { ended.push_back(printed ? "first printed" : "first cancelled"); });
-                remote_printing.run_print_sheet(page, link.objects().main_window(), [&](bool printed) { ended.push_back(printed ? "second printed" : "second cancelled"); });
-                main_queue->drain();
-                ASSERT_EQ(printing->sheets.size(), 2u);
-                EXPECT_EQ(printing->sheets.front().web_view, main_view);
-                EXPECT_EQ(printing->sheets.front().window, window);
+                auto page = p.session.web_view_of_page(t.main_view->page_id());
+                p.printing.run_print_sheet(page, t.link.objects().main_window(), [&](bool printed) { ended.push_back(printed ? "first printed" : "first cancelled"); });
+                p.printing.run_print_sheet(page, t.link.objects().main_window(), [&](bool printed) { ended.push_back(printed ? "second printed" : "second cancelled"); });
+                t.main_queue->drain();
+                ASSERT_EQ(t.printing->sheets.size(), 2u);
+                EXPECT_EQ(t.printing->sheets.front().web_view, t.main_view);
+                EXPECT_EQ(t.printing->sheets.front().window, t.window);
                 EXPECT_TRUE(ended.empty());
-                printing->end_sheet(false);
-                printing->end_sheet(true);
-                receive_notices();
+                t.printing->end_sheet(false);
+                t.printing->end_sheet(true);
+                t.receive_notices();
                 EXPECT_EQ(ended, (std::vector<std::string> { "first cancelled", "second printed" }));
             } },
-        { "updates.check", [&] { remote_updater.check_for_updates(); EXPECT_EQ(updater->checks, 1); } },
-        { "menus.main_menu", [&] { EXPECT_EQ(main, remote_menus.main_menu()); } },
-        { "menus.create_item", [&] { EXPECT_EQ(item->title(), "Demo"); EXPECT_EQ(item->key_equivalent(), "d"); } },
-        { "menus.create_menu", [&] { EXPECT_EQ(submenu->title(), "Sub"); } },
-        { "menus.create_separator", [&] { EXPECT_TRUE(remote_menus.create_separator()->is_separator()); } },
-        { "menu.insert_item", [&] { EXPECT_TRUE(main->insert_item(item, main->item_count())); } },
-        { "menu.item_count", [&] { EXPECT_EQ(main->item_count(), menus->main_menu()->item_count()); } },
-        { "menu.item_at", [&] { EXPECT_EQ(main->item_at(main->item_count() - 1), item); } },
-        { "menu.items", [&] { EXPECT_EQ(main->items().back(), item); } },
-        { "menu.item_with_title", [&] { EXPECT_EQ(main->item_with_title("Demo"), item); } },
-        { "menu.title", [&] { EXPECT_EQ(submenu->title(), "Sub"); } },
-        { "menu.set_title", [&] { submenu->set_title("Renamed"); EXPECT_EQ(submenu->title(), "Renamed"); } },
-        { "menu.autoenables_items", [&] { EXPECT_EQ(submenu->autoenables_items(), true); } },
-        { "menu.set_autoenables_items", [&] { submenu->set_autoenables_items(false); EXPECT_FALSE(submenu->autoenables_items()); } },
-        { "menu.size", [&] { EXPECT_EQ(main->size(), menus->main_menu()->size()); } },
-        { "item.set_submenu", [&] { EXPECT_TRUE(item->set_submenu(submenu)); } },
-        { "item.submenu", [&] { EXPECT_EQ(item->submenu(), submenu); } },
-        { "menu.supermenu", [&] { EXPECT_EQ(submenu->supermenu(), main); } },
-        { "item.menu", [&] { EXPECT_EQ(item->menu(), main); } },
-        { "item.title", [&] { EXPECT_EQ(item->title(), "Demo"); } },
-        { "item.set_title", [&] { item->set_title("Demo 2"); EXPECT_EQ(item->title(), "Demo 2"); } },
-        { "item.key_equivalent", [&] { EXPECT_EQ(item->key_equivalent(), "d"); } },
-        { "item.set_key_equivalent", [&] { item->set_key_equivalent("e"); EXPECT_EQ(item->key_equivalent(), "e"); } },
-        { "item.key_equivalent_modifier_mask", [&] { EXPECT_EQ(item->key_equivalent_modifier_mask(), menus->main_menu()->item_with_title("Demo 2")->key_equivalent_modifier_mask()); } },
-        { "item.set_key_equivalent_modifier_mask", [&] { item->set_key_equivalent_modifier_mask(platform::ModifierShift); EXPECT_EQ(item->key_equivalent_modifier_mask(), platform::ModifierShift); } },
-        { "item.is_enabled", [&] { EXPECT_TRUE(item->is_enabled()); } },
-        { "item.set_enabled", [&] { item->set_enabled(false); EXPECT_FALSE(item->is_enabled()); item->set_enabled(true); } },
-        { "item.state", [&] { EXPECT_EQ(item->state(), platform::ItemStateOff); } },
-        { "item.set_state", [&] { item->set_state(platform::ItemStateOn); EXPECT_EQ(item->state(), platform::ItemStateOn); } },
-        { "item.set_action",
-            [&] {
+        { "updates.check", [](T& t, Proxies& p) { p.updater.check_for_updates(); EXPECT_EQ(t.updater->checks, 1); } },
+        { "menus.main_menu", [](T& t, Proxies& p) { auto main = t.main_menu(); EXPECT_EQ(main, p.menus.main_menu()); EXPECT_EQ(main->item_count(), t.menus->main_menu()->item_count()); } },
+        { "menus.create_item", [](T& t, Proxies&) { EXPECT_EQ(t.item()->title(), "Demo"); EXPECT_EQ(t.item()->key_equivalent(), "d"); } },
+        { "menus.create_menu", [](T& t, Proxies&) { EXPECT_EQ(t.submenu()->title(), "Sub"); } },
+        { "menus.create_separator", [](T&, Proxies& p) { EXPECT_TRUE(p.menus.create_separator()->is_separator()); } },
+        { "menu.insert_item",
+            [](T& t, Proxies&) {
+                auto main = t.main_menu();
+                EXPECT_TRUE(main->insert_item(t.item(), main->item_count()));
+                EXPECT_TRUE(t.host_item("Demo"));
+            } },
+        { "menu.item_count",
+            [](T& t, Proxies&) {
+                auto before = t.main_menu()->item_count();
+                EXPECT_EQ(before, t.menus->main_menu()->item_count());
+                t.item_in_main_menu();
+                EXPECT_EQ(t.main_menu()->item_count(), before + 1);
+            } },
+        { "menu.item_at", [](T& t, Proxies&) { auto item = t.item_in_main_menu(); EXPECT_EQ(t.main_menu()->item_at(t.main_menu()->item_count() - 1), item); } },
+        { "menu.items", [](T& t, Proxies&) { auto item = t.item_in_main_menu(); EXPECT_EQ(t.main_menu()->items().back(), item); } },
+        { "menu.item_with_title", [](T& t, Proxies&) { auto item = t.item_in_main_menu(); EXPECT_EQ(t.main_menu()->item_with_title("Demo"), item); } },
+        { "menu.title", [](T& t, Proxies&) { EXPECT_EQ(t.submenu()->title(), "Sub"); } },
+        { "menu.set_title", [](T& t, Proxies&) { t.submenu()->set_title("Renamed"); EXPECT_EQ(t.submenu()->title(), "Renamed"); } },
+        { "menu.autoenables_items", [](T& t, Proxies&) { EXPECT_EQ(t.submenu()->autoenables_items(), true); } },
+        { "menu.set_autoenables_items", [](T& t, Proxies&) { t.submenu()->set_autoenables_items(false); EXPECT_FALSE(t.submenu()->autoenables_items()); } },
+        { "menu.size", [](T& t, Proxies&) { EXPECT_EQ(t.main_menu()->size(), t.menus->main_menu()->size()); } },
+        { "item.set_submenu", [](T& t, Proxies&) { EXPECT_TRUE(t.item()->set_submenu(t.submenu())); } },
+        { "item.submenu", [](T& t, Proxies&) { ASSERT_TRUE(t.item()->set_submenu(t.submenu())); EXPECT_EQ(t.item()->submenu(), t.submenu()); } },
+        { "menu.supermenu",
+            [](T& t, Proxies&) {
+                auto item = t.item_in_main_menu();
+                ASSERT_TRUE(item->set_submenu(t.submenu()));
+                EXPECT_EQ(t.submenu()->supermenu(), t.main_menu());
                 ASSERT_TRUE(item->set_submenu(nullptr));
+            } },
+        { "item.menu", [](T& t, Proxies&) { auto item = t.item_in_main_menu(); EXPECT_EQ(item->menu(), t.main_menu()); } },
+        { "item.title", [](T& t, Proxies&) { EXPECT_EQ(t.item()->title(), "Demo"); } },
+        { "item.set_title", [](T& t, Proxies&) { t.item()->set_title("Demo 2"); EXPECT_EQ(t.item()->title(), "Demo 2"); } },
+        { "item.key_equivalent", [](T& t, Proxies&) { EXPECT_EQ(t.item()->key_equivalent(), "d"); } },
+        { "item.set_key_equivalent", [](T& t, Proxies&) { t.item()->set_key_equivalent("e"); EXPECT_EQ(t.item()->key_equivalent(), "e"); } },
+        { "item.key_equivalent_modifier_mask",
+            [](T& t, Proxies&) { auto item = t.item_in_main_menu(); EXPECT_EQ(item->key_equivalent_modifier_mask(), t.host_item("Demo")->key_equivalent_modifier_mask()); } },
+        { "item.set_key_equivalent_modifier_mask",
+            [](T& t, Proxies&) { t.item()->set_key_equivalent_modifier_mask(platform::ModifierShift); EXPECT_EQ(t.item()->key_equivalent_modifier_mask(), platform::ModifierShift); } },
+        { "item.is_enabled", [](T& t, Proxies&) { EXPECT_TRUE(t.item()->is_enabled()); } },
+        { "item.set_enabled", [](T& t, Proxies&) { t.item()->set_enabled(false); EXPECT_FALSE(t.item()->is_enabled()); } },
+        { "item.state", [](T& t, Proxies&) { EXPECT_EQ(t.item()->state(), platform::ItemStateOff); } },
+        { "item.set_state", [](T& t, Proxies&) { t.item()->set_state(platform::ItemStateOn); EXPECT_EQ(t.item()->state(), platform::ItemStateOn); } },
+        { "item.set_action",
+            [](T& t, Proxies&) {
+                int clicks = 0;
+                auto item = t.item_in_main_menu();
                 item->set_action([&] { ++clicks; });
                 item->set_action([&] { clicks += 10; });
-                EXPECT_TRUE(std::dynamic_pointer_cast<fake::FakeMenuItem>(menus->main_menu()->item_with_title("Demo 2"))->click());
-                receive_notices();
+                EXPECT_TRUE(t.host_item("Demo")->click());
+                t.receive_notices();
                 EXPECT_EQ(clicks, 10);
             } },
-        { "menu.remove_item", [&] { auto count = main->item_count(); main->remove_item(item); EXPECT_EQ(main->item_count(), count - 1); } },
-        { "menus.pop_up",
-            [&] {
-                std::shared_ptr<platform::MenuItem> chosen;
-                ASSERT_TRUE(submenu->insert_item(item, 0));
-                remote_menus.pop_up(submenu, { 5, 6 }, nullptr, [&](auto const& it) { chosen = it; });
-                ASSERT_EQ(menus->pop_ups().size(), 1u);
-                EXPECT_EQ(menus->pop_ups().front().window, window);
-                menus->answer_pop_up(menus->pop_ups().front().menu->item_at(0));
-                receive_notices();
-                EXPECT_EQ(chosen, item);
+        { "menu.remove_item",
+            [](T& t, Proxies&) {
+                auto item = t.item_in_main_menu();
+                auto count = t.main_menu()->item_count();
+                t.main_menu()->remove_item(item);
+                EXPECT_EQ(t.main_menu()->item_count(), count - 1);
             } },
-        { "status_bar.status_item_with_variable_length", [&] { EXPECT_EQ(status_bar->items().size(), 1u); } },
-        { "status_item.set_title", [&] { status->set_title("Up", 12); EXPECT_EQ(status_bar->items().front()->font_size(), 12); } },
-        { "status_item.title", [&] { EXPECT_EQ(status->title(), std::optional<std::string>("Up")); } },
-        { "status_item.set_image", [&] { EXPECT_FALSE(status->set_image("/no/such/image.png")); } },
-        { "status_item.set_alternate_image", [&] { EXPECT_FALSE(status->set_alternate_image("/no/such/image.png")); } },
-        { "status_item.set_menu", [&] { status->set_menu(submenu); EXPECT_TRUE(status_bar->items().front()->menu()); } },
+        { "menus.pop_up",
+            [](T& t, Proxies& p) {
+                std::shared_ptr<platform::MenuItem> chosen;
+                int performed = 0;
+                // An item with no action is disabled in a menu that enables its items.
+                t.item()->set_action([&] { ++performed; });
+                ASSERT_TRUE(t.submenu()->insert_item(t.item(), 0));
+                p.menus.pop_up(t.submenu(), { 5, 6 }, nullptr, [&](auto const& it) { chosen = it; });
+                ASSERT_EQ(t.menus->pop_ups().size(), 1u);
+                EXPECT_EQ(t.menus->pop_ups().front().window, t.window);
+                t.menus->answer_pop_up(t.menus->pop_ups().front().menu->item_at(0));
+                t.receive_notices();
+                EXPECT_EQ(chosen, t.item());
+                EXPECT_EQ(performed, 1);
+            } },
+        { "status_bar.status_item_with_variable_length", [](T& t, Proxies&) { t.status(); EXPECT_EQ(t.status_bar->items().size(), 1u); } },
+        { "status_item.set_title", [](T& t, Proxies&) { t.status()->set_title("Up", 12); EXPECT_EQ(t.status_bar->items().front()->font_size(), 12); } },
+        { "status_item.title", [](T& t, Proxies&) { t.status()->set_title("Up", 12); EXPECT_EQ(t.status()->title(), std::optional<std::string>("Up")); } },
+        { "status_item.set_image", [](T& t, Proxies&) { EXPECT_FALSE(t.status()->set_image("/no/such/image.png")); } },
+        { "status_item.set_alternate_image", [](T& t, Proxies&) { EXPECT_FALSE(t.status()->set_alternate_image("/no/such/image.png")); } },
+        { "status_item.set_menu", [](T& t, Proxies&) { t.status()->set_menu(t.submenu()); EXPECT_TRUE(t.status_bar->items().front()->menu()); } },
         { "status_item.set_action",
-            [&] {
-                clicks = 0;
-                status->set_action([&] { ++clicks; });
-                status->set_menu(nullptr);
-                EXPECT_TRUE(status_bar->items().front()->click());
-                receive_notices();
+            [](T& t, Proxies&) {
+                int clicks = 0;
+                t.status()->set_action([&] { ++clicks; });
+                EXPECT_TRUE(t.status_bar->items().front()->click());
+                t.receive_notices();
                 EXPECT_EQ(clicks, 1);
             } },
-        { "status_item.set_highlight_mode", [&] { status->set_highlight_mode(true); EXPECT_TRUE(status_bar->items().front()->highlight_mode()); } },
-        { "session.release_status_item", [&] { status.reset(); EXPECT_TRUE(status_bar->items().empty()); } },
-        { "dock.set_badge_label", [&] { tile.set_badge_label("3"); EXPECT_EQ(dock->badge_label(), std::optional<std::string>("3")); } },
-        { "dock.badge_label", [&] { EXPECT_EQ(tile.badge_label(), std::optional<std::string>("3")); tile.set_badge_label(std::nullopt); EXPECT_FALSE(tile.badge_label()); } },
+        { "status_item.set_highlight_mode", [](T& t, Proxies&) { t.status()->set_highlight_mode(true); EXPECT_TRUE(t.status_bar->items().front()->highlight_mode()); } },
+        { "session.release_status_item",
+            [](T& t, Proxies&) {
+                t.status();
+                ASSERT_EQ(t.status_bar->items().size(), 1u);
+                t.made_status.reset();
+                EXPECT_TRUE(t.status_bar->items().empty());
+            } },
+        { "dock.set_badge_label", [](T& t, Proxies& p) { p.tile.set_badge_label("3"); EXPECT_EQ(t.dock->badge_label(), std::optional<std::string>("3")); } },
+        { "dock.badge_label",
+            [](T& t, Proxies& p) {
+                t.on_host([&] { t.dock->set_badge_label("3"); });
+                EXPECT_EQ(p.tile.badge_label(), std::optional<std::string>("3"));
+                t.on_host([&] { t.dock->set_badge_label(std::nullopt); });
+                EXPECT_FALSE(p.tile.badge_label());
+            } },
         { "panels.begin_open_panel",
-            [&] {
+            [](T& t, Proxies& p) {
+                int responses = 0;
                 std::vector<std::string> paths;
-                remote_panels.begin_open_panel({ true, false, true }, [&](int, std::vector<std::string> p) { paths = std::move(p); ++responses; });
-                panels->answer_open_panel(platform::ResponseOK, { "/tmp/a", "/tmp/b" });
-                receive_notices();
+                p.panels.begin_open_panel({ true, false, true }, [&](int, std::vector<std::string> chosen) { paths = std::move(chosen); ++responses; });
+                t.panels->answer_open_panel(platform::ResponseOK, { "/tmp/a", "/tmp/b" });
+                t.receive_notices();
                 EXPECT_EQ(paths, (std::vector<std::string> { "/tmp/a", "/tmp/b" }));
+                EXPECT_EQ(responses, 1);
             } },
         { "panels.begin_save_panel",
-            [&] {
+            [](T& t, Proxies& p) {
+                int responses = 0;
                 platform::SavePanelResult result;
                 platform::SavePanelOptions options;
                 options.allowed_file_types = std::vector<std::string> { "txt" };
-                remote_panels.begin_save_panel(options, nullptr, [&](int, platform::SavePanelResult r) { result = std::move(r); ++responses; });
-                EXPECT_EQ(panels->save_panels.front().options.allowed_file_types, options.allowed_file_types);
-                EXPECT_EQ(panels->save_panels.front().sheet_window, window);
-                panels->answer_save_panel(platform::ResponseOK, { "/tmp", "/tmp/x.txt", "x.txt" });
-                receive_notices();
+                p.panels.begin_save_panel(options, nullptr, [&](int, platform::SavePanelResult r) { result = std::move(r); ++responses; });
+                EXPECT_EQ(t.panels->save_panels.front().options.allowed_file_types, options.allowed_file_types);
+                EXPECT_EQ(t.panels->save_panels.front().sheet_window, t.window);
+                t.panels->answer_save_panel(platform::ResponseOK, { "/tmp", "/tmp/x.txt", "x.txt" });
+                t.receive_notices();
                 EXPECT_EQ(result.file_path, "/tmp/x.txt");
+                EXPECT_EQ(responses, 1);
             } },
         { "panels.begin_alert",
-            [&] {
+            [](T& t, Proxies& p) {
                 int response = 0;
-                remote_panels.begin_alert({ "Sure?", "", { "Yes", "No" }, platform::AlertOptions::Style::Warning }, nullptr, [&](int r) { response = r; });
-                EXPECT_EQ(panels->alerts.front().options.buttons.size(), 2u);
-                panels->answer_alert(platform::AlertSecondButton);
-                receive_notices();
+                p.panels.begin_alert({ "Sure?", "", { "Yes", "No" }, platform::AlertOptions::Style::Warning }, nullptr, [&](int r) { response = r; });
+                EXPECT_EQ(t.panels->alerts.front().options.buttons.size(), 2u);
+                t.panels->answer_alert(platform::AlertSecondButton);
+                t.receive_notices();
                 EXPECT_EQ(response, platform::AlertSecondButton);
             } },
-        { "panels.run_modal_alert", [&] { EXPECT_EQ(remote_panels.run_modal_alert({ "Now" }), platform::AlertFirstButton); EXPECT_EQ(panels->modal_alerts.back().message, "Now"); } },
-        { "pasteboard.clear_contents", [&] { pasteboard->set_string("x", platform::Pasteboard::Type::PlainText); board.clear_contents(); EXPECT_FALSE(pasteboard->read_string()); } },
-        { "pasteboard.set_string", [&] { board.set_string("<b>x</b>", platform::Pasteboard::Type::Html); EXPECT_EQ(pasteboard->string_for_type(platform::Pasteboard::Type::Html), std::optional<std::string>("<b>x</b>")); } },
-        { "pasteboard.string_for_type", [&] { EXPECT_EQ(board.string_for_type(platform::Pasteboard::Type::Html), std::optional<std::string>("<b>x</b>")); } },
-        { "pasteboard.read_string", [&] { board.set_string("x", platform::Pasteboard::Type::PlainText); EXPECT_EQ(board.read_string(), std::optional<std::string>("x")); } },
-        { "pasteboard.read_image", [&] { pasteboard->put_image({ 1, 1, { 1, 2, 0, 255 } }); EXPECT_EQ(board.read_image()->rgba, (std::vector<std::uint8_t> { 1, 2, 0, 255 })); } },
-        { "screen.main_visible_frame", [&] { EXPECT_EQ(remote_screen.main_visible_frame(), screen->main_visible_frame()); } },
-        { "screen.main_frame", [&] { EXPECT_EQ(remote_screen.main_frame(), screen->main_frame()); } },
-        { "screen.mouse_location", [&] { EXPECT_EQ(remote_screen.mouse_location(), screen->mouse); } },
-        { "application.terminate", [&] { app.terminate(); EXPECT_EQ(application->terminated, 1); } },
-        { "application.activate_ignoring_other_apps", [&] { app.activate_ignoring_other_apps(); EXPECT_EQ(application->activated, 1); } },
-        { "application.hide", [&] { app.hide(); EXPECT_TRUE(application->hidden); } },
-        { "application.unhide", [&] { app.unhide(); EXPECT_FALSE(application->hidden); } },
-        { "application.beep", [&] { app.beep(); EXPECT_EQ(application->beeps, 1); } },
-        { "application.request_user_attention", [&] { app.request_user_attention(platform::AttentionRequest::Informational); EXPECT_EQ(application->attention_requests, (std::vector { platform::AttentionRequest::Informational })); } },
-        { "idle.seconds_since_last_input", [&] { on_host([&] { idle->seconds = 42.5; }); EXPECT_EQ(clock.seconds_since_last_input(), 42.5); } },
-        { "workspace.open_url", [&] { EXPECT_TRUE(remote_workspace.open_url("https://example.org/", false)); EXPECT_EQ(workspace->opened.back().url, "https://example.org/"); } },
-        { "workspace.launch_application", [&] { remote_workspace.launch_application("Calculator"); EXPECT_EQ(workspace->launched.back(), "Calculator"); } },
-        { "session.has_sidebar", [&] { EXPECT_TRUE(session.has_sidebar()); on_host([&] { controller->set_sidebar_view(nullptr); }); EXPECT_FALSE(session.has_sidebar()); EXPECT_FALSE(w.sidebar()); on_host([&] { controller->set_sidebar_view(sidebar); }); } },
-        { "session.set_translucent_sidebar", [&] { session.set_translucent_sidebar(true); EXPECT_TRUE(controller->translucent_sidebar()); } },
+        { "panels.run_modal_alert", [](T& t, Proxies& p) { EXPECT_EQ(p.panels.run_modal_alert({ "Now" }), platform::AlertFirstButton); EXPECT_EQ(t.panels->modal_alerts.back().message, "Now"); } },
+        { "pasteboard.clear_contents",
+            [](T& t, Proxies& p) { t.pasteboard->set_string("x", platform::Pasteboard::Type::PlainText); p.board.clear_contents(); EXPECT_FALSE(t.pasteboard->read_string()); } },
+        { "pasteboard.set_string",
+            [](T& t, Proxies& p) {
+                p.board.set_string("<b>x</b>", platform::Pasteboard::Type::Html);
+                EXPECT_EQ(t.pasteboard->string_for_type(platform::Pasteboard::Type::Html), std::optional<std::string>("<b>x</b>"));
+            } },
+        { "pasteboard.string_for_type",
+            [](T& t, Proxies& p) {
+                t.pasteboard->set_string("<b>x</b>", platform::Pasteboard::Type::Html);
+                EXPECT_EQ(p.board.string_for_type(platform::Pasteboard::Type::Html), std::optional<std::string>("<b>x</b>"));
+            } },
+        { "pasteboard.read_string", [](T& t, Proxies& p) { t.pasteboard->set_string("x", platform::Pasteboard::Type::PlainText); EXPECT_EQ(p.board.read_string(), std::optional<std::string>("x")); } },
+        { "pasteboard.read_image", [](T& t, Proxies& p) { t.pasteboard->put_image({ 1, 1, { 1, 2, 0, 255 } }); EXPECT_EQ(p.board.read_image()->rgba, (std::vector<std::uint8_t> { 1, 2, 0, 255 })); } },
+        { "screen.main_visible_frame", [](T& t, Proxies& p) { EXPECT_EQ(p.screen.main_visible_frame(), t.screen->main_visible_frame()); } },
+        { "screen.main_frame", [](T& t, Proxies& p) { EXPECT_EQ(p.screen.main_frame(), t.screen->main_frame()); } },
+        { "screen.mouse_location", [](T& t, Proxies& p) { EXPECT_EQ(p.screen.mouse_location(), t.screen->mouse); } },
+        { "application.terminate", [](T& t, Proxies& p) { p.app.terminate(); EXPECT_EQ(t.application->terminated, 1); } },
+        { "application.activate_ignoring_other_apps", [](T& t, Proxies& p) { p.app.activate_ignoring_other_apps(); EXPECT_EQ(t.application->activated, 1); } },
+        { "application.hide", [](T& t, Proxies& p) { p.app.hide(); EXPECT_TRUE(t.application->hidden); } },
+        { "application.unhide", [](T& t, Proxies& p) { t.on_host([&] { t.application->hide(); }); p.app.unhide(); EXPECT_FALSE(t.application->hidden); } },
+        { "application.beep", [](T& t, Proxies& p) { p.app.beep(); EXPECT_EQ(t.application->beeps, 1); } },
+        { "application.request_user_attention",
+            [](T& t, Proxies& p) {
+                p.app.request_user_attention(platform::AttentionRequest::Informational);
+                EXPECT_EQ(t.application->attention_requests, (std::vector { platform::AttentionRequest::Informational }));
+            } },
+        { "idle.seconds_since_last_input", [](T& t, Proxies& p) { t.on_host([&] { t.idle->seconds = 42.5; }); EXPECT_EQ(p.clock.seconds_since_last_input(), 42.5); } },
+        { "workspace.open_url", [](T& t, Proxies& p) { EXPECT_TRUE(p.workspace.open_url("https://example.org/", false)); EXPECT_EQ(t.workspace->opened.back().url, "https://example.org/"); } },
+        { "workspace.launch_application", [](T& t, Proxies& p) { p.workspace.launch_application("Calculator"); EXPECT_EQ(t.workspace->launched.back(), "Calculator"); } },
+        { "session.has_sidebar",
+            [](T& t, Proxies& p) {
+                EXPECT_TRUE(p.session.has_sidebar());
+                t.on_host([&] { t.controller->set_sidebar_view(nullptr); });
+                EXPECT_FALSE(p.session.has_sidebar());
+                EXPECT_FALSE(p.w.sidebar());
+            } },
+        { "session.set_translucent_sidebar", [](T& t, Proxies& p) { p.session.set_translucent_sidebar(true); EXPECT_TRUE(t.controller->translucent_sidebar()); } },
     };
+    return table;
+}
+
+TEST_P(EveryOperationRoundTrips, Row)
+{
+    GetParam().check(*this, *proxies);
+}
+
+INSTANTIATE_TEST_SUITE_P(HostOperations, EveryOperationRoundTrips, testing::ValuesIn(EveryOperationRoundTrips::rows()), row_name);
+
+TEST(HostOperationRows, CoverEveryOperationOnce)
+{
     std::set<std::string> covered;
-    for (auto const& row : rows) {
-        SCOPED_TRACE(row.operation);
-        covered.insert(row.operation);
-        row.check();
-    }
+    for (auto const& row : EveryOperationRoundTrips::rows())
+        EXPECT_TRUE(covered.insert(row.operation).second) << row.operation << " has two rows";
     EXPECT_EQ(covered, every_operation());
-    EXPECT_EQ(responses, 2);
 }
 
 // A move or a title of the main window is answered before the main loop runs

@@ -30,6 +30,9 @@ namespace pontis::host {
 template<auto Write>
 struct Landing;
 
+// Where GtkShellWindow::set_origin will put the window: the origin with the
+// window's size, fitted to the screens its moves are fitted to
+// (platform::fit_to_screens over the copied screens_moves_fit()).
 template<>
 struct Landing<&platform::Window::set_origin> {
     static platform::Rect of(platform::Point const& origin, platform::Rect const& before, StateCopy const&);

@@ -110,6 +110,13 @@ private:
     GtkWidget* m_menu_button { nullptr };
     GtkWidget* m_web_view { nullptr };
     bool m_backdrop_set { false };
+    // The main window's frame in page coordinates: the truth. The page's
+    // writes and the system's configure events both land here; the host's
+    // copy of it (host::StateCopy, window.frame) is computed again from
+    // frame() after every request and at every turn of the main loop, and
+    // a move answered ahead (host::Landing<&Window::set_origin>) puts into
+    // that copy what set_origin will leave here, by the same fit. Nothing
+    // writes a copy back. See docs/ARCHITECTURE.md, "The main window's frame".
     Rect m_frame;
     Rect m_frame_before_full_screen;
     platform::Size m_min_size { 0, 0 };
