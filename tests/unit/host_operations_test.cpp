@@ -113,7 +113,9 @@ protected:
         EXPECT_TRUE(made) << error;
         made->set_defer([this](std::function<void()> task) { main_queue->async(std::move(task)); });
         to = remote::HostLink(made);
-        made->set_notice_handler([&to](ipc::Message const& notice) { to.deliver(notice, [](remote::FilesDropped const&) {}); });
+        made->set_notice_handler([this, &to](ipc::Message const& notice) {
+            to.deliver(notice, [this](remote::FilesDropped const& dropped) { dropped_files.push_back(dropped.files); });
+        });
         return made;
     }
     // Waits for notices to arrive and hands them out, as the main loop does.
@@ -191,6 +193,8 @@ protected:
     std::unique_ptr<host::HostServices> services;
     std::shared_ptr<ipc::Client> client;
     remote::HostLink link;
+    // What the web process's receiver of dropped files was given.
+    std::vector<std::vector<std::string>> dropped_files;
 };
 
 std::size_t logged(fake::CaptureLog const& log, std::string const& part)
@@ -697,6 +701,29 @@ TEST(HostOperationRows, CoverEveryOperationOnce)
     for (auto const& row : EveryOperationRoundTrips::rows())
         EXPECT_TRUE(covered.insert(row.operation).second) << row.operation << " has two rows";
     EXPECT_EQ(covered, every_operation());
+}
+
+// The notice table's lines across the socket: the workspace's reach the web
+// process's workspace, dropped files the receiver its caller gave.
+TEST_F(HostOperations, ServiceNoticesReachTheirReceivers)
+{
+    auto remote_workspace = std::make_shared<remote::RemoteWorkspace>(link);
+    link.objects().set_workspace(remote_workspace);
+    std::vector<std::pair<platform::WorkspaceNotice, std::optional<platform::RunningApplication>>> seen;
+    remote_workspace->add_observer([&](platform::WorkspaceNotice notice, std::optional<platform::RunningApplication> const& app) { seen.emplace_back(notice, app); });
+    on_host([&] {
+        workspace->post(platform::WorkspaceNotice::WillSleep);
+        workspace->post(platform::WorkspaceNotice::DidActivateApplication, platform::RunningApplication { "Lorvex", "file:///opt/lorvex/" });
+        host->server().broadcast(ipc::MessageName::ServiceNotice, remote::notice_payload(remote::service_notices, remote::FilesDropped { { "/tmp/x" } }));
+    });
+    receive_notices();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].first, platform::WorkspaceNotice::WillSleep);
+    EXPECT_FALSE(seen[0].second);
+    EXPECT_EQ(seen[1].first, platform::WorkspaceNotice::DidActivateApplication);
+    ASSERT_TRUE(seen[1].second);
+    EXPECT_EQ(seen[1].second->bundle_url, std::optional<std::string>("file:///opt/lorvex/"));
+    EXPECT_EQ(dropped_files, (std::vector<std::vector<std::string>> { { "/tmp/x" } }));
 }
 
 // A move or a title of the main window is answered before the main loop runs

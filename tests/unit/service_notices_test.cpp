@@ -1,20 +1,10 @@
 // The host's notices by the notice table: each line reaches its own receiver
-// with its payload, whatever does not fit reaches none, and the workspace's
-// cross the host socket to the web process's workspace.
+// with its payload, and whatever does not fit reaches none. Across the host
+// socket: tests/unit/host_operations_test.cpp.
 
-#include "host/serving/host_services.h"
-#include "host/shell_main_window.h"
-#include "ipc/client.h"
-#include "platform/fake/fake_workspace.h"
-#include "platform/services.h"
-#include "remote/proxy_objects.h"
-#include "remote/remote_workspace.h"
-#include "shell/app_delegate.h"
-#include "support/fake_environment.h"
-#include "support/host_thread.h"
+#include "remote/operation_tables.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
 
 using namespace pontis;
 using platform::WorkspaceNotice;
@@ -73,78 +63,4 @@ TEST(ServiceNotices, WhatDoesNotFitReachesNoReceiver)
         EXPECT_TRUE(received.changes.empty());
         EXPECT_TRUE(received.drops.empty());
     }
-}
-
-namespace {
-
-class WorkspaceNotices : public test::FakeEnvironment {
-protected:
-    void SetUp() override
-    {
-        FakeEnvironment::SetUp();
-        platform::install<platform::Workspace>(workspace);
-        std::string error;
-        auto server = ipc::Server::listen(&error);
-        ASSERT_TRUE(server) << error;
-        host = std::make_unique<test::HostThread>(std::move(server));
-        services = std::make_unique<host::HostServices>(host->server(), main_window);
-        host->start();
-        client = ipc::Client::connect(host->server().socket_path(), host->server().token(), &error);
-        ASSERT_TRUE(client) << error;
-        client->set_defer([this](std::function<void()> task) { main_queue->async(std::move(task)); });
-        link = remote::HostLink(client);
-        client->set_notice_handler([this](ipc::Message const& notice) {
-            link.deliver(notice, [this](remote::FilesDropped const& dropped) { drops.push_back(dropped.files); });
-        });
-    }
-    void TearDown() override
-    {
-        client.reset();
-        link = {};
-        host->stop();
-        services.reset();
-        host.reset();
-        FakeEnvironment::TearDown();
-    }
-    void receive_notices()
-    {
-        main_queue->drain();
-        pollfd p { client->fd(), POLLIN, 0 };
-        while (::poll(&p, 1, 100) > 0) {
-            client->pump();
-            main_queue->drain();
-        }
-    }
-
-    shell::AppDelegate delegate;
-    host::ShellMainWindow main_window { delegate };
-    std::shared_ptr<fake::FakeWorkspace> workspace = std::make_shared<fake::FakeWorkspace>();
-    std::unique_ptr<test::HostThread> host;
-    std::unique_ptr<host::HostServices> services;
-    std::shared_ptr<ipc::Client> client;
-    remote::HostLink link;
-    std::vector<std::vector<std::string>> drops;
-};
-
-}
-
-TEST_F(WorkspaceNotices, CrossToTheWebProcesssWorkspaceAndDropsToTheirReceiver)
-{
-    auto remote_workspace = std::make_shared<remote::RemoteWorkspace>(link);
-    link.objects().set_workspace(remote_workspace);
-    std::vector<std::pair<WorkspaceNotice, std::optional<platform::RunningApplication>>> seen;
-    remote_workspace->add_observer([&](WorkspaceNotice notice, std::optional<platform::RunningApplication> const& app) { seen.emplace_back(notice, app); });
-    host->owner().run([&] {
-        workspace->post(WorkspaceNotice::WillSleep);
-        workspace->post(WorkspaceNotice::DidActivateApplication, platform::RunningApplication { "Lorvex", "file:///opt/lorvex/" });
-        host->server().broadcast(ipc::MessageName::ServiceNotice, remote::notice_payload(remote::service_notices, remote::FilesDropped { { "/tmp/x" } }));
-    });
-    receive_notices();
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0].first, WorkspaceNotice::WillSleep);
-    EXPECT_FALSE(seen[0].second);
-    EXPECT_EQ(seen[1].first, WorkspaceNotice::DidActivateApplication);
-    ASSERT_TRUE(seen[1].second);
-    EXPECT_EQ(seen[1].second->bundle_url, std::optional<std::string>("file:///opt/lorvex/"));
-    EXPECT_EQ(drops, (std::vector<std::vector<std::string>> { { "/tmp/x" } }));
 }
