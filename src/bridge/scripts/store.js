@@ -1,8 +1,8 @@
 // The conversions' side in each page context, evaluated once per context
 // before any page script runs (bridge/context_data.cpp keeps what it
-// answers on the context's anchor). The kind codes (kindTrue, ...) are
-// declared before it at build time from bridge/tape_kinds.def, the list
-// bridge/convert.cpp reads the tape by.
+// answers on the context's anchor). The tape's kinds are named kind<Name>
+// here; the build puts their codes in their place from bridge/tape_kinds.def,
+// the list bridge/convert.cpp reads the tape by.
 //
 // Functions owned by native objects live in an ephemeron table keyed by the
 // owner's script object: alive exactly as long as that object, never a
