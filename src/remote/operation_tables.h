@@ -248,8 +248,24 @@ struct OperationsOf<HostSession> {
         op<&HostSession::web_view_of_page>("web_view_of_page"));
 };
 
-// The host's notices that are not a window's (those travel as
-// WindowNotice), each with its payload.
+// A window's notice (the message WindowNotice): the window (0: the main
+// one, otherwise one made for a page) and what happened to it.
+struct WindowChange {
+    std::int64_t window { 0 };
+    platform::WindowNotice notice {};
+};
+template<>
+struct Fields<WindowChange> {
+    static constexpr auto list = std::make_tuple(&WindowChange::window, &WindowChange::notice);
+};
+
+inline Value window_notice_payload(WindowChange const& change)
+{
+    NoObjects none;
+    return Wire<WindowChange>::put(change, none);
+}
+
+// The host's other notices (the message ServiceNotice), each with its payload.
 
 // The workspace's: what the system told the host's workspace.
 struct WorkspaceChange {

@@ -188,15 +188,15 @@ void ProxyObjects::call_back(Array const& notice)
 void ProxyObjects::window_notice(Value const& notice)
 {
     NoObjects none;
-    platform::WindowNotice kind {};
-    auto id = id_in(notice.member("window"));
-    if (!id || !Wire<platform::WindowNotice>::take(notice.member("notice"), kind, none))
+    WindowChange change;
+    if (!Wire<WindowChange>::take(notice, change, none))
         return;
-    if (*id == 0) {
+    auto kind = change.notice;
+    if (change.window == 0) {
         m_main_window->deliver(kind);
         return;
     }
-    auto it = m_windows.find(*id);
+    auto it = m_windows.find(change.window);
     if (it == m_windows.end())
         return;
     if (auto window = it->second.lock())

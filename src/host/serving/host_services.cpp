@@ -185,7 +185,7 @@ void HostServices::observe_main_window()
     m_window_observer = window->add_observer([this](platform::WindowNotice notice, platform::Window&) {
         // A page that reads the window on this notice reads it as it is now.
         copy_state({ CopyScope::Kind::Turn });
-        m_server.broadcast(ipc::MessageName::WindowNotice, Dictionary { { "window", 0.0 }, { "notice", static_cast<int>(notice) } });
+        m_server.broadcast(ipc::MessageName::WindowNotice, remote::window_notice_payload({ 0, notice }));
     });
 }
 

@@ -28,7 +28,7 @@ public:
         auto id = objects.add_window({ m_session.client(), loaded->window, loaded->web_view, 0, answers });
         auto& server = m_session.services().server();
         auto observer = loaded->window->add_observer([&server, &objects, client = m_session.client(), id](platform::WindowNotice notice, platform::Window&) {
-            server.notify(client, ipc::MessageName::WindowNotice, Dictionary { { "window", static_cast<double>(id) }, { "notice", static_cast<int>(notice) } });
+            server.notify(client, ipc::MessageName::WindowNotice, remote::window_notice_payload({ id, notice }));
             // Released once the close has been told, outside the window's own notice.
             if (notice == platform::WindowNotice::WillClose) {
                 if (auto* queue = platform::get<platform::MainQueue>())
