@@ -39,7 +39,8 @@ declare -A allowed=(
   [reference]="foundation bridge platform $commands_all reference"
   [remote]="foundation ipc platform remote"
   [host/serving]="foundation ipc platform remote host/serving"
-  [host]="foundation ipc platform platform/gtk platform/linux $commands_all shell remote host host/serving"
+  [host]="foundation ipc platform platform/gtk platform/linux $commands_all shell remote host host/serving host/subcommands"
+  [host/subcommands]="foundation ipc platform platform/gtk platform/linux $commands_all shell remote host host/subcommands"
   [extension]="foundation bridge ipc platform platform/gtk platform/linux $commands_all shell remote extension"
 )
 for area in $commands_areas; do

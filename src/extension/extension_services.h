@@ -3,17 +3,12 @@
 // The services of a web process: the ones that need no display run here;
 // the display's are proxies that ask the host over the socket.
 
+#include "extension/remote_services.h"
 #include "ipc/client.h"
 #include "remote/host_link.h"
 
 #include <memory>
 #include <string>
-
-namespace pontis::remote {
-class RemoteWindow;
-class RemoteMenus;
-class RemotePrinting;
-}
 
 namespace pontis::linux_platform {
 class PendingStandardServices;
@@ -31,9 +26,7 @@ struct StartupInfo {
 struct WebProcessServices {
     std::shared_ptr<ipc::Client> host;
     remote::HostLink link;
-    std::shared_ptr<remote::RemoteWindow> main_window;
-    std::shared_ptr<remote::RemoteMenus> menus;
-    std::shared_ptr<remote::RemotePrinting> printing;
+    RemoteServices remote;
     // The preferences store and the rest of the services in place, opening
     // while the first page loads; installed before a page's script runs.
     std::shared_ptr<linux_platform::PendingStandardServices> standard_services;

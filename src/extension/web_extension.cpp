@@ -82,14 +82,14 @@ PageState& page_state(Extension& extension, WebKitWebPage* page)
             host.emplace(extension.services.link);
         state.view = std::make_shared<PageWebView>(page, std::move(host));
         char const* uri = webkit_web_page_get_uri(page);
-        state.controller = shell::WindowController::for_scripts(extension.services.main_window, state.view, uri ? uri : "");
-        if (extension.services.main_window) {
-            state.controller->set_sidebar_view(extension.services.main_window->sidebar());
+        state.controller = shell::WindowController::for_scripts(extension.services.remote.main_window, state.view, uri ? uri : "");
+        if (extension.services.remote.main_window) {
+            state.controller->set_sidebar_view(extension.services.remote.main_window->sidebar());
             // The host's resize handler shows the sidebar by this flag.
             state.controller->set_translucent_sidebar_observer(
                 [session = remote::RemoteSession(extension.services.link)](bool on) mutable { session.set_translucent_sidebar(on); });
         }
-        auto main_menu = extension.services.menus ? extension.services.menus->main_menu() : nullptr;
+        auto main_menu = extension.services.remote.menus ? extension.services.remote.menus->main_menu() : nullptr;
         state.installer = std::make_unique<shell::NamespaceInstaller>(main_menu);
         state.installer->set_window_controller(state.controller);
     }

@@ -7,27 +7,15 @@
 #include "host/serving/host_server.h"
 #include "host/serving/host_services.h"
 #include "host/shell_main_window.h"
-#include "platform/gtk/gio_workspace.h"
 #include "host/link_handover.h"
 #include "platform/gtk/gtk_application.h"
-#include "platform/gtk/gtk_dock_tile.h"
-#include "platform/gtk/gtk_panels.h"
-#include "platform/gtk/gtk_pasteboard.h"
-#include "platform/gtk/gtk_printing.h"
-#include "platform/gtk/gtk_status_bar.h"
 #include "platform/gtk/gtk_warm_web_process.h"
-#include "platform/gtk/gtk_screen.h"
-#include "platform/gtk/gtk_software_updater.h"
 #include "platform/gtk/gtk_web_view.h"
-#include "platform/gtk/gtk_windows.h"
-#include "platform/gtk/x_idle_clock.h"
+#include "platform/gtk/install_services.h"
 #include "platform/linux/directory_bundle.h"
 #include "platform/linux/session_bus.h"
 #include "platform/linux/standard_services.h"
 #include "platform/linux/xdg_paths.h"
-#include "platform/gtk/gtk_menus.h"
-#include "platform/gtk/gtk_window.h"
-#include "platform/services.h"
 #include "shell/app_delegate.h"
 #include "shell/window_controller.h"
 
@@ -181,8 +169,8 @@ bool HostApp::start_engine()
 
 void HostApp::start_up()
 {
-    m_shell_application = std::make_shared<gtk::GtkShellApplication>(G_APPLICATION(m_application));
-    platform::install<platform::Application>(m_shell_application);
+    m_shell_application = gtk::install_services(G_APPLICATION(m_application), *m_bundle, m_web_context, std::move(m_warm_process));
+    m_standard_services->install();
     if (m_handover) {
         m_handover->set_handler([this](std::vector<std::string> const& links) {
             for (auto const& link : links)
@@ -192,24 +180,6 @@ void HostApp::start_up()
                 m_delegate->should_handle_reopen(false);
         });
     }
-    platform::install<platform::Windows>(std::make_shared<gtk::GtkWindows>(m_web_context, std::move(m_warm_process)));
-    platform::install<platform::Screen>(std::make_shared<gtk::GtkScreen>());
-    auto workspace = std::make_shared<gtk::GioWorkspace>();
-    workspace->watch_active_window();
-    platform::install<platform::Workspace>(workspace);
-    platform::install<platform::IdleClock>(std::make_shared<gtk::XIdleClock>());
-    platform::install<platform::SoftwareUpdater>(
-        std::make_shared<gtk::GtkSoftwareUpdater>(m_bundle->name(), m_bundle->version(), m_bundle->info_value("updateFeed").value_or("")));
-    platform::install<platform::Panels>(std::make_shared<gtk::GtkPanels>());
-    platform::install<platform::Pasteboard>(std::make_shared<gtk::GtkPasteboard>());
-    platform::install<platform::Printing>(std::make_shared<gtk::GtkPrinting>());
-    platform::install<platform::StatusBar>(std::make_shared<gtk::GtkStatusBar>(m_bundle->identifier()));
-    platform::install<platform::DockTile>(std::make_shared<gtk::GtkDockTile>(m_bundle->identifier()));
-    m_standard_services->install();
-    auto menus = std::make_shared<gtk::GtkMenus>();
-    menus->add_standard_menus(m_bundle->name(), [app = m_application] { g_application_quit(G_APPLICATION(app)); });
-    gtk::GtkShellWindow::set_menu_presenter([menus](GtkWidget* anchor, GdkEvent const* event) { menus->show_main_menu(anchor, event); });
-    platform::install<platform::Menus>(menus);
 
     // The application lives while the shell runs, windows or not.
     g_application_hold(G_APPLICATION(m_application));
@@ -222,6 +192,12 @@ void HostApp::start_up()
     gtk::GtkShellWebView::set_drop_observer([server = &m_server->server()](std::vector<std::string> const& files) {
         server->broadcast(ipc::MessageName::ServiceNotice, remote::notice_payload(remote::service_notices, remote::FilesDropped { files }));
     });
+    start_dev_loop();
+}
+
+// --inspector and --watch: the developer's tools on the main window.
+void HostApp::start_dev_loop()
+{
     if (m_options.inspector) {
         if (auto controller = m_delegate->window_controller(); controller && controller->web_view()) {
             auto preferences = controller->web_preferences();

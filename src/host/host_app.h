@@ -46,6 +46,7 @@ private:
     static void on_open(GApplication*, GFile**, gint, gchar const*, gpointer);
     bool start_engine();
     void start_up();
+    void start_dev_loop();
     WebKitWebContext* make_web_context();
 
     Options m_options;
