@@ -164,6 +164,101 @@ std::string deb_version(std::string version)
     return out;
 }
 
+// A folder of its own under the temporary folder, removed with all it holds;
+// an empty path when it could not be made.
+class StagingFolder {
+public:
+    StagingFolder()
+    {
+        if (gchar* made = g_dir_make_tmp("pontis-deb-XXXXXX", nullptr)) {
+            m_path = made;
+            g_free(made);
+        }
+    }
+    ~StagingFolder()
+    {
+        std::error_code ignored;
+        if (!m_path.empty())
+            fs::remove_all(m_path, ignored);
+    }
+    StagingFolder(StagingFolder const&) = delete;
+    StagingFolder& operator=(StagingFolder const&) = delete;
+
+    fs::path const& path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+// The shell's own layout under a private prefix: it finds its extension
+// beside itself. Answers the two binaries as staged.
+std::optional<std::vector<fs::path>> stage_shell(fs::path const& prefix, std::string const& executable, std::string const& extension_dir,
+    std::string* error)
+{
+    fs::path shell = prefix / "bin/pontis";
+    fs::path extension = fs::path(extension_dir) / "libpontis-web-extension.so";
+    fs::path extension_target = (shell.parent_path() / PONTIS_EXTENSION_DIR_FROM_BINDIR).lexically_normal() / "libpontis-web-extension.so";
+    if (!copy_into(executable, shell, error) || !copy_into(extension, extension_target, error))
+        return std::nullopt;
+    // Debug information stays out of what users install.
+    run({ "strip", "--strip-unneeded", shell.string(), extension_target.string() });
+    return std::vector<fs::path> { shell, extension_target };
+}
+
+// The bundle, its launcher, desktop entry and icon.
+bool stage_app(linux_platform::DirectoryBundle const& bundle, std::string const& package, fs::path const& root, std::string* error)
+{
+    fs::path bundle_target = root / "usr/share" / package / "bundle";
+    if (!copy_into(bundle.bundle_path(), bundle_target, error))
+        return false;
+    // A launcher that finds the shell and bundle beside it, so the package also runs unpacked elsewhere.
+    std::string launcher = "#!/bin/sh\n# Runs " + bundle.name() + " in the Pontis shell.\nhere=\"$(dirname \"$(readlink -f \"$0\")\")\"\n"
+        "exec \"$here/../lib/" + package + "/bin/pontis\" \"$here/../share/" + package + "/bundle\" \"$@\"\n";
+    if (!write_text(root / "usr/bin" / package, launcher, fs::perms(0755)))
+        return false;
+    if (!write_text(root / "usr/share/applications" / (bundle.identifier() + ".desktop"), desktop_entry_for_command(bundle, "/usr/bin/" + package)))
+        return false;
+    std::string icon_problem;
+    if (auto icon = bundle_icon(bundle, &icon_problem))
+        install_icon(*icon, (root / "usr/share/icons").string());
+    return true;
+}
+
+// The Depends line: the packages of the libraries the binaries load.
+std::string depends_of(std::vector<fs::path> const& binaries)
+{
+    std::set<std::string> libraries;
+    for (auto const& binary : binaries)
+        libraries.merge(linked_libraries(binary.string()));
+    // Opened at first use, so no binary names them.
+    for (auto* library : { &commands::FileHash::digest_library(), &linux_platform::LibnotifyCenter::library() }) {
+        if (auto file = library->file())
+            libraries.insert(*file);
+    }
+    std::string depends;
+    for (auto const& p : owning_packages(libraries))
+        depends += (depends.empty() ? "" : ", ") + p;
+    return depends;
+}
+
+struct ControlFields {
+    std::string package;
+    std::string version;
+    std::string architecture;
+    std::string depends;
+};
+
+std::string control_text(linux_platform::DirectoryBundle const& bundle, ControlFields const& fields, std::uintmax_t installed_bytes)
+{
+    std::string description = bundle.info_value("description").value_or("");
+    std::string summary = bundle.name() + (description.empty() ? std::string(" (a Pontis app)") : " - " + description);
+    std::replace(summary.begin(), summary.end(), '\n', ' ');
+    return "Package: " + fields.package + "\nVersion: " + fields.version + "\nArchitecture: " + fields.architecture
+        + "\nMaintainer: " + bundle.info_value("maintainer").value_or("Unknown <unknown@localhost>") + "\nInstalled-Size: "
+        + std::to_string((installed_bytes + 1023) / 1024) + "\nSection: misc\nPriority: optional\n"
+        + (fields.depends.empty() ? "" : "Depends: " + fields.depends + "\n") + "Description: " + summary + "\n";
+}
+
 }
 
 std::string deb_package_name(std::string const& identifier)
@@ -190,72 +285,22 @@ DebPackage build_deb(linux_platform::DirectoryBundle const& bundle, std::string 
     architecture->erase(architecture->find_last_not_of(" \n") + 1);
     auto version = deb_version(bundle.version());
 
-    std::error_code ec;
-    gchar* temporary = g_dir_make_tmp("pontis-deb-XXXXXX", nullptr);
-    if (!temporary) {
+    StagingFolder stage;
+    if (stage.path().empty()) {
         if (error)
             *error = "cannot make a staging folder";
         return result;
     }
-    fs::path stage = temporary;
-    g_free(temporary);
-    struct Cleanup {
-        fs::path path;
-        ~Cleanup()
-        {
-            std::error_code ignored;
-            fs::remove_all(path, ignored);
-        }
-    } cleanup { stage };
-    fs::path root = stage / "root";
-
-    // The shell's own layout under a private prefix: it finds its extension beside itself.
-    fs::path prefix = root / "usr/lib" / package;
-    fs::path shell = prefix / "bin/pontis";
-    fs::path extension = fs::path(extension_dir) / "libpontis-web-extension.so";
-    fs::path extension_target = (shell.parent_path() / PONTIS_EXTENSION_DIR_FROM_BINDIR).lexically_normal() / "libpontis-web-extension.so";
-    if (!copy_into(executable, shell, error) || !copy_into(extension, extension_target, error))
+    fs::path root = stage.path() / "root";
+    auto binaries = stage_shell(root / "usr/lib" / package, executable, extension_dir, error);
+    if (!binaries || !stage_app(bundle, package, root, error))
         return result;
-    // Debug information stays out of what users install.
-    run({ "strip", "--strip-unneeded", shell.string(), extension_target.string() });
-    fs::path bundle_target = root / "usr/share" / package / "bundle";
-    if (!copy_into(bundle.bundle_path(), bundle_target, error))
-        return result;
-    // A launcher that finds the shell and bundle beside it, so the package also runs unpacked elsewhere.
-    std::string launcher = "#!/bin/sh\n# Runs " + bundle.name() + " in the Pontis shell.\nhere=\"$(dirname \"$(readlink -f \"$0\")\")\"\n"
-        "exec \"$here/../lib/" + package + "/bin/pontis\" \"$here/../share/" + package + "/bundle\" \"$@\"\n";
-    if (!write_text(root / "usr/bin" / package, launcher, fs::perms(0755)))
-        return result;
-    if (!write_text(root / "usr/share/applications" / (bundle.identifier() + ".desktop"), desktop_entry_for_command(bundle, "/usr/bin/" + package)))
-        return result;
-    std::string icon_problem;
-    if (auto icon = bundle_icon(bundle, &icon_problem))
-        install_icon(*icon, (root / "usr/share/icons").string());
-
-    std::set<std::string> libraries;
-    for (auto const& binary : { shell.string(), extension_target.string() })
-        libraries.merge(linked_libraries(binary));
-    // Opened at first use, so no binary names them.
-    for (auto* library : { &commands::FileHash::digest_library(), &linux_platform::LibnotifyCenter::library() }) {
-        if (auto file = library->file())
-            libraries.insert(*file);
-    }
-    auto packages = owning_packages(libraries);
-    std::string depends;
-    for (auto const& p : packages)
-        depends += (depends.empty() ? "" : ", ") + p;
-    result.depends = depends;
-
-    std::string description = bundle.info_value("description").value_or("");
-    std::string summary = bundle.name() + (description.empty() ? std::string(" (a Pontis app)") : " - " + description);
-    std::replace(summary.begin(), summary.end(), '\n', ' ');
-    std::string control = "Package: " + package + "\nVersion: " + version + "\nArchitecture: " + *architecture
-        + "\nMaintainer: " + bundle.info_value("maintainer").value_or("Unknown <unknown@localhost>") + "\nInstalled-Size: "
-        + std::to_string((folder_size(root) + 1023) / 1024) + "\nSection: misc\nPriority: optional\n"
-        + (depends.empty() ? "" : "Depends: " + depends + "\n") + "Description: " + summary + "\n";
-    if (!write_text(stage / "root/DEBIAN/control", control))
+    result.depends = depends_of(*binaries);
+    std::string control = control_text(bundle, { package, version, *architecture, result.depends }, folder_size(root));
+    if (!write_text(root / "DEBIAN/control", control))
         return result;
 
+    std::error_code ec;
     fs::create_directories(out_dir, ec);
     fs::path file = fs::absolute(fs::path(out_dir) / (package + "_" + version + "_" + *architecture + ".deb"));
     if (!run({ "dpkg-deb", "--root-owner-group", "--build", root.string(), file.string() }, error))

@@ -56,33 +56,38 @@ std::string identifier_for_name(std::string const& name)
     return "org.example." + word;
 }
 
-bool write_new_bundle(std::string const& dir, std::string name, std::string_view declarations, std::string* error)
+namespace {
+
+// The information file: the name as given, an identifier made from it.
+Value bundle_info(std::string const& name)
 {
-    std::error_code ec;
-    fs::path root = fs::absolute(dir, ec);
-    if (fs::exists(root, ec) && (!fs::is_directory(root, ec) || !fs::is_empty(root, ec))) {
-        if (error)
-            *error = root.string() + " exists and is not an empty folder";
-        return false;
-    }
-    if (name.empty())
-        name = root.filename().string();
-    Value info = Dictionary {
+    return Dictionary {
         { "name", name },
         { "identifier", identifier_for_name(name) },
         { "version", "0.1.0" },
         { "description", "A Pontis app" },
         { "categories", Array { Value("Utility") } },
     };
-    Value config = Dictionary {
+}
+
+// The page's configuration: two commands and a centred window.
+Value page_config(std::string const& name)
+{
+    return Dictionary {
         { "plugins", Dictionary { { "Defaults", "Defaults" }, { "Dock", "Dock" } } },
         { "window", Dictionary { { "width", 900.0 }, { "height", 600.0 }, { "min_width", 480.0 }, { "min_height", 320.0 }, { "title", name }, { "position", "center" } } },
     };
-    std::string html = "<!doctype html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + html_escaped(name)
+}
+
+std::string page_html(std::string const& name)
+{
+    return "<!doctype html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + html_escaped(name)
         + "</title>\n<style>\n  body { font: 15px system-ui, sans-serif; margin: 2rem; }\n</style>\n</head>\n<body>\n<h1>"
         + html_escaped(name) + "</h1>\n<p id=\"status\">Starting…</p>\n<button id=\"count\">Count</button>\n"
         "<script src=\"app.js\"></script>\n</body>\n</html>\n";
-    std::string script = R"(// @ts-check
+}
+
+constexpr std::string_view app_script = R"(// @ts-check
 /// <reference path="../../types/pontis.d.ts" />
 // The app's script. The reference above gives editors (and tsc --checkJs)
 // the shell's API; see the Pontis API reference for every member.
@@ -112,15 +117,31 @@ bool write_new_bundle(std::string const& dir, std::string name, std::string_view
     console.log('app ready');
 })();
 )";
-    std::string jsconfig = R"({
+
+// Editors and tsc check the script against the declarations.
+constexpr std::string_view jsconfig = R"({
   "compilerOptions": { "checkJs": true, "allowJs": true, "noEmit": true, "target": "ES2020", "lib": ["ES2020", "DOM"] },
   "include": ["types/*.d.ts", "resources/public/*.js"]
 }
 )";
-    auto info_text = write_json(info, true).value_or("{}");
-    auto config_text = write_json(config, true).value_or("{}");
+
+}
+
+bool write_new_bundle(std::string const& dir, std::string name, std::string_view declarations, std::string* error)
+{
+    std::error_code ec;
+    fs::path root = fs::absolute(dir, ec);
+    if (fs::exists(root, ec) && (!fs::is_directory(root, ec) || !fs::is_empty(root, ec))) {
+        if (error)
+            *error = root.string() + " exists and is not an empty folder";
+        return false;
+    }
+    if (name.empty())
+        name = root.filename().string();
+    auto info_text = write_json(bundle_info(name), true).value_or("{}");
+    auto config_text = write_json(page_config(name), true).value_or("{}");
     return write_file(root / "info.json", info_text + "\n", error) && write_file(root / "resources/public/config.json", config_text + "\n", error)
-        && write_file(root / "resources/public/index.html", html, error) && write_file(root / "resources/public/app.js", script, error)
+        && write_file(root / "resources/public/index.html", page_html(name), error) && write_file(root / "resources/public/app.js", app_script, error)
         && write_file(root / "types/pontis.d.ts", declarations, error) && write_file(root / "jsconfig.json", jsconfig, error);
 }
 
