@@ -28,11 +28,11 @@ fs::path executable_folder()
 
 }
 
-std::string executable_path()
+std::string executable_path(std::string const& fallback)
 {
     char resolved[4096];
     ssize_t length = readlink("/proc/self/exe", resolved, sizeof resolved - 1);
-    return length > 0 ? std::string(resolved, static_cast<std::size_t>(length)) : std::string("pontis");
+    return length > 0 ? std::string(resolved, static_cast<std::size_t>(length)) : fallback;
 }
 
 std::string extension_directory()

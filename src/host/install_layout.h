@@ -8,7 +8,8 @@
 
 namespace pontis::host {
 
-std::string executable_path();
+// The running executable; `fallback` where /proc cannot tell.
+std::string executable_path(std::string const& fallback = "pontis");
 std::string extension_directory();
 std::string demo_bundle_directory();
 
