@@ -73,4 +73,9 @@ bool fits_screens(Rect saved, std::vector<Rect> const& screens)
     });
 }
 
+Rect centered(Rect frame, Rect visible)
+{
+    return { visible.x + (visible.width - frame.width) / 2, visible.y + (visible.height - frame.height) / 2, frame.width, frame.height };
+}
+
 }

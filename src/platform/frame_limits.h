@@ -23,6 +23,10 @@ constexpr double SmallestSavedSide = 50;
 // is bounded, by what X can address.
 Rect fit_to_screens(Rect wanted, Rect current, std::vector<Rect> const& screens);
 
+// `frame` moved so that it is centred on `visible` (a screen's visible
+// frame), its size kept.
+Rect centered(Rect frame, Rect visible);
+
 // Whether a frame saved by an earlier run can be shown again as it is: a
 // sane size, and its top edge on one of the screens.
 bool fits_screens(Rect saved, std::vector<Rect> const& screens);

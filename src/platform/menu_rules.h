@@ -7,7 +7,11 @@
 
 #include "platform/menu.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace pontis::platform::menu_rules {
 
@@ -20,5 +24,51 @@ bool may_set_submenu(MenuItem const& item, Menu const* submenu, bool submenu_has
 
 // Whether `item` may go into `menu` at `index`.
 bool may_insert(Menu const& menu, MenuItem const& item, std::size_t index);
+
+// The items of one menu, in order, as a backend keeps them (`Item` is its
+// own kind of item): the lookups of platform::Menu and its insertion rule,
+// the same for every backend.
+template<typename Item>
+class Items {
+public:
+    std::vector<std::shared_ptr<MenuItem>> all() const { return { m_items.begin(), m_items.end() }; }
+    std::size_t size() const { return m_items.size(); }
+    auto begin() const { return m_items.begin(); }
+    auto end() const { return m_items.end(); }
+    // Null when `index` is not below the count.
+    std::shared_ptr<Item> at(std::size_t index) const { return index < m_items.size() ? m_items[index] : nullptr; }
+    // The first item whose title is exactly `title`; separators have none.
+    std::shared_ptr<Item> with_title(std::string const& title) const
+    {
+        auto it = std::find_if(m_items.begin(), m_items.end(), [&](auto const& item) { return !item->is_separator() && item->title() == title; });
+        return it == m_items.end() ? nullptr : *it;
+    }
+    // Puts `item` into `menu` at `index` when the rules let it (an item of
+    // another backend never goes in): the item as this backend's, or null
+    // when refused. The caller then attaches it to the menu.
+    std::shared_ptr<Item> insert(Menu const& menu, std::shared_ptr<MenuItem> const& item, std::size_t index)
+    {
+        auto own = std::dynamic_pointer_cast<Item>(item);
+        if (!own || !may_insert(menu, *own, index))
+            return nullptr;
+        m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(index), own);
+        return own;
+    }
+    // Takes `item` out: the item as this backend's, or null when the menu
+    // does not hold it. The caller then detaches it.
+    std::shared_ptr<Item> remove(std::shared_ptr<MenuItem> const& item)
+    {
+        auto it = std::find(m_items.begin(), m_items.end(), item);
+        if (it == m_items.end())
+            return nullptr;
+        auto removed = *it;
+        m_items.erase(it);
+        return removed;
+    }
+    void clear() { m_items.clear(); }
+
+private:
+    std::vector<std::shared_ptr<Item>> m_items;
+};
 
 }

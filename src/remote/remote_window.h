@@ -4,10 +4,10 @@
 // or one the host made for a page. Each call is a blocking request answered
 // from the host's cached state; notices reach observers on the main loop.
 
+#include "platform/observers.h"
 #include "platform/window.h"
 #include "remote/host_link.h"
 
-#include <map>
 #include <memory>
 
 namespace pontis::remote {
@@ -55,8 +55,8 @@ public:
         return nullptr;
     }
     std::shared_ptr<platform::DragStrip> add_drag_strip_on_top(platform::Rect) override { return nullptr; }
-    ObserverId add_observer(Observer) override;
-    void remove_observer(ObserverId) override;
+    ObserverId add_observer(Observer observer) override { return m_observers.add(std::move(observer)); }
+    void remove_observer(ObserverId id) override { m_observers.remove(id); }
 
     // The host window's sidebar, if it has one.
     std::shared_ptr<platform::VisualEffectView> sidebar();
@@ -65,8 +65,7 @@ public:
 
 private:
     Proxy<platform::Window> m_host;
-    std::map<ObserverId, Observer> m_observers;
-    ObserverId m_next { 0 };
+    platform::Observers<Observer> m_observers;
 };
 
 }

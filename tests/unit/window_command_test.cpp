@@ -35,7 +35,9 @@ TEST(PageNumbers, IntegerRule)
         int expected;
     };
     Case const cases[] = { { 800.9, 800 }, { -3.7, -3 }, { "600", 600 }, { " 42px", 42 }, { "-7.9", -7 }, { "abc", 0 }, { Value {}, 0 },
-        { Null {}, 0 }, { true, 1 }, { Dictionary {}, 0 }, { 1e300, 2147483647 } };
+        { Null {}, 0 }, { true, 1 }, { Dictionary {}, 0 }, { 1e300, 2147483647 },
+        // A text beyond what an int holds saturates as a number does.
+        { "3000000000", 2147483647 }, { "-99999999999999999999999", -2147483647 - 1 }, { " +12e3", 12 } };
     for (auto const& c : cases)
         EXPECT_EQ(commands::integer_value(c.value), c.expected);
 }

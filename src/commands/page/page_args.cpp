@@ -3,8 +3,8 @@
 #include "bridge/call_scope.h"
 #include "bridge/convert.h"
 #include "bridge/js_string.h"
+#include "foundation/text_numbers.h"
 
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -139,21 +139,6 @@ int clamp_to_int(double value)
     return static_cast<int>(std::trunc(value));
 }
 
-// Leading white space, an optional sign, then the digits that follow.
-int leading_integer(std::string const& text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    double magnitude = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
-        magnitude = magnitude * 10 + (text[i] - '0');
-    return clamp_to_int(negative ? -magnitude : magnitude);
-}
-
 }
 
 std::optional<std::string> script_text(Value const& value)
@@ -172,7 +157,7 @@ int integer_value(Value const& value)
     if (value.is_number())
         return clamp_to_int(value.as_number());
     if (value.is_string())
-        return leading_integer(value.as_string());
+        return clamp_to_int(static_cast<double>(leading_integer(value.as_string())));
     if (value.is_bool())
         return value.as_bool() ? 1 : 0;
     return 0;

@@ -72,39 +72,19 @@ bool FakeMenuItem::shows_enabled() const
     return m_enabled;
 }
 
-std::vector<std::shared_ptr<platform::MenuItem>> FakeMenu::items() const
-{
-    return { m_items.begin(), m_items.end() };
-}
-
-std::shared_ptr<platform::MenuItem> FakeMenu::item_at(std::size_t index) const
-{
-    return fake_item(index);
-}
-
-std::shared_ptr<platform::MenuItem> FakeMenu::item_with_title(std::string const& title) const
-{
-    auto it = std::find_if(m_items.begin(), m_items.end(), [&](auto const& item) { return item->m_title == title; });
-    return it == m_items.end() ? nullptr : *it;
-}
-
 bool FakeMenu::insert_item(std::shared_ptr<platform::MenuItem> const& item, std::size_t index)
 {
-    auto fake = std::dynamic_pointer_cast<FakeMenuItem>(item);
-    if (!fake || !platform::menu_rules::may_insert(*this, *fake, index))
+    auto fake = m_items.insert(*this, item, index);
+    if (!fake)
         return false;
-    m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(index), fake);
     fake->m_menu = weak_from_this();
     return true;
 }
 
 void FakeMenu::remove_item(std::shared_ptr<platform::MenuItem> const& item)
 {
-    auto it = std::find(m_items.begin(), m_items.end(), item);
-    if (it == m_items.end())
-        return;
-    (*it)->m_menu.reset();
-    m_items.erase(it);
+    if (auto removed = m_items.remove(item))
+        removed->m_menu.reset();
 }
 
 std::shared_ptr<platform::Menu> FakeMenu::supermenu() const

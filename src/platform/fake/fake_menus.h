@@ -6,6 +6,7 @@
 // and item made, as the toolkit does when the application quits.
 
 #include "platform/menu.h"
+#include "platform/menu_rules.h"
 
 #include <deque>
 #include <memory>
@@ -78,10 +79,10 @@ public:
         if (auto item = m_parent_item.lock())
             item->set_title(title);
     }
-    std::vector<std::shared_ptr<platform::MenuItem>> items() const override;
+    std::vector<std::shared_ptr<platform::MenuItem>> items() const override { return m_items.all(); }
     std::size_t item_count() const override { return m_items.size(); }
-    std::shared_ptr<platform::MenuItem> item_at(std::size_t index) const override;
-    std::shared_ptr<platform::MenuItem> item_with_title(std::string const& title) const override;
+    std::shared_ptr<platform::MenuItem> item_at(std::size_t index) const override { return m_items.at(index); }
+    std::shared_ptr<platform::MenuItem> item_with_title(std::string const& title) const override { return m_items.with_title(title); }
     bool insert_item(std::shared_ptr<platform::MenuItem> const&, std::size_t index) override;
     void remove_item(std::shared_ptr<platform::MenuItem> const&) override;
     std::shared_ptr<platform::Menu> supermenu() const override;
@@ -93,13 +94,13 @@ public:
     // enables exactly those that can do something (an action or a submenu).
     void open();
     int times_opened() const { return m_opens; }
-    std::shared_ptr<FakeMenuItem> fake_item(std::size_t index) const { return index < m_items.size() ? m_items[index] : nullptr; }
+    std::shared_ptr<FakeMenuItem> fake_item(std::size_t index) const { return m_items.at(index); }
 
 private:
     friend class FakeMenuItem;
 
     std::string m_title;
-    std::vector<std::shared_ptr<FakeMenuItem>> m_items;
+    platform::menu_rules::Items<FakeMenuItem> m_items;
     std::weak_ptr<FakeMenuItem> m_parent_item;
     bool m_autoenables { true };
     int m_opens { 0 };

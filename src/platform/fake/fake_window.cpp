@@ -2,6 +2,7 @@
 
 #include "platform/fake/fake_web_view.h"
 #include "platform/fake/journal.h"
+#include "platform/frame_limits.h"
 #include "platform/screen.h"
 #include "platform/services.h"
 
@@ -15,15 +16,13 @@ FakeWindow::FakeWindow(FakeWindows* system, platform::Rect frame, std::uint32_t 
     : m_system(system)
     , m_frame(frame)
     , m_style_mask(style_mask)
+    , m_autosave(system ? system->m_autosaves : nullptr)
 {
 }
 
 void FakeWindow::post(WindowNotice notice)
 {
-    // A copy: observers may add or remove observers while being told.
-    auto observers = m_observers;
-    for (auto const& [id, observer] : observers)
-        observer(notice, *this);
+    m_observers.notify(notice, *this);
 }
 
 void FakeWindow::apply_frame(platform::Rect frame, bool animate)
@@ -35,8 +34,8 @@ void FakeWindow::apply_frame(platform::Rect frame, bool animate)
         web_view->set_frame({ 0, 0, frame.width, frame.height });
     if (old.size() != frame.size())
         m_content.content_resized(frame.height);
-    if (!m_autosave_name.empty() && m_system && !is_full_screen())
-        m_system->autosaved_frames[m_autosave_name] = frame;
+    if (m_autosave.saves(is_full_screen()))
+        m_autosave.save(frame);
     if (old.size() != frame.size())
         post(WindowNotice::DidResize);
     if (old.origin() != frame.origin())
@@ -54,9 +53,7 @@ void FakeWindow::center()
     auto visible = screen ? screen->main_visible_frame() : std::nullopt;
     if (!visible)
         return;
-    apply_frame({ visible->x + (visible->width - m_frame.width) / 2, visible->y + (visible->height - m_frame.height) / 2, m_frame.width,
-                    m_frame.height },
-        false);
+    apply_frame(platform::centered(m_frame, *visible), false);
 }
 
 bool FakeWindow::is_button_enabled(platform::WindowButton button) const
@@ -68,26 +65,18 @@ bool FakeWindow::is_button_enabled(platform::WindowButton button) const
 void FakeWindow::set_frame_autosave_name(std::string const& name)
 {
     Journal::note("window: autosave name " + name);
-    // A name another open window uses already is refused, as on the desktop.
-    if (m_system) {
-        for (auto const& other : m_system->windows()) {
-            if (other.get() != this && !other->is_closed() && other->autosave_name() == name && !name.empty())
-                return;
-        }
-    }
-    m_autosave_name = name;
-    if (!m_system || name.empty())
-        return;
-    auto saved = m_system->autosaved_frames.find(name);
-    if (saved != m_system->autosaved_frames.end())
-        apply_frame(saved->second, false);
-    else
-        m_system->autosaved_frames[name] = m_frame;
+    // Frames in memory fit no screens: any saved frame comes back.
+    auto choice = m_autosave.take_name(name, m_frame, std::nullopt);
+    if (choice.step == platform::FrameAutosave::Step::Restore)
+        apply_frame(choice.frame, false);
+    else if (choice.step == platform::FrameAutosave::Step::SaveCurrent)
+        m_autosave.save(m_frame);
 }
 
 void FakeWindow::make_key_and_order_front()
 {
     m_closed = false;
+    m_autosave.set_open(true);
     m_visible = true;
     if (m_miniaturized)
         user_deminiaturize();
@@ -117,6 +106,7 @@ void FakeWindow::close()
         return;
     post(WindowNotice::WillClose);
     m_closed = true;
+    m_autosave.set_open(false);
     m_visible = false;
     m_key = false;
 }
@@ -181,8 +171,7 @@ std::shared_ptr<platform::DragStrip> FakeWindow::add_drag_strip_on_top(platform:
 platform::Window::ObserverId FakeWindow::add_observer(Observer observer)
 {
     Journal::note("window: observer");
-    m_observers.emplace(++m_next_observer, std::move(observer));
-    return m_next_observer;
+    return m_observers.add(std::move(observer));
 }
 
 void FakeWindow::user_resize(double width, double height)

@@ -6,6 +6,8 @@
 // standard buttons) and the system.
 
 #include "platform/content_views.h"
+#include "platform/frame_autosave.h"
+#include "platform/observers.h"
 #include "platform/window.h"
 #include "platform/windows.h"
 
@@ -67,7 +69,7 @@ public:
         platform::VisualEffectView::BlendingMode, platform::VisualEffectView::Material, bool hidden) override;
     std::shared_ptr<platform::DragStrip> add_drag_strip_on_top(platform::Rect) override;
     ObserverId add_observer(Observer) override;
-    void remove_observer(ObserverId id) override { m_observers.erase(id); }
+    void remove_observer(ObserverId id) override { m_observers.remove(id); }
 
     // The user, through the window's frame and buttons.
     void user_resize(double width, double height);
@@ -82,7 +84,7 @@ public:
     bool is_full_screen() const { return (m_style_mask & platform::StyleMaskFullScreen) != 0; }
     bool is_closed() const { return m_closed; }
     bool last_frame_animated() const { return m_last_animate; }
-    std::string const& autosave_name() const { return m_autosave_name; }
+    std::string const& autosave_name() const { return m_autosave.name(); }
     // Content views, back to front (the web view is not among them).
     std::vector<std::shared_ptr<platform::View>> const& views() const { return m_content.views(); }
     std::shared_ptr<FakeWebView> web_view() const { return m_web_view.lock(); }
@@ -107,7 +109,7 @@ private:
     std::uint32_t m_style_mask;
     std::map<platform::WindowButton, bool> m_buttons_disabled;
     std::string m_title;
-    std::string m_autosave_name;
+    platform::FrameAutosave m_autosave;
     bool m_visible { false };
     bool m_key { false };
     bool m_miniaturized { false };
@@ -115,8 +117,7 @@ private:
     bool m_last_animate { false };
     platform::ContentViews m_content;
     std::weak_ptr<FakeWebView> m_web_view;
-    std::map<ObserverId, Observer> m_observers;
-    ObserverId m_next_observer { 0 };
+    platform::Observers<Observer> m_observers;
 };
 
 // The window system: makes windows from the window resource, keeps which
@@ -136,12 +137,15 @@ public:
     std::shared_ptr<FakeWindow> last_window() const;
     int loads { 0 };
 
-    std::map<std::string, platform::Rect> autosaved_frames;
+    // The frames saved under autosave names.
+    std::map<std::string, platform::Rect>& autosaved_frames() const { return m_saved_frames->frames; }
 
 private:
     friend class FakeWindow;
     void window_became_key(FakeWindow*);
     std::vector<std::weak_ptr<FakeWindow>> m_windows;
+    std::shared_ptr<platform::SavedFramesInMemory> m_saved_frames { std::make_shared<platform::SavedFramesInMemory>() };
+    std::shared_ptr<platform::FrameAutosaves> m_autosaves { std::make_shared<platform::FrameAutosaves>(m_saved_frames) };
 };
 
 }

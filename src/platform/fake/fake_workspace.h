@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/observers.h"
 #include "platform/workspace.h"
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -27,19 +27,13 @@ public:
         launched.push_back(name);
         return true;
     }
-    ObserverId add_observer(Observer observer) override
-    {
-        m_observers.emplace(++m_next_id, std::move(observer));
-        return m_next_id;
-    }
-    void remove_observer(ObserverId id) override { m_observers.erase(id); }
+    ObserverId add_observer(Observer observer) override { return m_observers.add(std::move(observer)); }
+    void remove_observer(ObserverId id) override { m_observers.remove(id); }
 
     // The system: the computer sleeps, wakes, an application becomes active.
     void post(platform::WorkspaceNotice notice, std::optional<platform::RunningApplication> const& application = std::nullopt)
     {
-        auto observers = m_observers;
-        for (auto const& [id, observer] : observers)
-            observer(notice, application);
+        m_observers.notify(notice, application);
     }
     std::size_t observer_count() const { return m_observers.size(); }
 
@@ -47,8 +41,7 @@ public:
     std::vector<std::string> launched;
 
 private:
-    std::map<ObserverId, Observer> m_observers;
-    ObserverId m_next_id { 0 };
+    platform::Observers<Observer> m_observers;
 };
 
 }

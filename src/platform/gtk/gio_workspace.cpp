@@ -188,22 +188,4 @@ void GioWorkspace::active_window_changed()
     post(platform::WorkspaceNotice::DidActivateApplication, application);
 }
 
-platform::Workspace::ObserverId GioWorkspace::add_observer(Observer observer)
-{
-    m_observers.emplace(++m_next, std::move(observer));
-    return m_next;
-}
-
-void GioWorkspace::remove_observer(ObserverId id)
-{
-    m_observers.erase(id);
-}
-
-void GioWorkspace::post(platform::WorkspaceNotice notice, std::optional<platform::RunningApplication> const& application)
-{
-    auto observers = m_observers;
-    for (auto const& [id, observer] : observers)
-        observer(notice, application);
-}
-
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/observers.h"
 #include "platform/workspace.h"
 
 #include <gdk/gdk.h>
 #include <gio/gio.h>
 
-#include <map>
 
 namespace pontis::gtk {
 
@@ -16,9 +16,12 @@ public:
     ~GioWorkspace() override;
     bool open_url(std::string const& url, bool activate) override;
     bool launch_application(std::string const& name) override;
-    ObserverId add_observer(Observer) override;
-    void remove_observer(ObserverId) override;
-    void post(platform::WorkspaceNotice, std::optional<platform::RunningApplication> const&);
+    ObserverId add_observer(Observer observer) override { return m_observers.add(std::move(observer)); }
+    void remove_observer(ObserverId id) override { m_observers.remove(id); }
+    void post(platform::WorkspaceNotice notice, std::optional<platform::RunningApplication> const& application)
+    {
+        m_observers.notify(notice, application);
+    }
     // Follows the window manager's active window (X11) for activation notices.
     void watch_active_window();
 
@@ -29,8 +32,7 @@ private:
     static void on_logind_signal(GDBusConnection*, gchar const*, gchar const*, gchar const*, gchar const*, GVariant*, gpointer);
     GDBusConnection* m_system_bus { nullptr };
     guint m_sleep_subscription { 0 };
-    std::map<ObserverId, Observer> m_observers;
-    ObserverId m_next { 0 };
+    platform::Observers<Observer> m_observers;
 };
 
 }

@@ -346,28 +346,11 @@ void GtkShellMenu::changed() const
             std::static_pointer_cast<GtkShellMenu>(holder)->changed();
 }
 
-std::vector<std::shared_ptr<platform::MenuItem>> GtkShellMenu::items() const
-{
-    return { m_items.begin(), m_items.end() };
-}
-
-std::shared_ptr<platform::MenuItem> GtkShellMenu::item_at(std::size_t index) const
-{
-    return index < m_items.size() ? m_items[index] : nullptr;
-}
-
-std::shared_ptr<platform::MenuItem> GtkShellMenu::item_with_title(std::string const& title) const
-{
-    auto it = std::find_if(m_items.begin(), m_items.end(), [&](auto const& item) { return !item->is_separator() && item->title() == title; });
-    return it == m_items.end() ? nullptr : *it;
-}
-
 bool GtkShellMenu::insert_item(std::shared_ptr<platform::MenuItem> const& item, std::size_t index)
 {
-    auto gtk_item = std::dynamic_pointer_cast<GtkShellMenuItem>(item);
-    if (!gtk_item || !platform::menu_rules::may_insert(*this, *gtk_item, index))
+    auto gtk_item = m_items.insert(*this, item, index);
+    if (!gtk_item)
         return false;
-    m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(index), gtk_item);
     gtk_item->attach_to(shared_from_this());
     gtk_menu_shell_insert(GTK_MENU_SHELL(m_widget), gtk_item->widget(), static_cast<gint>(index));
     changed();
@@ -376,11 +359,9 @@ bool GtkShellMenu::insert_item(std::shared_ptr<platform::MenuItem> const& item, 
 
 void GtkShellMenu::remove_item(std::shared_ptr<platform::MenuItem> const& item)
 {
-    auto it = std::find(m_items.begin(), m_items.end(), item);
-    if (it == m_items.end())
+    auto gtk_item = m_items.remove(item);
+    if (!gtk_item)
         return;
-    auto gtk_item = *it;
-    m_items.erase(it);
     gtk_item->detach();
     gtk_container_remove(GTK_CONTAINER(m_widget), gtk_item->widget());
     changed();

@@ -7,6 +7,7 @@
 // menus, such as a status item's, work only while that menu is open.
 
 #include "platform/menu.h"
+#include "platform/menu_rules.h"
 
 #include <gtk/gtk.h>
 
@@ -87,10 +88,10 @@ public:
 
     std::string title() const override { return m_title; }
     void set_title(std::string const& title) override;
-    std::vector<std::shared_ptr<platform::MenuItem>> items() const override;
+    std::vector<std::shared_ptr<platform::MenuItem>> items() const override { return m_items.all(); }
     std::size_t item_count() const override { return m_items.size(); }
-    std::shared_ptr<platform::MenuItem> item_at(std::size_t index) const override;
-    std::shared_ptr<platform::MenuItem> item_with_title(std::string const& title) const override;
+    std::shared_ptr<platform::MenuItem> item_at(std::size_t index) const override { return m_items.at(index); }
+    std::shared_ptr<platform::MenuItem> item_with_title(std::string const& title) const override { return m_items.with_title(title); }
     bool insert_item(std::shared_ptr<platform::MenuItem> const&, std::size_t index) override;
     void remove_item(std::shared_ptr<platform::MenuItem> const&) override;
     std::shared_ptr<platform::Menu> supermenu() const override;
@@ -101,7 +102,7 @@ public:
     void set_parent_item(std::weak_ptr<GtkShellMenuItem> item);
     bool has_parent() const { return !m_parent_item.expired(); }
     std::shared_ptr<GtkShellMenuItem> parent_item() const { return m_parent_item.lock(); }
-    std::vector<std::shared_ptr<GtkShellMenuItem>> const& shell_items() const { return m_items; }
+    platform::menu_rules::Items<GtkShellMenuItem> const& shell_items() const { return m_items; }
     // Runs the automatic enabling, as opening the menu does.
     void validate_items();
 
@@ -116,7 +117,7 @@ private:
     static void on_show(GtkWidget*, gpointer);
     GtkWidget* m_widget;
     std::string m_title;
-    std::vector<std::shared_ptr<GtkShellMenuItem>> m_items;
+    platform::menu_rules::Items<GtkShellMenuItem> m_items;
     std::weak_ptr<GtkShellMenuItem> m_parent_item;
     bool m_autoenables { true };
     std::vector<std::pair<int, Listener>> m_listeners;

@@ -2,116 +2,19 @@
 
 #include "platform/frame_limits.h"
 
-#include "foundation/json.h"
-#include "foundation/log.h"
-#include "platform/bundle.h"
+#include "platform/gtk/gtk_content_views.h"
 #include "platform/gtk/gtk_screen.h"
 #include "platform/gtk/gtk_dock_tile.h"
 #include "platform/services.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <gdk/gdkx.h>
 #include <webkit2/webkit2.h>
-#include <sstream>
 
 namespace pontis::gtk {
 
 using platform::WindowNotice;
-
-// ^platform::VisualEffectView: a translucent panel behind the web view.
-class GtkSidebarView final : public platform::KeptVisualEffectView {
-public:
-    GtkSidebarView(GtkShellWindow& window, GtkWidget* fixed, platform::Rect frame, unsigned autoresizing, Material material, bool hidden)
-        : KeptVisualEffectView(frame, autoresizing, BlendingMode::BehindWindow, material, hidden)
-        , m_window(window)
-        , m_fixed(fixed)
-    {
-        m_widget = gtk_event_box_new();
-        gtk_style_context_add_class(gtk_widget_get_style_context(m_widget), "pontis-sidebar");
-        gtk_fixed_put(GTK_FIXED(fixed), m_widget, 0, 0);
-        changed();
-    }
-
-private:
-    void changed() override
-    {
-        gtk_fixed_move(GTK_FIXED(m_fixed), m_widget, static_cast<int>(m_frame.x), static_cast<int>(top_in(m_window.content_height())));
-        gtk_widget_set_size_request(m_widget, static_cast<int>(m_frame.width), static_cast<int>(m_frame.height));
-        gtk_widget_set_visible(m_widget, !m_hidden);
-        auto* style = gtk_widget_get_style_context(m_widget);
-        if (material() == Material::Dark)
-            gtk_style_context_add_class(style, "dark");
-        else
-            gtk_style_context_remove_class(style, "dark");
-        m_window.update_page_backdrop();
-    }
-    GtkShellWindow& m_window;
-    GtkWidget* m_fixed;
-    GtkWidget* m_widget;
-};
-
-// ^platform::DragStrip: reports drags in mouse-event deltas (y grows downward).
-class GtkDragStripView final : public platform::KeptDragStrip {
-public:
-    GtkDragStripView(GtkShellWindow& window, GtkWidget* overlay, platform::Rect frame) : KeptDragStrip(frame), m_window(window)
-    {
-        m_widget = gtk_event_box_new();
-        gtk_event_box_set_visible_window(GTK_EVENT_BOX(m_widget), FALSE);
-        gtk_widget_add_events(m_widget, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
-        gtk_widget_set_halign(m_widget, GTK_ALIGN_START);
-        gtk_widget_set_valign(m_widget, GTK_ALIGN_START);
-        g_signal_connect(m_widget, "button-press-event", G_CALLBACK(on_press), this);
-        g_signal_connect(m_widget, "button-release-event", G_CALLBACK(on_release), this);
-        g_signal_connect(m_widget, "motion-notify-event", G_CALLBACK(on_motion), this);
-        gtk_overlay_add_overlay(GTK_OVERLAY(overlay), m_widget);
-        changed();
-    }
-    GtkWidget* widget() const { return m_widget; }
-
-private:
-    void changed() override
-    {
-        gtk_widget_set_margin_start(m_widget, static_cast<int>(m_frame.x));
-        gtk_widget_set_margin_top(m_widget, static_cast<int>(top_in(m_window.content_height())));
-        gtk_widget_set_size_request(m_widget, static_cast<int>(m_frame.width), static_cast<int>(m_frame.height));
-        gtk_widget_set_visible(m_widget, !m_hidden);
-    }
-    static gboolean on_press(GtkWidget*, GdkEventButton* event, gpointer data)
-    {
-        auto* self = static_cast<GtkDragStripView*>(data);
-        if (event->button != 1)
-            return FALSE;
-        self->m_dragging = true;
-        self->m_last_x = event->x_root;
-        self->m_last_y = event->y_root;
-        return TRUE;
-    }
-    static gboolean on_release(GtkWidget*, GdkEventButton*, gpointer data)
-    {
-        static_cast<GtkDragStripView*>(data)->m_dragging = false;
-        return TRUE;
-    }
-    static gboolean on_motion(GtkWidget*, GdkEventMotion* event, gpointer data)
-    {
-        auto* self = static_cast<GtkDragStripView*>(data);
-        if (!self->m_dragging)
-            return FALSE;
-        double dx = event->x_root - self->m_last_x;
-        double dy = event->y_root - self->m_last_y;
-        self->m_last_x = event->x_root;
-        self->m_last_y = event->y_root;
-        self->drag(dx, dy);
-        return TRUE;
-    }
-    GtkShellWindow& m_window;
-    GtkWidget* m_widget;
-    bool m_dragging { false };
-    double m_last_x { 0 }, m_last_y { 0 };
-};
 
 namespace {
 
@@ -163,29 +66,11 @@ int clamp_size(double size)
     return size >= 1e9 ? G_MAXINT / 4 : static_cast<int>(std::lround(std::max(0.0, size)));
 }
 
-// Saved frames live in the user's configuration folder, per bundle.
-std::filesystem::path frames_file()
-{
-    char const* config = std::getenv("XDG_CONFIG_HOME");
-    std::filesystem::path base = config && *config ? config : std::filesystem::path(std::getenv("HOME") ? std::getenv("HOME") : "/tmp") / ".config";
-    auto* bundle = platform::get<platform::Bundle>();
-    return base / "pontis" / (bundle ? bundle->identifier() : "default") / "window-frames.json";
 }
 
-Value read_frames(std::filesystem::path const& path = frames_file())
-{
-    std::ifstream in(path);
-    if (!in)
-        return Dictionary {};
-    std::stringstream text;
-    text << in.rdbuf();
-    Value frames = parse_json_collection(text.str());
-    return frames.is_dictionary() ? frames : Value(Dictionary {});
-}
-
-}
-
-GtkShellWindow::GtkShellWindow(platform::Rect frame) : m_frame(frame)
+GtkShellWindow::GtkShellWindow(platform::Rect frame, std::shared_ptr<platform::FrameAutosaves> autosaves)
+    : m_frame(frame)
+    , m_autosave(std::move(autosaves))
 {
     install_css();
     m_window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
@@ -316,9 +201,7 @@ void GtkShellWindow::set_content(GtkWidget* web_view)
 
 void GtkShellWindow::post(WindowNotice notice)
 {
-    auto observers = m_observers;
-    for (auto const& [id, observer] : observers)
-        observer(notice, *this);
+    m_observers.notify(notice, *this);
 }
 
 bool GtkShellWindow::window_manager_supports(char const* hint) const
@@ -558,12 +441,8 @@ void GtkShellWindow::set_max_size(platform::Size size)
 void GtkShellWindow::center()
 {
     GtkScreen screen;
-    auto visible = screen.main_visible_frame();
-    if (!visible)
-        return;
-    apply_frame({ visible->x + (visible->width - m_frame.width) / 2, visible->y + (visible->height - m_frame.height) / 2, m_frame.width,
-                    m_frame.height },
-        false);
+    if (auto visible = screen.main_visible_frame())
+        apply_frame(platform::centered(m_frame, *visible), false);
 }
 
 void GtkShellWindow::set_style_mask(std::uint32_t mask)
@@ -604,11 +483,11 @@ void GtkShellWindow::set_background(platform::WindowBackground background)
 
 void GtkShellWindow::save_frame()
 {
-    if (m_autosave_name.empty() || m_full_screen)
+    if (!m_autosave.saves(m_full_screen))
         return;
     // A page may move the window on every mouse event: the file is written
     // once things settle (and when the window goes), not for every frame.
-    m_pending_save = PendingSave { frames_file(), m_frame };
+    m_pending_save = m_frame;
     if (!m_save_source)
         m_save_source = g_timeout_add(FrameSaveDelayMs, on_save_due, this);
 }
@@ -625,40 +504,18 @@ void GtkShellWindow::write_pending_save()
 {
     if (!m_pending_save)
         return;
-    auto [path, frame] = *m_pending_save;
+    auto frame = *m_pending_save;
     m_pending_save.reset();
-    Value frames = read_frames(path);
-    frames.as_dictionary().set(m_autosave_name, Array { frame.x, frame.y, frame.width, frame.height });
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    auto temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << write_json(frames, true).value_or("{}");
-        if (!out)
-            return;
-    }
-    std::filesystem::rename(temporary, path, ec);
+    m_autosave.save(frame);
 }
 
 void GtkShellWindow::set_frame_autosave_name(std::string const& name)
 {
-    m_autosave_name = name;
-    if (name.empty())
-        return;
-    Value saved = read_frames().member(name);
-    if (saved.is_array() && saved.as_array().size() == 4) {
-        auto const& f = saved.as_array();
-        Rect frame { f[0].number().value_or(m_frame.x), f[1].number().value_or(m_frame.y), f[2].number().value_or(m_frame.width),
-            f[3].number().value_or(m_frame.height) };
-        if (platform::fits_screens(frame, ScreenSpace::monitors())) {
-            apply_frame(frame, false);
-            return;
-        }
-        log_line("The saved window frame does not fit the screens; the window keeps its configured frame");
-    }
-    save_frame();
+    auto choice = m_autosave.take_name(name, m_frame, ScreenSpace::monitors());
+    if (choice.step == platform::FrameAutosave::Step::Restore)
+        apply_frame(choice.frame, false);
+    else if (choice.step == platform::FrameAutosave::Step::SaveCurrent)
+        save_frame();
 }
 
 bool GtkShellWindow::is_visible() const
@@ -674,6 +531,7 @@ bool GtkShellWindow::is_key() const
 void GtkShellWindow::make_key_and_order_front()
 {
     bool was_miniaturized = m_miniaturized;
+    m_autosave.set_open(true);
     gtk_widget_show(GTK_WIDGET(m_window));
     gtk_window_present(m_window);
     if (was_miniaturized && !window_manager_supports("_NET_WM_STATE_HIDDEN")) {
@@ -696,6 +554,7 @@ void GtkShellWindow::order_out()
 void GtkShellWindow::close()
 {
     post(WindowNotice::WillClose);
+    m_autosave.set_open(false);
     gtk_widget_hide(GTK_WIDGET(m_window));
 }
 
@@ -777,17 +636,6 @@ std::shared_ptr<platform::DragStrip> GtkShellWindow::add_drag_strip_on_top(Rect 
     g_signal_connect_swapped(strip->widget(), "map", G_CALLBACK(+[](GtkShellWindow* self) { self->raise_buttons(); }), this);
     m_content.add_on_top(strip);
     return strip;
-}
-
-platform::Window::ObserverId GtkShellWindow::add_observer(Observer observer)
-{
-    m_observers.emplace(++m_next_observer, std::move(observer));
-    return m_next_observer;
-}
-
-void GtkShellWindow::remove_observer(ObserverId id)
-{
-    m_observers.erase(id);
 }
 
 }

@@ -8,11 +8,12 @@
 
 #include "platform/gtk/gtk_move_coalescer.h"
 #include "platform/content_views.h"
+#include "platform/frame_autosave.h"
+#include "platform/observers.h"
 #include "platform/window.h"
 
 #include <gtk/gtk.h>
 
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,7 +26,8 @@ class GtkShellWindow final : public platform::Window, public std::enable_shared_
 public:
     using Rect = platform::Rect;
 
-    explicit GtkShellWindow(platform::Rect frame);
+    // The window keeps its autosave name and frames with `autosaves`.
+    GtkShellWindow(platform::Rect frame, std::shared_ptr<platform::FrameAutosaves> autosaves);
     ~GtkShellWindow() override;
 
     GtkWindow* widget() const { return m_window; }
@@ -75,8 +77,8 @@ public:
     std::shared_ptr<platform::VisualEffectView> add_visual_effect_view_below(Rect frame, unsigned autoresizing_mask,
         platform::VisualEffectView::BlendingMode, platform::VisualEffectView::Material, bool hidden) override;
     std::shared_ptr<platform::DragStrip> add_drag_strip_on_top(Rect frame) override;
-    ObserverId add_observer(Observer) override;
-    void remove_observer(ObserverId) override;
+    ObserverId add_observer(Observer observer) override { return m_observers.add(std::move(observer)); }
+    void remove_observer(ObserverId id) override { m_observers.remove(id); }
 
 private:
     static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer);
@@ -124,12 +126,8 @@ private:
     std::uint32_t m_style_mask { platform::StyleMaskTitled | platform::StyleMaskClosable | platform::StyleMaskMiniaturizable
         | platform::StyleMaskResizable };
     std::string m_title;
-    std::string m_autosave_name;
-    struct PendingSave {
-        std::filesystem::path file;
-        Rect frame;
-    };
-    std::optional<PendingSave> m_pending_save;
+    platform::FrameAutosave m_autosave;
+    std::optional<Rect> m_pending_save;
     guint m_save_source { 0 };
     bool m_released_when_closed { false };
     bool m_miniaturized { false };
@@ -137,8 +135,7 @@ private:
     // Asked of the window manager, not yet reported.
     bool m_entering_full_screen { false };
     bool m_was_active { false };
-    std::map<ObserverId, Observer> m_observers;
-    ObserverId m_next_observer { 0 };
+    platform::Observers<Observer> m_observers;
     platform::ContentViews m_content;
     // An animated frame change in progress.
     Rect m_animation_from, m_animation_to;

@@ -5,6 +5,7 @@
 #include "platform/gtk/gtk_warm_web_process.h"
 #include "platform/gtk/gtk_web_view.h"
 #include "platform/gtk/gtk_window.h"
+#include "platform/frame_limits.h"
 
 namespace pontis::gtk {
 
@@ -17,8 +18,7 @@ std::optional<platform::LoadedWindow> GtkWindows::load_window_resource(std::stri
     constexpr double width = 1024, height = 700;
     GtkScreen screen;
     auto visible = screen.main_visible_frame().value_or(platform::Rect { 0, 0, width, height });
-    platform::Rect frame { visible.x + (visible.width - width) / 2, visible.y + (visible.height - height) / 2, width, height };
-    auto window = std::make_shared<GtkShellWindow>(frame);
+    auto window = std::make_shared<GtkShellWindow>(platform::centered({ 0, 0, width, height }, visible), m_autosaves);
     gtk_window_add_accel_group(window->widget(), GtkMenus::accelerators());
     auto main_view = m_main_view.lock();
     std::shared_ptr<GtkShellWebView> web_view;

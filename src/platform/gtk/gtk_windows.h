@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/frame_autosave.h"
 #include "platform/windows.h"
 
 #include <webkit2/webkit2.h>
@@ -29,6 +30,7 @@ private:
     WebKitWebContext* m_context;
     std::unique_ptr<GtkWarmWebProcess> m_warm;
     std::weak_ptr<GtkShellWebView> m_main_view;
+    std::shared_ptr<platform::FrameAutosaves> m_autosaves { std::make_shared<platform::FrameAutosaves>(std::make_shared<platform::SavedFramesFile>()) };
 };
 
 }

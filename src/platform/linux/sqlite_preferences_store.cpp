@@ -3,15 +3,13 @@
 #include "foundation/json.h"
 #include "foundation/log.h"
 #include "platform/main_queue.h"
+#include "platform/preference_reads.h"
 #include "platform/services.h"
 
 #include <sqlite3.h>
 
-#include <cctype>
-#include <charconv>
-#include <cmath>
 #include <filesystem>
-#include <limits>
+#include <utility>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
@@ -31,17 +29,6 @@ constexpr char const* real = "double";
 constexpr char const* url = "url";
 constexpr char const* object = "object";
 }
-
-struct SqlitePreferencesStore::Stored {
-    std::string kind;
-    std::string text;
-    std::int64_t integer { 0 };
-    double real { 0 };
-
-    bool is(char const* k) const { return kind == k; }
-    bool is_number() const { return is(kind::integer) || is(kind::boolean) || is(kind::single) || is(kind::real); }
-    double number() const { return is(kind::integer) || is(kind::boolean) ? static_cast<double>(integer) : real; }
-};
 
 namespace {
 
@@ -70,96 +57,17 @@ private:
     sqlite3_stmt* m_statement { nullptr };
 };
 
-template<typename T>
-std::string shortest_text(T number)
+platform::StoredPreference::Kind kind_named(std::string const& name)
 {
-    if (std::isnan(number))
-        return "nan";
-    if (std::isinf(number))
-        return number < 0 ? "-inf" : "inf";
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-    return std::string(buffer, result.ptr);
-}
-
-std::string_view skip_space(std::string_view text)
-{
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    return text;
-}
-
-// The leading whole number of a text, as a text's integer value is read:
-// leading space skipped, an optional sign, digits up to the first other
-// character; too large a number gives the nearest limit.
-std::int64_t leading_integer(std::string_view text)
-{
-    text = skip_space(text);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
+    using Kind = platform::StoredPreference::Kind;
+    static std::pair<char const*, Kind> const kinds[] = { { kind::string, Kind::String }, { kind::integer, Kind::Integer },
+        { kind::boolean, Kind::Boolean }, { kind::single, Kind::Float }, { kind::real, Kind::Double }, { kind::url, Kind::Url },
+        { kind::object, Kind::Object } };
+    for (auto const& [text, named] : kinds) {
+        if (name == text)
+            return named;
     }
-    std::int64_t value = 0;
-    constexpr auto max = std::numeric_limits<std::int64_t>::max();
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            break;
-        int digit = c - '0';
-        if (value > (max - digit) / 10)
-            return negative ? std::numeric_limits<std::int64_t>::min() : max;
-        value = value * 10 + digit;
-    }
-    return negative ? -value : value;
-}
-
-double leading_double(std::string_view text)
-{
-    text = skip_space(text);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    double value = 0;
-    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    return result.ec == std::errc() ? value : 0;
-}
-
-// A text's boolean value: true when, after space, a sign and leading zeros,
-// it starts with Y, T or a digit 1 to 9 ("YES", "true", "1").
-bool leading_boolean(std::string_view text)
-{
-    text = skip_space(text);
-    if (!text.empty() && (text.front() == '+' || text.front() == '-'))
-        text.remove_prefix(1);
-    while (!text.empty() && text.front() == '0')
-        text.remove_prefix(1);
-    if (text.empty())
-        return false;
-    char c = text.front();
-    return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
-}
-
-std::int64_t truncate_to_integer(double number)
-{
-    if (std::isnan(number))
-        return 0;
-    if (number >= 9.2233720368547758e18)
-        return std::numeric_limits<std::int64_t>::max();
-    if (number <= -9.2233720368547758e18)
-        return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(number);
-}
-
-std::string file_url_for_path(std::string const& path)
-{
-    static char const hex[] = "0123456789ABCDEF";
-    std::string url = "file://";
-    for (unsigned char c : path) {
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~')
-            url += static_cast<char>(c);
-        else
-            url += { '%', hex[c >> 4], hex[c & 0xf] };
-    }
-    return url;
+    return Kind::Unknown;
 }
 
 // Objects are kept as the JSON text of a one-element array, so that any
@@ -262,7 +170,7 @@ std::int64_t SqlitePreferencesStore::data_version()
     return statement.step() == SQLITE_ROW ? sqlite3_column_int64(statement.get(), 0) : 0;
 }
 
-std::optional<SqlitePreferencesStore::Stored> SqlitePreferencesStore::read(std::string const& key)
+std::optional<platform::StoredPreference> SqlitePreferencesStore::read(std::string const& key)
 {
     std::lock_guard lock(m_mutex);
     Statement statement(m_db, "SELECT kind, value FROM preferences WHERE key = ?1");
@@ -271,8 +179,8 @@ std::optional<SqlitePreferencesStore::Stored> SqlitePreferencesStore::read(std::
     statement.bind(1, key);
     if (statement.step() != SQLITE_ROW)
         return std::nullopt;
-    Stored stored;
-    stored.kind = statement.text(0);
+    platform::StoredPreference stored;
+    stored.kind = kind_named(statement.text(0));
     stored.text = statement.text(1);
     stored.integer = sqlite3_column_int64(statement.get(), 1);
     stored.real = sqlite3_column_double(statement.get(), 1);
@@ -297,62 +205,34 @@ bool SqlitePreferencesStore::write(std::string const& key, char const* kind, std
             return false;
         }
     }
-    notify_observers();
+    m_observers.notify();
     return true;
 }
+
+// The typed reads are the shared ones; the store only finds the value.
 
 std::optional<std::string> SqlitePreferencesStore::string_for_key(std::string const& key)
 {
     auto stored = read(key);
-    if (!stored)
-        return std::nullopt;
-    if (stored->is(kind::string) || stored->is(kind::url))
-        return stored->text;
-    if (stored->is(kind::integer) || stored->is(kind::boolean))
-        return std::to_string(stored->integer);
-    if (stored->is(kind::single))
-        return shortest_text(static_cast<float>(stored->real));
-    if (stored->is(kind::real))
-        return shortest_text(stored->real);
-    return std::nullopt;
+    return stored ? platform::preference_reads::string_of(*stored) : std::nullopt;
 }
 
 std::int64_t SqlitePreferencesStore::integer_for_key(std::string const& key)
 {
     auto stored = read(key);
-    if (!stored)
-        return 0;
-    if (stored->is(kind::integer) || stored->is(kind::boolean))
-        return stored->integer;
-    if (stored->is_number())
-        return truncate_to_integer(stored->real);
-    if (stored->is(kind::string))
-        return leading_integer(stored->text);
-    return 0;
+    return stored ? platform::preference_reads::integer_of(*stored) : 0;
 }
 
 bool SqlitePreferencesStore::bool_for_key(std::string const& key)
 {
     auto stored = read(key);
-    if (!stored)
-        return false;
-    if (stored->is_number())
-        return stored->number() != 0;
-    if (stored->is(kind::string))
-        return leading_boolean(stored->text);
-    return false;
+    return stored && platform::preference_reads::bool_of(*stored);
 }
 
 double SqlitePreferencesStore::double_for_key(std::string const& key)
 {
     auto stored = read(key);
-    if (!stored)
-        return 0;
-    if (stored->is_number())
-        return stored->number();
-    if (stored->is(kind::string))
-        return leading_double(stored->text);
-    return 0;
+    return stored ? platform::preference_reads::double_of(*stored) : 0;
 }
 
 float SqlitePreferencesStore::float_for_key(std::string const& key)
@@ -363,14 +243,7 @@ float SqlitePreferencesStore::float_for_key(std::string const& key)
 std::optional<std::string> SqlitePreferencesStore::url_for_key(std::string const& key)
 {
     auto stored = read(key);
-    if (!stored)
-        return std::nullopt;
-    if (stored->is(kind::url))
-        return stored->text;
-    // A text holding an absolute path stands for that file.
-    if (stored->is(kind::string) && !stored->text.empty() && stored->text.front() == '/')
-        return file_url_for_path(stored->text);
-    return std::nullopt;
+    return stored ? platform::preference_reads::url_of(*stored) : std::nullopt;
 }
 
 std::optional<Dictionary> SqlitePreferencesStore::dictionary_for_key(std::string const& key)
@@ -386,17 +259,9 @@ Value SqlitePreferencesStore::object_for_key(std::string const& key)
     auto stored = read(key);
     if (!stored)
         return {};
-    if (stored->is(kind::string) || stored->is(kind::url))
-        return stored->text;
-    if (stored->is(kind::boolean))
-        return stored->integer != 0;
-    if (stored->is(kind::integer))
-        return static_cast<double>(stored->integer);
-    if (stored->is(kind::single) || stored->is(kind::real))
-        return stored->real;
-    if (stored->is(kind::object))
+    if (stored->kind == platform::StoredPreference::Kind::Object)
         return object_from_text(stored->text);
-    return {};
+    return platform::preference_reads::plain_object_of(*stored);
 }
 
 bool SqlitePreferencesStore::set_string(std::string const& key, std::string const& value)
@@ -459,7 +324,7 @@ bool SqlitePreferencesStore::remove(std::string const& key)
             return false;
         }
     }
-    notify_observers();
+    m_observers.notify();
     return true;
 }
 
@@ -491,32 +356,6 @@ Dictionary SqlitePreferencesStore::dictionary_representation()
     }
 }
 
-SqlitePreferencesStore::ObserverId SqlitePreferencesStore::add_observer(Observer observer)
-{
-    std::lock_guard lock(m_observers_mutex);
-    ObserverId id = m_next_observer++;
-    m_observers.emplace(id, std::move(observer));
-    return id;
-}
-
-void SqlitePreferencesStore::remove_observer(ObserverId id)
-{
-    std::lock_guard lock(m_observers_mutex);
-    m_observers.erase(id);
-}
-
-void SqlitePreferencesStore::notify_observers()
-{
-    std::vector<Observer> observers;
-    {
-        std::lock_guard lock(m_observers_mutex);
-        for (auto const& [id, observer] : m_observers)
-            observers.push_back(observer);
-    }
-    for (auto const& observer : observers)
-        observer();
-}
-
 bool SqlitePreferencesStore::check_for_outside_changes()
 {
     std::int64_t version = data_version();
@@ -526,7 +365,7 @@ bool SqlitePreferencesStore::check_for_outside_changes()
             return false;
         m_data_version = version;
     }
-    notify_observers();
+    m_observers.notify();
     return true;
 }
 

@@ -7,10 +7,11 @@
 // inotify on the store's folder and SQLite's data version, and reported on
 // the main queue.
 
+#include "platform/observers.h"
+#include "platform/preference_reads.h"
 #include "platform/preferences_store.h"
 
 #include <atomic>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -53,24 +54,20 @@ public:
     Dictionary dictionary_representation() override;
     std::string file_path() const override { return m_path; }
 
-    ObserverId add_observer(Observer) override;
-    void remove_observer(ObserverId) override;
+    ObserverId add_observer(Observer observer) override { return m_observers.add(std::move(observer)); }
+    void remove_observer(ObserverId id) override { m_observers.remove(id); }
 
     // Looks for changes made by other connections now; answers whether there
     // were any (observers have then been told).
     bool check_for_outside_changes();
 
-    // A stored entry: its kind and its value as SQLite holds it.
-    struct Stored;
-
 private:
     explicit SqlitePreferencesStore(std::string path);
     bool open_database();
     void close_database();
-    std::optional<Stored> read(std::string const& key);
+    std::optional<platform::StoredPreference> read(std::string const& key);
     bool write(std::string const& key, char const* kind, std::function<int(::sqlite3_stmt*, int)> const& bind);
     std::int64_t data_version();
-    void notify_observers();
     void start_watching();
     void stop_watching();
     void watch();
@@ -82,9 +79,7 @@ private:
     sqlite3* m_db { nullptr };
     std::int64_t m_data_version { 0 };
 
-    std::mutex m_observers_mutex;
-    std::map<ObserverId, Observer> m_observers;
-    ObserverId m_next_observer { 1 };
+    platform::Observers<Observer> m_observers;
 
     int m_inotify { -1 };
     int m_wake { -1 };
