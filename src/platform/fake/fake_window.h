@@ -138,7 +138,7 @@ public:
     int loads { 0 };
 
     // The frames saved under autosave names.
-    std::map<std::string, platform::Rect>& autosaved_frames() const { return m_saved_frames->frames; }
+    platform::SavedFramesInMemory& saved_frames() const { return *m_saved_frames; }
 
 private:
     friend class FakeWindow;

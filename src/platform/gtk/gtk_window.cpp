@@ -511,6 +511,8 @@ void GtkShellWindow::write_pending_save()
 
 void GtkShellWindow::set_frame_autosave_name(std::string const& name)
 {
+    // A frame waiting to be saved belongs to the name the window had.
+    write_pending_save();
     auto choice = m_autosave.take_name(name, m_frame, ScreenSpace::monitors());
     if (choice.step == platform::FrameAutosave::Step::Restore)
         apply_frame(choice.frame, false);
@@ -554,7 +556,9 @@ void GtkShellWindow::order_out()
 void GtkShellWindow::close()
 {
     post(WindowNotice::WillClose);
+    // The name is free for another window now: its frame is saved first.
     m_autosave.set_open(false);
+    write_pending_save();
     gtk_widget_hide(GTK_WIDGET(m_window));
 }
 
