@@ -16,6 +16,7 @@
 #
 # The backends (platform/fake, linux, gtk) sit under the interface: they see
 # it and foundation, and only the two programs (host, extension) pick them.
+# The desktop backend (gtk) builds on the display-independent one (linux).
 # The reference generator reads the commands' export tables.
 # The fake backend also drives a page through the bridge, as the engine does.
 set -euo pipefail
@@ -31,7 +32,7 @@ declare -A allowed=(
   [platform]="foundation platform"
   [platform/fake]="foundation bridge platform platform/fake"
   [platform/linux]="foundation platform platform/linux"
-  [platform/gtk]="foundation platform platform/gtk"
+  [platform/gtk]="foundation platform platform/linux platform/gtk"
   [commands/page]="foundation bridge platform commands/page"
   [commands]="foundation bridge platform $commands_all"
   [shell]="foundation bridge platform $commands_all shell"

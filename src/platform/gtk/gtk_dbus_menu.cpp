@@ -1,8 +1,11 @@
 #include "platform/gtk/gtk_dbus_menu.h"
 
 #include "foundation/log.h"
+#include "platform/gtk/gtk_dbus_interface.h"
 #include "platform/gtk/gtk_menus.h"
 
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pontis::gtk {
@@ -70,8 +73,7 @@ constexpr char const* interface_name = "com.canonical.dbusmenu";
 
 GDBusInterfaceInfo* interface_info()
 {
-    static GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(interface_xml, nullptr);
-    return node ? node->interfaces[0] : nullptr;
+    return first_interface(interface_xml);
 }
 
 // Labels carry mnemonics after "_"; a title's own underscores are doubled.
@@ -268,108 +270,133 @@ GVariant* DbusMenu::on_property(GDBusConnection*, gchar const*, gchar const*, gc
     return nullptr;
 }
 
+// ^ The methods, one handler each. Every handler answers the invocation.
+
+void DbusMenu::get_layout(GVariant* parameters, GDBusMethodInvocation* invocation)
+{
+    gint32 parent = 0, depth = -1;
+    g_variant_get(parameters, "(ii@as)", &parent, &depth, nullptr);
+    if (parent != 0 && !item_of(parent)) {
+        g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS, "No item %d", parent);
+        return;
+    }
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(u@(ia{sv}av))", m_revision, layout(parent, depth)));
+}
+
+void DbusMenu::get_group_properties(GVariant* parameters, GDBusMethodInvocation* invocation)
+{
+    GVariantIter* ids = nullptr;
+    g_variant_get(parameters, "(ai@as)", &ids, nullptr);
+    std::vector<int> wanted;
+    gint32 id = 0;
+    while (g_variant_iter_next(ids, "i", &id))
+        wanted.push_back(id);
+    g_variant_iter_free(ids);
+    // No ids ask for every item the panel has seen.
+    if (wanted.empty()) {
+        wanted.push_back(0);
+        for (auto const& [known, item] : m_items)
+            wanted.push_back(known);
+    }
+    GVariantBuilder result;
+    g_variant_builder_init(&result, G_VARIANT_TYPE("a(ia{sv})"));
+    for (int wanted_id : wanted) {
+        if (wanted_id == 0 || item_of(wanted_id))
+            g_variant_builder_add(&result, "(i@a{sv})", wanted_id, properties(wanted_id));
+    }
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(a(ia{sv}))", &result));
+}
+
+void DbusMenu::get_property(GVariant* parameters, GDBusMethodInvocation* invocation)
+{
+    gint32 id = 0;
+    gchar const* property = nullptr;
+    g_variant_get(parameters, "(i&s)", &id, &property);
+    GVariant* all = properties(id);
+    GVariant* value = g_variant_lookup_value(all, property, nullptr);
+    g_variant_unref(g_variant_ref_sink(all));
+    if (!value) {
+        g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS, "No property %s", property);
+        return;
+    }
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(v)", value));
+    g_variant_unref(value);
+}
+
+void DbusMenu::event_method(GVariant* parameters, GDBusMethodInvocation* invocation)
+{
+    gint32 id = 0;
+    gchar const* event_id = nullptr;
+    g_variant_get(parameters, "(i&svu)", &id, &event_id, nullptr, nullptr);
+    std::string name = event_id;
+    // The answer goes first: the action may run for long, or end this menu.
+    g_dbus_method_invocation_return_value(invocation, nullptr);
+    event(id, name);
+}
+
+void DbusMenu::event_group(GVariant* parameters, GDBusMethodInvocation* invocation)
+{
+    GVariantIter* events = nullptr;
+    g_variant_get(parameters, "(a(isvu))", &events);
+    std::vector<std::pair<int, std::string>> pending;
+    gint32 id = 0;
+    gchar const* event_id = nullptr;
+    GVariant* event_data = nullptr;
+    guint32 timestamp = 0;
+    while (g_variant_iter_next(events, "(i&svu)", &id, &event_id, &event_data, &timestamp)) {
+        pending.emplace_back(id, event_id);
+        g_variant_unref(event_data);
+    }
+    g_variant_iter_free(events);
+    GVariantBuilder errors;
+    g_variant_builder_init(&errors, G_VARIANT_TYPE("ai"));
+    for (auto const& [event_item, name] : pending) {
+        if (event_item != 0 && !item_of(event_item))
+            g_variant_builder_add(&errors, "i", event_item);
+    }
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(ai)", &errors));
+    std::weak_ptr<int> alive = m_alive;
+    for (auto const& [event_item, name] : pending) {
+        if (alive.expired())
+            break;
+        event(event_item, name);
+    }
+}
+
+void DbusMenu::about_to_show(GVariant*, GDBusMethodInvocation* invocation)
+{
+    // The tree is current already; changes arrive as LayoutUpdated.
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(b)", FALSE));
+}
+
+void DbusMenu::about_to_show_group(GVariant*, GDBusMethodInvocation* invocation)
+{
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(@ai@ai)", g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0),
+        g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0)));
+}
+
 void DbusMenu::on_method(GDBusConnection*, gchar const*, gchar const*, gchar const*, gchar const* method, GVariant* parameters,
     GDBusMethodInvocation* invocation, gpointer data)
 {
+    using Handler = void (DbusMenu::*)(GVariant*, GDBusMethodInvocation*);
+    static std::pair<std::string_view, Handler> const handlers[] = {
+        { "GetLayout", &DbusMenu::get_layout },
+        { "GetGroupProperties", &DbusMenu::get_group_properties },
+        { "GetProperty", &DbusMenu::get_property },
+        { "Event", &DbusMenu::event_method },
+        { "EventGroup", &DbusMenu::event_group },
+        { "AboutToShow", &DbusMenu::about_to_show },
+        { "AboutToShowGroup", &DbusMenu::about_to_show_group },
+    };
     auto* self = static_cast<DbusMenu*>(data);
-    std::string name = method;
+    // Whatever the panel asks, it sees the items enabled as an open menu shows them.
     if (self->m_menu)
         validate_tree(*self->m_menu);
-    if (name == "GetLayout") {
-        gint32 parent = 0, depth = -1;
-        g_variant_get(parameters, "(ii@as)", &parent, &depth, nullptr);
-        if (parent != 0 && !self->item_of(parent)) {
-            g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS, "No item %d", parent);
+    for (auto const& [name, handler] : handlers) {
+        if (name == method) {
+            (self->*handler)(parameters, invocation);
             return;
         }
-        g_dbus_method_invocation_return_value(invocation, g_variant_new("(u@(ia{sv}av))", self->m_revision, self->layout(parent, depth)));
-        return;
-    }
-    if (name == "GetGroupProperties") {
-        GVariantIter* ids = nullptr;
-        g_variant_get(parameters, "(ai@as)", &ids, nullptr);
-        std::vector<int> wanted;
-        gint32 id = 0;
-        while (g_variant_iter_next(ids, "i", &id))
-            wanted.push_back(id);
-        g_variant_iter_free(ids);
-        // No ids ask for every item the panel has seen.
-        if (wanted.empty()) {
-            wanted.push_back(0);
-            for (auto const& [known, item] : self->m_items)
-                wanted.push_back(known);
-        }
-        GVariantBuilder result;
-        g_variant_builder_init(&result, G_VARIANT_TYPE("a(ia{sv})"));
-        for (int wanted_id : wanted) {
-            if (wanted_id == 0 || self->item_of(wanted_id))
-                g_variant_builder_add(&result, "(i@a{sv})", wanted_id, self->properties(wanted_id));
-        }
-        g_dbus_method_invocation_return_value(invocation, g_variant_new("(a(ia{sv}))", &result));
-        return;
-    }
-    if (name == "GetProperty") {
-        gint32 id = 0;
-        gchar const* property = nullptr;
-        g_variant_get(parameters, "(i&s)", &id, &property);
-        GVariant* all = self->properties(id);
-        GVariant* value = g_variant_lookup_value(all, property, nullptr);
-        g_variant_unref(g_variant_ref_sink(all));
-        if (!value) {
-            g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS, "No property %s", property);
-            return;
-        }
-        g_dbus_method_invocation_return_value(invocation, g_variant_new("(v)", value));
-        g_variant_unref(value);
-        return;
-    }
-    if (name == "Event") {
-        gint32 id = 0;
-        gchar const* event = nullptr;
-        g_variant_get(parameters, "(i&svu)", &id, &event, nullptr, nullptr);
-        std::string event_name = event;
-        // The answer goes first: the action may run for long, or end this menu.
-        g_dbus_method_invocation_return_value(invocation, nullptr);
-        self->event(id, event_name);
-        return;
-    }
-    if (name == "EventGroup") {
-        GVariantIter* events = nullptr;
-        g_variant_get(parameters, "(a(isvu))", &events);
-        std::vector<std::pair<int, std::string>> pending;
-        gint32 id = 0;
-        gchar const* event = nullptr;
-        GVariant* event_data = nullptr;
-        guint32 timestamp = 0;
-        while (g_variant_iter_next(events, "(i&svu)", &id, &event, &event_data, &timestamp)) {
-            pending.emplace_back(id, event);
-            g_variant_unref(event_data);
-        }
-        g_variant_iter_free(events);
-        GVariantBuilder errors;
-        g_variant_builder_init(&errors, G_VARIANT_TYPE("ai"));
-        for (auto const& [event_id, event_name] : pending) {
-            if (event_id != 0 && !self->item_of(event_id))
-                g_variant_builder_add(&errors, "i", event_id);
-        }
-        g_dbus_method_invocation_return_value(invocation, g_variant_new("(ai)", &errors));
-        std::weak_ptr<int> alive = self->m_alive;
-        for (auto const& [event_id, event_name] : pending) {
-            if (alive.expired())
-                break;
-            self->event(event_id, event_name);
-        }
-        return;
-    }
-    if (name == "AboutToShow") {
-        // The tree is current already; changes arrive as LayoutUpdated.
-        g_dbus_method_invocation_return_value(invocation, g_variant_new("(b)", FALSE));
-        return;
-    }
-    if (name == "AboutToShowGroup") {
-        g_dbus_method_invocation_return_value(invocation, g_variant_new("(@ai@ai)", g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0),
-            g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0)));
-        return;
     }
     g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD, "No method %s", method);
 }

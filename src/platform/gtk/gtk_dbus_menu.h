@@ -37,6 +37,14 @@ public:
 private:
     static void on_method(GDBusConnection*, gchar const*, gchar const*, gchar const*, gchar const*, GVariant*, GDBusMethodInvocation*, gpointer);
     static GVariant* on_property(GDBusConnection*, gchar const*, gchar const*, gchar const*, gchar const*, GError**, gpointer);
+    // The methods of the interface.
+    void get_layout(GVariant* parameters, GDBusMethodInvocation*);
+    void get_group_properties(GVariant* parameters, GDBusMethodInvocation*);
+    void get_property(GVariant* parameters, GDBusMethodInvocation*);
+    void event_method(GVariant* parameters, GDBusMethodInvocation*);
+    void event_group(GVariant* parameters, GDBusMethodInvocation*);
+    void about_to_show(GVariant* parameters, GDBusMethodInvocation*);
+    void about_to_show_group(GVariant* parameters, GDBusMethodInvocation*);
 
     int id_of(GtkShellMenuItem const* item);
     std::shared_ptr<GtkShellMenuItem> item_of(int id) const;

@@ -1,8 +1,10 @@
 #include "platform/gtk/gtk_sni_item.h"
 
 #include "foundation/log.h"
+#include "platform/gtk/gtk_dbus_interface.h"
 #include "platform/gtk/gtk_dbus_menu.h"
 #include "platform/gtk/gtk_menus.h"
+#include "platform/linux/session_bus.h"
 
 #include <gdk/gdkx.h>
 #include <unistd.h>
@@ -45,20 +47,7 @@ constexpr char const* watcher_name = "org.kde.StatusNotifierWatcher";
 
 GDBusInterfaceInfo* interface_info()
 {
-    static GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(interface_xml, nullptr);
-    return node ? node->interfaces[0] : nullptr;
-}
-
-bool watcher_present(GDBusConnection* bus)
-{
-    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
-        g_variant_new("(s)", watcher_name), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 500, nullptr, nullptr);
-    if (!reply)
-        return false;
-    gboolean owned = FALSE;
-    g_variant_get(reply, "(b)", &owned);
-    g_variant_unref(reply);
-    return owned;
+    return first_interface(interface_xml);
 }
 
 // A connection of the item's own: its names and objects go when it closes.
@@ -81,14 +70,15 @@ GDBusConnection* own_connection()
     return bus;
 }
 
-GdkPixbuf* load_image(std::optional<std::string> const& path, bool& loaded)
+// Puts the image at `path` (none for nothing) in `slot`; false when the
+// file gives no image, which leaves the slot empty.
+bool replace_image(GdkPixbuf*& slot, std::optional<std::string> const& path)
 {
-    loaded = true;
-    if (!path)
-        return nullptr;
-    GdkPixbuf* image = gdk_pixbuf_new_from_file(path->c_str(), nullptr);
-    loaded = image != nullptr;
-    return image;
+    GdkPixbuf* image = path ? gdk_pixbuf_new_from_file(path->c_str(), nullptr) : nullptr;
+    if (slot)
+        g_object_unref(slot);
+    slot = image;
+    return !path || image;
 }
 
 }
@@ -98,7 +88,7 @@ std::shared_ptr<SniItem> SniItem::create(std::string const& id)
     GDBusConnection* session = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     if (!session)
         return nullptr;
-    bool watched = watcher_present(session);
+    bool watched = linux_platform::bus_name_has_owner(session, watcher_name, 500);
     g_object_unref(session);
     if (!watched || !interface_info())
         return nullptr;
@@ -202,22 +192,14 @@ void SniItem::set_title(std::string const& title, double)
 
 bool SniItem::set_image(std::optional<std::string> const& path)
 {
-    bool loaded = false;
-    GdkPixbuf* image = load_image(path, loaded);
-    if (m_image)
-        g_object_unref(m_image);
-    m_image = image;
+    bool loaded = replace_image(m_image, path);
     emit("NewIcon");
     return loaded;
 }
 
 bool SniItem::set_alternate_image(std::optional<std::string> const& path)
 {
-    bool loaded = false;
-    GdkPixbuf* image = load_image(path, loaded);
-    if (m_alternate_image)
-        g_object_unref(m_alternate_image);
-    m_alternate_image = image;
+    bool loaded = replace_image(m_alternate_image, path);
     if (m_highlighted)
         emit("NewIcon");
     return loaded;
