@@ -256,6 +256,16 @@ std::vector<std::string> titles(platform::Menu const& menu)
     return out;
 }
 
+// A menu titled `title` holding new items titled `items` ("-" for a
+// separator), in order.
+std::shared_ptr<platform::Menu> menu_with(platform::Menus& menus, std::string const& title, std::vector<std::string> const& items)
+{
+    auto menu = menus.create_menu(title);
+    for (auto const& item : items)
+        EXPECT_TRUE(menu->add_item(item == "-" ? menus.create_separator() : menus.create_item(item, "")));
+    return menu;
+}
+
 void new_items_start_plain(Backend& backend)
 {
     auto& menus = backend.menus();
@@ -295,12 +305,10 @@ void new_items_start_plain(Backend& backend)
 void items_go_where_they_are_inserted(Backend& backend)
 {
     auto& menus = backend.menus();
-    auto menu = menus.create_menu("File");
-    auto open = menus.create_item("Open", "");
+    auto menu = menu_with(menus, "File", { "Open", "Close" });
+    auto open = menu->item_at(0);
+    auto close = menu->item_at(1);
     auto save = menus.create_item("Save", "");
-    auto close = menus.create_item("Close", "");
-    EXPECT_TRUE(menu->add_item(open));
-    EXPECT_TRUE(menu->add_item(close));
     EXPECT_TRUE(menu->insert_item(save, 1));
     EXPECT_EQ(titles(*menu), (std::vector<std::string> { "Open", "Save", "Close" }));
     EXPECT_EQ(menu->item_at(0), open);
@@ -331,15 +339,9 @@ void items_go_where_they_are_inserted(Backend& backend)
 void items_are_found_by_exact_title(Backend& backend)
 {
     auto& menus = backend.menus();
-    auto menu = menus.create_menu("Edit");
-    auto first = menus.create_item("Copy", "c");
-    auto untitled = menus.create_item("", "");
-    auto second = menus.create_item("Copy", "C");
-    menu->add_item(menus.create_separator());
-    menu->add_item(first);
-    menu->add_item(menus.create_separator());
-    menu->add_item(untitled);
-    menu->add_item(second);
+    auto menu = menu_with(menus, "Edit", { "-", "Copy", "-", "", "Copy" });
+    auto first = menu->item_at(1);
+    auto untitled = menu->item_at(3);
     struct Lookup {
         std::string title;
         std::shared_ptr<platform::MenuItem> expected;

@@ -3,7 +3,6 @@
 #include "foundation/json.h"
 #include "foundation/log.h"
 #include "platform/main_queue.h"
-#include "platform/preference_reads.h"
 #include "platform/services.h"
 
 #include <sqlite3.h>
@@ -57,12 +56,13 @@ private:
     sqlite3_stmt* m_statement { nullptr };
 };
 
-platform::StoredPreference::Kind kind_named(std::string const& name)
+using Kind = platform::StoredPreference::Kind;
+
+std::pair<char const*, Kind> const kinds[] = { { kind::string, Kind::String }, { kind::integer, Kind::Integer }, { kind::boolean, Kind::Boolean },
+    { kind::single, Kind::Float }, { kind::real, Kind::Double }, { kind::url, Kind::Url }, { kind::object, Kind::Object } };
+
+Kind kind_named(std::string const& name)
 {
-    using Kind = platform::StoredPreference::Kind;
-    static std::pair<char const*, Kind> const kinds[] = { { kind::string, Kind::String }, { kind::integer, Kind::Integer },
-        { kind::boolean, Kind::Boolean }, { kind::single, Kind::Float }, { kind::real, Kind::Double }, { kind::url, Kind::Url },
-        { kind::object, Kind::Object } };
     for (auto const& [text, named] : kinds) {
         if (name == text)
             return named;
@@ -70,15 +70,13 @@ platform::StoredPreference::Kind kind_named(std::string const& name)
     return Kind::Unknown;
 }
 
-// Objects are kept as the JSON text of a one-element array, so that any
-// plain value (a bare number, a text, null) round-trips as well as
-// collections do.
-Value object_from_text(std::string const& text)
+char const* name_of(Kind kind)
 {
-    Value parsed = JSONObject(text);
-    if (!parsed.is_array() || parsed.as_array().size() != 1)
-        return {};
-    return parsed.as_array().front();
+    for (auto const& [text, named] : kinds) {
+        if (named == kind)
+            return text;
+    }
+    return "";
 }
 
 }
@@ -170,7 +168,7 @@ std::int64_t SqlitePreferencesStore::data_version()
     return statement.step() == SQLITE_ROW ? sqlite3_column_int64(statement.get(), 0) : 0;
 }
 
-std::optional<platform::StoredPreference> SqlitePreferencesStore::read(std::string const& key)
+std::optional<platform::StoredPreference> SqlitePreferencesStore::find(std::string const& key)
 {
     std::lock_guard lock(m_mutex);
     Statement statement(m_db, "SELECT kind, value FROM preferences WHERE key = ?1");
@@ -187,7 +185,7 @@ std::optional<platform::StoredPreference> SqlitePreferencesStore::read(std::stri
     return stored;
 }
 
-bool SqlitePreferencesStore::write(std::string const& key, char const* kind, std::function<int(sqlite3_stmt*, int)> const& bind)
+bool SqlitePreferencesStore::keep(std::string const& key, platform::StoredPreference const& stored)
 {
     {
         std::lock_guard lock(m_mutex);
@@ -198,8 +196,17 @@ bool SqlitePreferencesStore::write(std::string const& key, char const* kind, std
             return false;
         }
         statement.bind(1, key);
-        statement.bind(2, kind);
-        bind(statement.get(), 3);
+        statement.bind(2, name_of(stored.kind));
+        switch (stored.kind) {
+        case Kind::Integer:
+        case Kind::Boolean: sqlite3_bind_int64(statement.get(), 3, stored.integer); break;
+        case Kind::Float:
+        case Kind::Double: sqlite3_bind_double(statement.get(), 3, stored.real); break;
+        case Kind::String:
+        case Kind::Url:
+        case Kind::Object:
+        case Kind::Unknown: statement.bind(3, stored.text); break;
+        }
         if (statement.step() != SQLITE_DONE) {
             report_error("write");
             return false;
@@ -207,106 +214,6 @@ bool SqlitePreferencesStore::write(std::string const& key, char const* kind, std
     }
     m_observers.notify();
     return true;
-}
-
-// The typed reads are the shared ones; the store only finds the value.
-
-std::optional<std::string> SqlitePreferencesStore::string_for_key(std::string const& key)
-{
-    auto stored = read(key);
-    return stored ? platform::preference_reads::string_of(*stored) : std::nullopt;
-}
-
-std::int64_t SqlitePreferencesStore::integer_for_key(std::string const& key)
-{
-    auto stored = read(key);
-    return stored ? platform::preference_reads::integer_of(*stored) : 0;
-}
-
-bool SqlitePreferencesStore::bool_for_key(std::string const& key)
-{
-    auto stored = read(key);
-    return stored && platform::preference_reads::bool_of(*stored);
-}
-
-double SqlitePreferencesStore::double_for_key(std::string const& key)
-{
-    auto stored = read(key);
-    return stored ? platform::preference_reads::double_of(*stored) : 0;
-}
-
-float SqlitePreferencesStore::float_for_key(std::string const& key)
-{
-    return static_cast<float>(double_for_key(key));
-}
-
-std::optional<std::string> SqlitePreferencesStore::url_for_key(std::string const& key)
-{
-    auto stored = read(key);
-    return stored ? platform::preference_reads::url_of(*stored) : std::nullopt;
-}
-
-std::optional<Dictionary> SqlitePreferencesStore::dictionary_for_key(std::string const& key)
-{
-    Value value = object_for_key(key);
-    if (!value.is_dictionary())
-        return std::nullopt;
-    return value.as_dictionary();
-}
-
-Value SqlitePreferencesStore::object_for_key(std::string const& key)
-{
-    auto stored = read(key);
-    if (!stored)
-        return {};
-    if (stored->kind == platform::StoredPreference::Kind::Object)
-        return object_from_text(stored->text);
-    return platform::preference_reads::plain_object_of(*stored);
-}
-
-bool SqlitePreferencesStore::set_string(std::string const& key, std::string const& value)
-{
-    return write(key, kind::string, [&](sqlite3_stmt* s, int i) { return sqlite3_bind_text(s, i, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT); });
-}
-
-bool SqlitePreferencesStore::set_integer(std::string const& key, std::int64_t value)
-{
-    return write(key, kind::integer, [&](sqlite3_stmt* s, int i) { return sqlite3_bind_int64(s, i, value); });
-}
-
-bool SqlitePreferencesStore::set_bool(std::string const& key, bool value)
-{
-    return write(key, kind::boolean, [&](sqlite3_stmt* s, int i) { return sqlite3_bind_int64(s, i, value ? 1 : 0); });
-}
-
-bool SqlitePreferencesStore::set_float(std::string const& key, float value)
-{
-    // Kept widened: a double holds every single-precision value exactly.
-    return write(key, kind::single, [&](sqlite3_stmt* s, int i) { return sqlite3_bind_double(s, i, static_cast<double>(value)); });
-}
-
-bool SqlitePreferencesStore::set_double(std::string const& key, double value)
-{
-    return write(key, kind::real, [&](sqlite3_stmt* s, int i) { return sqlite3_bind_double(s, i, value); });
-}
-
-bool SqlitePreferencesStore::set_url(std::string const& key, std::string const& absolute_url)
-{
-    return write(key, kind::url,
-        [&](sqlite3_stmt* s, int i) { return sqlite3_bind_text(s, i, absolute_url.data(), static_cast<int>(absolute_url.size()), SQLITE_TRANSIENT); });
-}
-
-bool SqlitePreferencesStore::set_object(std::string const& key, Value const& value)
-{
-    if (value.is_empty())
-        return remove(key);
-    std::string error;
-    auto text = write_json(Array { value }, false, &error);
-    if (!text) {
-        log_format("Preferences store error: %@ cannot be kept: %@", key, error);
-        return false;
-    }
-    return write(key, kind::object, [&](sqlite3_stmt* s, int i) { return sqlite3_bind_text(s, i, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT); });
 }
 
 bool SqlitePreferencesStore::remove(std::string const& key)
@@ -338,22 +245,21 @@ bool SqlitePreferencesStore::synchronize()
     return sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) == SQLITE_OK;
 }
 
+std::vector<std::string> SqlitePreferencesStore::keys()
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<std::string> keys;
+    Statement statement(m_db, "SELECT key FROM preferences ORDER BY key");
+    while (statement.step() == SQLITE_ROW)
+        keys.push_back(statement.text(0));
+    return keys;
+}
+
 Dictionary SqlitePreferencesStore::dictionary_representation()
 {
-    std::vector<std::string> keys;
-    {
-        std::lock_guard lock(m_mutex);
-        Statement statement(m_db, "SELECT key FROM preferences ORDER BY key");
-        while (statement.step() == SQLITE_ROW)
-            keys.push_back(statement.text(0));
-        Dictionary all;
-        for (auto const& key : keys) {
-            Value value = object_for_key(key);
-            if (!value.is_empty())
-                all.set(key, std::move(value));
-        }
-        return all;
-    }
+    // One connection's view: no write of this process comes between the keys and their values.
+    std::lock_guard lock(m_mutex);
+    return KeptPreferencesStore::dictionary_representation();
 }
 
 bool SqlitePreferencesStore::check_for_outside_changes()

@@ -7,21 +7,20 @@
 // inotify on the store's folder and SQLite's data version, and reported on
 // the main queue.
 
+#include "platform/kept_preferences_store.h"
 #include "platform/observers.h"
-#include "platform/preference_reads.h"
-#include "platform/preferences_store.h"
 
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace pontis::linux_platform {
 
-class SqlitePreferencesStore final : public platform::PreferencesStore, public std::enable_shared_from_this<SqlitePreferencesStore> {
+class SqlitePreferencesStore final : public platform::KeptPreferencesStore, public std::enable_shared_from_this<SqlitePreferencesStore> {
 public:
     // Opens (creating when missing) the store at `path`; an empty file is an
     // empty store. The folder on the way is created.
@@ -31,22 +30,6 @@ public:
 
     ~SqlitePreferencesStore() override;
 
-    std::optional<std::string> string_for_key(std::string const& key) override;
-    std::int64_t integer_for_key(std::string const& key) override;
-    bool bool_for_key(std::string const& key) override;
-    float float_for_key(std::string const& key) override;
-    double double_for_key(std::string const& key) override;
-    std::optional<std::string> url_for_key(std::string const& key) override;
-    std::optional<Dictionary> dictionary_for_key(std::string const& key) override;
-    Value object_for_key(std::string const& key) override;
-
-    bool set_string(std::string const& key, std::string const& value) override;
-    bool set_integer(std::string const& key, std::int64_t value) override;
-    bool set_bool(std::string const& key, bool value) override;
-    bool set_float(std::string const& key, float value) override;
-    bool set_double(std::string const& key, double value) override;
-    bool set_url(std::string const& key, std::string const& absolute_url) override;
-    bool set_object(std::string const& key, Value const& value) override;
     bool remove(std::string const& key) override;
     bool synchronize() override;
     void reset() override;
@@ -65,8 +48,9 @@ private:
     explicit SqlitePreferencesStore(std::string path);
     bool open_database();
     void close_database();
-    std::optional<platform::StoredPreference> read(std::string const& key);
-    bool write(std::string const& key, char const* kind, std::function<int(::sqlite3_stmt*, int)> const& bind);
+    std::optional<platform::StoredPreference> find(std::string const& key) override;
+    bool keep(std::string const& key, platform::StoredPreference const&) override;
+    std::vector<std::string> keys() override;
     std::int64_t data_version();
     void start_watching();
     void stop_watching();
