@@ -43,4 +43,14 @@ bool may_insert(Menu const& menu, MenuItem const& item, std::size_t index)
     return !lies_within(&menu, submenu.get());
 }
 
+bool shows_enabled(MenuItem const& item)
+{
+    if (item.is_separator())
+        return false;
+    auto holder = item.menu();
+    if (holder && holder->autoenables_items())
+        return item.has_action() || item.submenu();
+    return item.is_enabled();
+}
+
 }

@@ -25,6 +25,28 @@ bool may_set_submenu(MenuItem const& item, Menu const* submenu, bool submenu_has
 // Whether `item` may go into `menu` at `index`.
 bool may_insert(Menu const& menu, MenuItem const& item, std::size_t index);
 
+// Whether `item` shows enabled: in a menu that enables its items
+// automatically when it can do something (an action or a submenu), elsewhere
+// as set on the item; a separator never.
+bool shows_enabled(MenuItem const& item);
+
+enum class SubmenuChange { Refused, Unchanged, Change };
+// What item.set_submenu(menu) does; for a change, `own` is `menu` as the
+// backend's own kind (`OwnMenu` tells whether some item holds it already
+// through has_parent()), null to take the submenu off.
+template<typename OwnMenu>
+SubmenuChange submenu_change(MenuItem const& item, std::shared_ptr<Menu> const& menu, std::shared_ptr<OwnMenu>& own)
+{
+    own = std::dynamic_pointer_cast<OwnMenu>(menu);
+    if (menu && !own)
+        return SubmenuChange::Refused;
+    if (own == item.submenu())
+        return SubmenuChange::Unchanged;
+    if (!may_set_submenu(item, own.get(), own && own->has_parent()))
+        return SubmenuChange::Refused;
+    return SubmenuChange::Change;
+}
+
 // The items of one menu, in order, as a backend keeps them (`Item` is its
 // own kind of item): the lookups of platform::Menu and its insertion rule,
 // the same for every backend.

@@ -83,3 +83,43 @@ TEST(MenuRulesTest, LiesWithinFollowsTheParents)
     EXPECT_FALSE(platform::menu_rules::lies_within(tree.free.get(), tree.root.get()));
     EXPECT_FALSE(platform::menu_rules::lies_within(tree.a.get(), nullptr));
 }
+
+TEST(MenuRulesTest, WhatShowsEnabled)
+{
+    Tree tree;
+    auto with_action = tree.menus.create_item("Act", "");
+    with_action->set_action([] { });
+    auto plain = tree.menus.create_item("Plain", "");
+    auto disabled = tree.menus.create_item("Off", "");
+    disabled->set_enabled(false);
+    auto disabled_with_action = tree.menus.create_item("Off but able", "");
+    disabled_with_action->set_enabled(false);
+    disabled_with_action->set_action([] { });
+    for (auto const& item : { with_action, plain, disabled, disabled_with_action })
+        tree.free->add_item(item);
+    struct Case {
+        char const* name;
+        std::shared_ptr<platform::MenuItem> item;
+        bool automatic;
+        bool manual;
+    };
+    // An item in a menu that enables automatically shows what it can do; elsewhere what it was set to.
+    Case const cases[] = {
+        { "an item with an action", with_action, true, true },
+        { "an item with nothing to do", plain, false, true },
+        { "a disabled item", disabled, false, false },
+        { "a disabled item with an action", disabled_with_action, true, false },
+        { "an item with a submenu", tree.item_a, true, true },
+        { "a separator", tree.separator, false, false },
+    };
+    for (auto const& c : cases) {
+        auto holder = c.item->menu();
+        ASSERT_TRUE(holder) << c.name;
+        holder->set_autoenables_items(true);
+        EXPECT_EQ(platform::menu_rules::shows_enabled(*c.item), c.automatic) << c.name;
+        holder->set_autoenables_items(false);
+        EXPECT_EQ(platform::menu_rules::shows_enabled(*c.item), c.manual) << c.name;
+    }
+    // An item in no menu shows what it was set to.
+    EXPECT_TRUE(platform::menu_rules::shows_enabled(*tree.loose));
+}

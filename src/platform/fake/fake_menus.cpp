@@ -30,13 +30,10 @@ std::shared_ptr<platform::Menu> FakeMenuItem::menu() const
 
 bool FakeMenuItem::set_submenu(std::shared_ptr<platform::Menu> const& menu)
 {
-    auto submenu = std::dynamic_pointer_cast<FakeMenu>(menu);
-    if (menu && !submenu)
-        return false;
-    if (submenu == m_submenu)
-        return true;
-    if (!platform::menu_rules::may_set_submenu(*this, submenu.get(), submenu && !submenu->m_parent_item.expired()))
-        return false;
+    std::shared_ptr<FakeMenu> submenu;
+    auto change = platform::menu_rules::submenu_change(*this, menu, submenu);
+    if (change != platform::menu_rules::SubmenuChange::Change)
+        return change == platform::menu_rules::SubmenuChange::Unchanged;
     if (m_submenu)
         m_submenu->m_parent_item.reset();
     m_submenu = submenu;
@@ -64,12 +61,7 @@ bool FakeMenuItem::perform_action()
 
 bool FakeMenuItem::shows_enabled() const
 {
-    if (m_separator)
-        return false;
-    auto holder = m_menu.lock();
-    if (holder && holder->autoenables_items())
-        return has_action() || m_submenu;
-    return m_enabled;
+    return platform::menu_rules::shows_enabled(*this);
 }
 
 bool FakeMenu::insert_item(std::shared_ptr<platform::MenuItem> const& item, std::size_t index)

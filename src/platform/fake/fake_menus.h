@@ -94,6 +94,8 @@ public:
     // enables exactly those that can do something (an action or a submenu).
     void open();
     int times_opened() const { return m_opens; }
+    // Whether some item holds the menu as its submenu.
+    bool has_parent() const { return !m_parent_item.expired(); }
     std::shared_ptr<FakeMenuItem> fake_item(std::size_t index) const { return m_items.at(index); }
 
 private:

@@ -161,12 +161,7 @@ void GtkShellMenuItem::attach_to(std::shared_ptr<GtkShellMenu> const& menu)
 
 bool GtkShellMenuItem::shows_enabled() const
 {
-    if (m_separator)
-        return false;
-    auto holder = m_menu.lock();
-    if (holder && holder->autoenables_items())
-        return has_action() || m_submenu;
-    return m_enabled;
+    return platform::menu_rules::shows_enabled(*this);
 }
 
 void GtkShellMenuItem::update_sensitivity()
@@ -218,13 +213,10 @@ std::shared_ptr<platform::Menu> GtkShellMenuItem::submenu() const
 
 bool GtkShellMenuItem::set_submenu(std::shared_ptr<platform::Menu> const& menu)
 {
-    auto submenu = std::dynamic_pointer_cast<GtkShellMenu>(menu);
-    if (menu && !submenu)
-        return false;
-    if (submenu == m_submenu)
-        return true;
-    if (!platform::menu_rules::may_set_submenu(*this, submenu.get(), submenu && submenu->has_parent()))
-        return false;
+    std::shared_ptr<GtkShellMenu> submenu;
+    auto change = platform::menu_rules::submenu_change(*this, menu, submenu);
+    if (change != platform::menu_rules::SubmenuChange::Change)
+        return change == platform::menu_rules::SubmenuChange::Unchanged;
     if (m_submenu)
         m_submenu->set_parent_item({});
     m_submenu = submenu;
