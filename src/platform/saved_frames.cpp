@@ -44,7 +44,9 @@ std::filesystem::path SavedFramesFile::default_path()
 
 std::filesystem::path SavedFramesFile::path() const
 {
-    return m_path ? *m_path : default_path();
+    if (!m_path)
+        m_path = default_path();
+    return *m_path;
 }
 
 std::optional<Rect> SavedFramesFile::frame(std::string const& name, Rect const& fallback) const

@@ -35,7 +35,8 @@ class SavedFramesFile final : public SavedFrames {
 public:
     // Without a path, the application's file in the user's configuration
     // folder ($XDG_CONFIG_HOME or ~/.config, then pontis/<bundle id>/),
-    // found anew at each use.
+    // found at the first use and kept: a window saves its last frame as it
+    // goes, when the bundle may be gone already.
     explicit SavedFramesFile(std::optional<std::filesystem::path> path = std::nullopt) : m_path(std::move(path)) { }
 
     std::optional<Rect> frame(std::string const& name, Rect const& fallback) const override;
@@ -47,7 +48,7 @@ public:
     static std::filesystem::path default_path();
 
 private:
-    std::optional<std::filesystem::path> m_path;
+    mutable std::optional<std::filesystem::path> m_path;
 };
 
 }
