@@ -18,4 +18,10 @@ public:
     virtual void set_badge_label(std::optional<std::string> const& label) = 0;
 };
 
+// The badge a label asks for: none for nothing or an empty text.
+inline std::optional<std::string> badge_for(std::optional<std::string> const& label)
+{
+    return label && !label->empty() ? label : std::nullopt;
+}
+
 }

@@ -5,7 +5,9 @@
 // backends agree and a new one has a list to pass. A backend gives the cases
 // its windows, screen, saved frames, menus and preferences store.
 
+#include "platform/dock_tile.h"
 #include "platform/menu.h"
+#include "platform/pasteboard.h"
 #include "platform/preferences_store.h"
 #include "platform/saved_frames.h"
 #include "platform/screen.h"
@@ -30,6 +32,8 @@ public:
     virtual platform::Menus& menus() = 0;
     // An empty store, the backend's own.
     virtual std::shared_ptr<platform::PreferencesStore> preferences() = 0;
+    virtual platform::Pasteboard& pasteboard() = 0;
+    virtual platform::DockTile& dock_tile() = 0;
     // Lets the display answer what it was asked (a backend in memory has
     // answered already).
     virtual void settle() { }

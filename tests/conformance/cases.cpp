@@ -545,6 +545,44 @@ void preference_observers_hear_writes(Backend& backend)
     EXPECT_EQ(heard, 3);
 }
 
+// ^ Pasteboard and dock tile.
+
+void pasteboard_gives_back_what_it_was_given(Backend& backend)
+{
+    using Type = platform::Pasteboard::Type;
+    auto& pasteboard = backend.pasteboard();
+    pasteboard.clear_contents();
+    EXPECT_EQ(pasteboard.read_string(), std::nullopt);
+    pasteboard.set_string("plain ✓ text", Type::PlainText);
+    EXPECT_EQ(pasteboard.read_string(), "plain ✓ text");
+    EXPECT_EQ(pasteboard.string_for_type(Type::PlainText), "plain ✓ text");
+    EXPECT_EQ(pasteboard.string_for_type(Type::Html), std::nullopt);
+    // A second type joins the first.
+    pasteboard.set_string("<b>bold</b>", Type::Html);
+    EXPECT_EQ(pasteboard.string_for_type(Type::Html), "<b>bold</b>");
+    EXPECT_EQ(pasteboard.read_string(), "plain ✓ text");
+    pasteboard.set_string("newer", Type::PlainText);
+    EXPECT_EQ(pasteboard.read_string(), "newer");
+    pasteboard.clear_contents();
+    EXPECT_EQ(pasteboard.read_string(), std::nullopt);
+    EXPECT_EQ(pasteboard.string_for_type(Type::Html), std::nullopt);
+}
+
+void dock_badge_is_what_was_set(Backend& backend)
+{
+    auto& tile = backend.dock_tile();
+    struct Step {
+        std::optional<std::string> label;
+        std::optional<std::string> shown;
+    };
+    Step const steps[] = { { "3", "3" }, { "new", "new" }, { "", std::nullopt }, { "9+", "9+" }, { std::nullopt, std::nullopt } };
+    EXPECT_EQ(tile.badge_label(), std::nullopt);
+    for (auto const& step : steps) {
+        tile.set_badge_label(step.label);
+        EXPECT_EQ(tile.badge_label(), step.shown) << step.label.value_or("(nothing)");
+    }
+}
+
 // ^ Screen.
 
 void visible_frame_lies_in_the_main_frame(Backend& backend)
@@ -582,6 +620,8 @@ Case const cases[] = {
     { "PreferenceReadsConvert", preference_reads_convert },
     { "PreferenceObjectsArePlainValues", preference_objects_are_plain_values },
     { "PreferenceObserversHearWrites", preference_observers_hear_writes },
+    { "PasteboardGivesBackWhatItWasGiven", pasteboard_gives_back_what_it_was_given },
+    { "DockBadgeIsWhatWasSet", dock_badge_is_what_was_set },
     { "ScreenVisibleFrameLiesInTheMainFrame", visible_frame_lies_in_the_main_frame },
 };
 

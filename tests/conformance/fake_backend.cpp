@@ -2,7 +2,9 @@
 
 #include "backend.h"
 
+#include "platform/fake/fake_dock_tile.h"
 #include "platform/fake/fake_menus.h"
+#include "platform/fake/fake_pasteboard.h"
 #include "platform/fake/fake_preferences_store.h"
 #include "platform/fake/fake_screen.h"
 #include "platform/fake/fake_window.h"
@@ -32,11 +34,15 @@ public:
     platform::Screen const& screen() override { return *m_screen; }
     platform::Menus& menus() override { return m_menus; }
     std::shared_ptr<platform::PreferencesStore> preferences() override { return std::make_shared<fake::FakePreferencesStore>(); }
+    platform::Pasteboard& pasteboard() override { return m_pasteboard; }
+    platform::DockTile& dock_tile() override { return m_dock_tile; }
 
 private:
     std::shared_ptr<fake::FakeScreen> m_screen { std::make_shared<fake::FakeScreen>() };
     std::shared_ptr<fake::FakeWindows> m_windows { std::make_shared<fake::FakeWindows>() };
     fake::FakeMenus m_menus;
+    fake::FakePasteboard m_pasteboard;
+    fake::FakeDockTile m_dock_tile;
 };
 
 }

@@ -4,7 +4,9 @@
 #include "backend.h"
 
 #include "platform/frame_autosave.h"
+#include "platform/gtk/gtk_dock_tile.h"
 #include "platform/gtk/gtk_menus.h"
+#include "platform/gtk/gtk_pasteboard.h"
 #include "platform/gtk/gtk_screen.h"
 #include "platform/gtk/gtk_window.h"
 #include "platform/linux/sqlite_preferences_store.h"
@@ -48,6 +50,8 @@ public:
     {
         return linux_platform::SqlitePreferencesStore::open((m_folder / "preferences.sqlite").string());
     }
+    platform::Pasteboard& pasteboard() override { return m_pasteboard; }
+    platform::DockTile& dock_tile() override { return m_dock_tile; }
     void settle() override
     {
         gdk_display_sync(gdk_display_get_default());
@@ -61,6 +65,8 @@ private:
     std::shared_ptr<platform::FrameAutosaves> m_autosaves;
     gtk::GtkScreen m_screen;
     gtk::GtkMenus m_menus;
+    gtk::GtkPasteboard m_pasteboard;
+    gtk::GtkDockTile m_dock_tile { "org.pontis.conformance.desktop" };
 };
 
 }

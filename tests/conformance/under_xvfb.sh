@@ -30,6 +30,8 @@ if [ ! -s "$work/display" ]; then
 fi
 export DISPLAY=":$(head -n 1 "$work/display")"
 export GDK_BACKEND=x11 NO_AT_BRIDGE=1
+# No session bus: nothing is started for one (an unreachable address fails at once).
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
 export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"

@@ -12,7 +12,7 @@ public:
     void set_badge_label(std::optional<std::string> const& label) override
     {
         ++m_changes;
-        m_badge = label && !label->empty() ? label : std::nullopt;
+        m_badge = platform::badge_for(label);
     }
     int changes() const { return m_changes; }
 

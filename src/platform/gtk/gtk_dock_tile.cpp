@@ -34,7 +34,7 @@ std::string badged_title(std::string const& title)
 void GtkDockTile::set_badge_label(std::optional<std::string> const& label)
 {
     auto earlier = shown_badge();
-    m_badge = label && !label->empty() ? label : std::nullopt;
+    m_badge = platform::badge_for(label);
     shown_badge() = m_badge;
     tell_launcher();
     // Where no launcher listens, the window list still shows the badge.
