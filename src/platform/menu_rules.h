@@ -93,4 +93,18 @@ private:
     std::vector<std::shared_ptr<Item>> m_items;
 };
 
+// A backend's menu whose items are `Item`s: the lookups of platform::Menu
+// answered from them, the same for every backend.
+template<typename Item>
+class MenuOf : public Menu {
+public:
+    std::vector<std::shared_ptr<MenuItem>> items() const final { return m_items.all(); }
+    std::size_t item_count() const final { return m_items.size(); }
+    std::shared_ptr<MenuItem> item_at(std::size_t index) const final { return m_items.at(index); }
+    std::shared_ptr<MenuItem> item_with_title(std::string const& title) const final { return m_items.with_title(title); }
+
+protected:
+    Items<Item> m_items;
+};
+
 }

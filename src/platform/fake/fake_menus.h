@@ -66,7 +66,7 @@ private:
     Action m_action;
 };
 
-class FakeMenu final : public platform::Menu, public std::enable_shared_from_this<FakeMenu> {
+class FakeMenu final : public platform::menu_rules::MenuOf<FakeMenuItem>, public std::enable_shared_from_this<FakeMenu> {
 public:
     explicit FakeMenu(std::string title) : m_title(std::move(title)) { }
 
@@ -79,10 +79,6 @@ public:
         if (auto item = m_parent_item.lock())
             item->set_title(title);
     }
-    std::vector<std::shared_ptr<platform::MenuItem>> items() const override { return m_items.all(); }
-    std::size_t item_count() const override { return m_items.size(); }
-    std::shared_ptr<platform::MenuItem> item_at(std::size_t index) const override { return m_items.at(index); }
-    std::shared_ptr<platform::MenuItem> item_with_title(std::string const& title) const override { return m_items.with_title(title); }
     bool insert_item(std::shared_ptr<platform::MenuItem> const&, std::size_t index) override;
     void remove_item(std::shared_ptr<platform::MenuItem> const&) override;
     std::shared_ptr<platform::Menu> supermenu() const override;
@@ -102,7 +98,6 @@ private:
     friend class FakeMenuItem;
 
     std::string m_title;
-    platform::menu_rules::Items<FakeMenuItem> m_items;
     std::weak_ptr<FakeMenuItem> m_parent_item;
     bool m_autoenables { true };
     int m_opens { 0 };

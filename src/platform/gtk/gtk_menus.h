@@ -80,7 +80,7 @@ private:
     GdkModifierType m_accel_mods {};
 };
 
-class GtkShellMenu final : public platform::Menu, public std::enable_shared_from_this<GtkShellMenu> {
+class GtkShellMenu final : public platform::menu_rules::MenuOf<GtkShellMenuItem>, public std::enable_shared_from_this<GtkShellMenu> {
 public:
     explicit GtkShellMenu(std::string title);
     ~GtkShellMenu() override;
@@ -88,10 +88,6 @@ public:
 
     std::string title() const override { return m_title; }
     void set_title(std::string const& title) override;
-    std::vector<std::shared_ptr<platform::MenuItem>> items() const override { return m_items.all(); }
-    std::size_t item_count() const override { return m_items.size(); }
-    std::shared_ptr<platform::MenuItem> item_at(std::size_t index) const override { return m_items.at(index); }
-    std::shared_ptr<platform::MenuItem> item_with_title(std::string const& title) const override { return m_items.with_title(title); }
     bool insert_item(std::shared_ptr<platform::MenuItem> const&, std::size_t index) override;
     void remove_item(std::shared_ptr<platform::MenuItem> const&) override;
     std::shared_ptr<platform::Menu> supermenu() const override;
@@ -117,7 +113,6 @@ private:
     static void on_show(GtkWidget*, gpointer);
     GtkWidget* m_widget;
     std::string m_title;
-    platform::menu_rules::Items<GtkShellMenuItem> m_items;
     std::weak_ptr<GtkShellMenuItem> m_parent_item;
     bool m_autoenables { true };
     std::vector<std::pair<int, Listener>> m_listeners;
