@@ -1,17 +1,15 @@
 #include "platform/gtk/gtk_dbus_interface.h"
 
-#include <map>
-
 namespace pontis::gtk {
 
 GDBusInterfaceInfo* first_interface(char const* xml)
 {
-    static std::map<char const*, GDBusNodeInfo*> parsed;
-    auto [it, added] = parsed.try_emplace(xml, nullptr);
-    if (added)
-        it->second = g_dbus_node_info_new_for_xml(xml, nullptr);
-    GDBusNodeInfo* node = it->second;
-    return node && node->interfaces ? node->interfaces[0] : nullptr;
+    GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(xml, nullptr);
+    if (!node)
+        return nullptr;
+    GDBusInterfaceInfo* interface = node->interfaces && node->interfaces[0] ? g_dbus_interface_info_ref(node->interfaces[0]) : nullptr;
+    g_dbus_node_info_unref(node);
+    return interface;
 }
 
 }

@@ -4,9 +4,9 @@
 
 namespace pontis::gtk {
 
-// The first interface of a D-Bus introspection document, parsed at its
-// first use and kept for the rest of the process (objects exported with it
-// may live as long). Null when the document does not parse. Main thread.
+// The first interface of a D-Bus introspection document (a new reference),
+// or null when the document does not parse. Whoever exports objects with it
+// keeps it as long as they may live.
 GDBusInterfaceInfo* first_interface(char const* xml);
 
 }

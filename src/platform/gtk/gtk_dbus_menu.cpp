@@ -73,7 +73,8 @@ constexpr char const* interface_name = "com.canonical.dbusmenu";
 
 GDBusInterfaceInfo* interface_info()
 {
-    return first_interface(interface_xml);
+    static GDBusInterfaceInfo* info = first_interface(interface_xml);
+    return info;
 }
 
 // Labels carry mnemonics after "_"; a title's own underscores are doubled.

@@ -47,7 +47,8 @@ constexpr char const* watcher_name = "org.kde.StatusNotifierWatcher";
 
 GDBusInterfaceInfo* interface_info()
 {
-    return first_interface(interface_xml);
+    static GDBusInterfaceInfo* info = first_interface(interface_xml);
+    return info;
 }
 
 // A connection of the item's own: its names and objects go when it closes.
