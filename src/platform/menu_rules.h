@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pontis::platform::menu_rules {
@@ -91,6 +92,44 @@ public:
 
 private:
     std::vector<std::shared_ptr<Item>> m_items;
+};
+
+// A backend's menu item whose state is kept here: each setter keeps the
+// value, then tells the backend what changed (item_changed), which shows it.
+class KeptMenuItem : public MenuItem {
+public:
+    KeptMenuItem(std::string title, std::string key, bool separator)
+        : m_title(std::move(title))
+        , m_key(std::move(key))
+        , m_separator(separator)
+    {
+    }
+
+    bool is_separator() const final { return m_separator; }
+    std::string title() const final { return m_title; }
+    void set_title(std::string const& title) final { m_title = title; item_changed(Change::Title); }
+    std::string key_equivalent() const final { return m_key; }
+    void set_key_equivalent(std::string const& key) final { m_key = key; item_changed(Change::KeyEquivalent); }
+    std::uint32_t key_equivalent_modifier_mask() const final { return m_mask; }
+    void set_key_equivalent_modifier_mask(std::uint32_t mask) final { m_mask = mask; item_changed(Change::KeyEquivalent); }
+    bool is_enabled() const final { return m_enabled; }
+    void set_enabled(bool enabled) final { m_enabled = enabled; item_changed(Change::Enabled); }
+    int state() const final { return m_state; }
+    void set_state(int state) final { m_state = state; item_changed(Change::State); }
+    void set_action(Action action) final { m_action = std::move(action); item_changed(Change::Action); }
+    bool has_action() const final { return static_cast<bool>(m_action); }
+
+protected:
+    enum class Change { Title, KeyEquivalent, Enabled, State, Action };
+    virtual void item_changed(Change) { }
+
+    std::string m_title;
+    std::string m_key;
+    bool m_separator;
+    std::uint32_t m_mask { 0 };
+    bool m_enabled { true };
+    int m_state { ItemStateOff };
+    Action m_action;
 };
 
 // A backend's menu whose items are `Item`s: the lookups of platform::Menu

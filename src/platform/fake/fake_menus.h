@@ -16,30 +16,14 @@ namespace pontis::fake {
 
 class FakeMenu;
 
-class FakeMenuItem final : public platform::MenuItem, public std::enable_shared_from_this<FakeMenuItem> {
+class FakeMenuItem final : public platform::menu_rules::KeptMenuItem, public std::enable_shared_from_this<FakeMenuItem> {
 public:
-    FakeMenuItem(std::string title, std::string key, bool separator)
-        : m_title(std::move(title)), m_key(std::move(key)), m_separator(separator)
-    {
-    }
+    using KeptMenuItem::KeptMenuItem;
 
     // ^platform::MenuItem
-    bool is_separator() const override { return m_separator; }
-    std::string title() const override { return m_title; }
-    void set_title(std::string const& title) override { m_title = title; }
-    std::string key_equivalent() const override { return m_key; }
-    void set_key_equivalent(std::string const& key) override { m_key = key; }
-    std::uint32_t key_equivalent_modifier_mask() const override { return m_mask; }
-    void set_key_equivalent_modifier_mask(std::uint32_t mask) override { m_mask = mask; }
-    bool is_enabled() const override { return m_enabled; }
-    void set_enabled(bool enabled) override { m_enabled = enabled; }
-    int state() const override { return m_state; }
-    void set_state(int state) override { m_state = state; }
     std::shared_ptr<platform::Menu> submenu() const override;
     bool set_submenu(std::shared_ptr<platform::Menu> const&) override;
     std::shared_ptr<platform::Menu> menu() const override;
-    void set_action(Action action) override { m_action = std::move(action); }
-    bool has_action() const override { return static_cast<bool>(m_action); }
 
     // The user chooses the item: its menu opens first (automatic enabling
     // runs), then an enabled item runs its action. Answers whether an action ran.
@@ -55,15 +39,8 @@ public:
 private:
     friend class FakeMenu;
 
-    std::string m_title;
-    std::string m_key;
-    bool m_separator;
-    std::uint32_t m_mask { 0 };
-    bool m_enabled { true };
-    int m_state { platform::ItemStateOff };
     std::shared_ptr<FakeMenu> m_submenu;
     std::weak_ptr<FakeMenu> m_menu;
-    Action m_action;
 };
 
 class FakeMenu final : public platform::menu_rules::MenuOf<FakeMenuItem>, public std::enable_shared_from_this<FakeMenu> {

@@ -79,9 +79,7 @@ GdkModifierType gdk_modifiers(std::uint32_t mask)
 }
 
 GtkShellMenuItem::GtkShellMenuItem(std::string title, std::string key, bool separator)
-    : m_title(std::move(title))
-    , m_key(std::move(key))
-    , m_separator(separator)
+    : KeptMenuItem(std::move(title), std::move(key), separator)
 {
     m_widget = separator ? gtk_separator_menu_item_new() : gtk_menu_item_new_with_label("");
     g_object_ref_sink(m_widget);
@@ -140,10 +138,19 @@ void GtkShellMenuItem::update_accelerator()
     m_accel_mods = mods;
 }
 
-void GtkShellMenuItem::set_title(std::string const& title)
+void GtkShellMenuItem::item_changed(Change change)
 {
-    m_title = title;
-    update_label();
+    switch (change) {
+    case Change::Title: update_label(); break;
+    case Change::KeyEquivalent: update_accelerator(); break;
+    case Change::Enabled:
+    case Change::Action: update_sensitivity(); break;
+    case Change::State:
+        // An item whose state was ever set shows a check box.
+        m_checkable = true;
+        update_label();
+        break;
+    }
     changed();
 }
 
@@ -168,42 +175,6 @@ void GtkShellMenuItem::update_sensitivity()
 {
     if (!m_separator)
         gtk_widget_set_sensitive(m_widget, shows_enabled());
-}
-
-void GtkShellMenuItem::set_action(Action action)
-{
-    m_action = std::move(action);
-    update_sensitivity();
-    changed();
-}
-
-void GtkShellMenuItem::set_key_equivalent(std::string const& key)
-{
-    m_key = key;
-    update_accelerator();
-    changed();
-}
-
-void GtkShellMenuItem::set_key_equivalent_modifier_mask(std::uint32_t mask)
-{
-    m_mask = mask;
-    update_accelerator();
-    changed();
-}
-
-void GtkShellMenuItem::set_enabled(bool enabled)
-{
-    m_enabled = enabled;
-    update_sensitivity();
-    changed();
-}
-
-void GtkShellMenuItem::set_state(int state)
-{
-    m_state = state;
-    m_checkable = true;
-    update_label();
-    changed();
 }
 
 std::shared_ptr<platform::Menu> GtkShellMenuItem::submenu() const

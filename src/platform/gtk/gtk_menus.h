@@ -20,28 +20,15 @@ namespace pontis::gtk {
 
 class GtkShellMenu;
 
-class GtkShellMenuItem final : public platform::MenuItem, public std::enable_shared_from_this<GtkShellMenuItem> {
+class GtkShellMenuItem final : public platform::menu_rules::KeptMenuItem, public std::enable_shared_from_this<GtkShellMenuItem> {
 public:
     GtkShellMenuItem(std::string title, std::string key, bool separator);
     ~GtkShellMenuItem() override;
     GtkWidget* widget() const { return m_widget; }
 
-    bool is_separator() const override { return m_separator; }
-    std::string title() const override { return m_title; }
-    void set_title(std::string const&) override;
-    std::string key_equivalent() const override { return m_key; }
-    void set_key_equivalent(std::string const&) override;
-    std::uint32_t key_equivalent_modifier_mask() const override { return m_mask; }
-    void set_key_equivalent_modifier_mask(std::uint32_t) override;
-    bool is_enabled() const override { return m_enabled; }
-    void set_enabled(bool) override;
-    int state() const override { return m_state; }
-    void set_state(int) override;
     std::shared_ptr<platform::Menu> submenu() const override;
     bool set_submenu(std::shared_ptr<platform::Menu> const&) override;
     std::shared_ptr<platform::Menu> menu() const override;
-    void set_action(Action action) override;
-    bool has_action() const override { return static_cast<bool>(m_action); }
 
     void attach_to(std::shared_ptr<GtkShellMenu> const& menu);
     void detach() { m_menu.reset(); }
@@ -63,19 +50,13 @@ private:
     static void on_activate(GtkMenuItem*, gpointer);
     static gboolean on_can_activate_accel(GtkWidget*, guint, gpointer);
     void update_label();
+    void item_changed(Change) override;
     void changed() const;
 
     GtkWidget* m_widget;
-    std::string m_title;
-    std::string m_key;
-    bool m_separator;
-    std::uint32_t m_mask { 0 };
-    bool m_enabled { true };
-    int m_state { platform::ItemStateOff };
     bool m_checkable { false };
     std::shared_ptr<GtkShellMenu> m_submenu;
     std::weak_ptr<GtkShellMenu> m_menu;
-    Action m_action;
     guint m_accel_key { 0 };
     GdkModifierType m_accel_mods {};
 };
