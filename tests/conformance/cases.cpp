@@ -1,6 +1,16 @@
 // The behaviour cases every backend passes. Frames stay on the screen (1440
 // by 900 points on both backends here): what a display does with frames off
 // its screens is the backend's own (platform::fit_to_screens on X).
+//
+// Not in the table, because the backends still answer differently:
+// - a frame off the screens: GTK fits it (platform::fit_to_screens), the
+//   fake keeps it as given;
+// - the style mask: GTK's buttons follow it (no Closable, no close button),
+//   the fake's buttons are enabled or not on their own;
+// - full screen and the maximum size: the fake grows only up to it, GTK
+//   covers the screen;
+// - a second close(): GTK tells WillClose again, the fake once;
+// - is_visible() of a miniaturised window: false on GTK, true on the fake.
 
 #include "backend.h"
 
