@@ -7,7 +7,6 @@
 #include "platform/workspace.h"
 #include "remote/host_link.h"
 
-
 namespace pontis::remote {
 
 class RemoteWorkspace final : public platform::Workspace {
