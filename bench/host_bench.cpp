@@ -6,11 +6,7 @@
 
 #include "host/serving/host_services.h"
 #include "host/shell_main_window.h"
-#include "platform/fake/fake_dock_tile.h"
-#include "platform/fake/fake_menus.h"
-#include "platform/fake/fake_screen.h"
 #include "platform/fake/fake_window.h"
-#include "platform/services.h"
 #include "remote/proxy_objects.h"
 #include "remote/remote_dock_tile.h"
 #include "remote/remote_menus.h"
@@ -18,6 +14,7 @@
 #include "remote/remote_window.h"
 #include "shell/app_delegate.h"
 #include "shell/window_controller.h"
+#include "support/fake_desktop.h"
 #include "support/host_thread.h"
 
 #include <algorithm>
@@ -53,11 +50,9 @@ Figures figures(Call const& call)
 
 int main()
 {
-    auto dock = std::make_shared<fake::FakeDockTile>();
-    dock->set_badge_label("3");
-    platform::install<platform::DockTile>(dock);
-    platform::install<platform::Screen>(std::make_shared<fake::FakeScreen>());
-    platform::install<platform::Menus>(std::make_shared<fake::FakeMenus>());
+    test::FakeDesktop desktop;
+    desktop.install_fakes<platform::DockTile, platform::Screen, platform::Menus>();
+    desktop.dock->set_badge_label("3");
     auto window = std::make_shared<fake::FakeWindow>(nullptr, platform::Rect { 0, 0, 800, 600 }, platform::StyleMaskTitled);
     shell::AppDelegate delegate;
     auto controller = std::make_shared<shell::WindowController>();

@@ -7,17 +7,7 @@
 #include "host/shell_main_window.h"
 #include "ipc/client.h"
 #include "ipc/connection.h"
-#include "platform/fake/fake_application.h"
-#include "platform/fake/fake_dock_tile.h"
-#include "platform/fake/fake_menus.h"
-#include "platform/fake/fake_panels.h"
-#include "platform/fake/fake_pasteboard.h"
-#include "platform/fake/fake_printing.h"
-#include "platform/fake/fake_screen.h"
-#include "platform/fake/fake_status_bar.h"
 #include "platform/fake/fake_window.h"
-#include "platform/fake/fake_workspace.h"
-#include "platform/services.h"
 #include "remote/proxy_objects.h"
 #include "remote/remote_application.h"
 #include "remote/remote_dock_tile.h"
@@ -35,6 +25,7 @@
 #include "remote/remote_workspace.h"
 #include "shell/app_delegate.h"
 #include "shell/window_controller.h"
+#include "support/fake_desktop.h"
 #include "support/fake_environment.h"
 #include "support/host_thread.h"
 
@@ -62,7 +53,7 @@ public:
     std::uint64_t page_id() const override { return 7; }
 };
 
-class HostOperations : public test::FakeEnvironment {
+class HostOperations : public test::FakeEnvironment, protected test::FakeDesktop {
 protected:
     void SetUp() override
     {
@@ -76,18 +67,8 @@ protected:
         controller->set_sidebar_view(sidebar);
         controller->set_web_view(main_view);
         delegate.set_window_controller(controller);
-        platform::install<platform::Menus>(menus);
-        platform::install<platform::Panels>(panels);
-        platform::install<platform::Pasteboard>(pasteboard);
-        platform::install<platform::Screen>(screen);
-        platform::install<platform::Application>(application);
-        platform::install<platform::IdleClock>(idle);
-        platform::install<platform::Workspace>(workspace);
-        platform::install<platform::StatusBar>(status_bar);
-        platform::install<platform::DockTile>(dock);
-        platform::install<platform::Windows>(windows);
-        platform::install<platform::Printing>(printing);
-        platform::install<platform::SoftwareUpdater>(updater);
+        install_fakes<platform::Menus, platform::Panels, platform::Pasteboard, platform::Screen, platform::Application, platform::IdleClock,
+            platform::Workspace, platform::StatusBar, platform::DockTile, platform::Windows, platform::Printing, platform::SoftwareUpdater>();
 
         std::string error;
         auto server = ipc::Server::listen(&error);
@@ -176,19 +157,7 @@ protected:
     std::shared_ptr<fake::FakeWindow> window;
     std::shared_ptr<shell::WindowController> controller;
     std::shared_ptr<fake::FakeVisualEffectView> sidebar;
-    std::shared_ptr<fake::FakeMenus> menus = std::make_shared<fake::FakeMenus>();
-    std::shared_ptr<fake::FakePanels> panels = std::make_shared<fake::FakePanels>();
-    std::shared_ptr<fake::FakePasteboard> pasteboard = std::make_shared<fake::FakePasteboard>();
-    std::shared_ptr<fake::FakeScreen> screen = std::make_shared<fake::FakeScreen>();
-    std::shared_ptr<fake::FakeApplication> application = std::make_shared<fake::FakeApplication>();
-    std::shared_ptr<fake::FakeIdleClock> idle = std::make_shared<fake::FakeIdleClock>();
-    std::shared_ptr<fake::FakeWorkspace> workspace = std::make_shared<fake::FakeWorkspace>();
-    std::shared_ptr<fake::FakeStatusBar> status_bar = std::make_shared<fake::FakeStatusBar>();
-    std::shared_ptr<fake::FakeDockTile> dock = std::make_shared<fake::FakeDockTile>();
-    std::shared_ptr<fake::FakeWindows> windows = std::make_shared<fake::FakeWindows>();
     std::shared_ptr<MainWebView> main_view = std::make_shared<MainWebView>();
-    std::shared_ptr<fake::FakePrinting> printing = std::make_shared<fake::FakePrinting>();
-    std::shared_ptr<fake::FakeSoftwareUpdater> updater = std::make_shared<fake::FakeSoftwareUpdater>();
     std::unique_ptr<test::HostThread> host;
     std::unique_ptr<host::HostServices> services;
     std::shared_ptr<ipc::Client> client;

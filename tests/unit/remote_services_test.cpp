@@ -5,11 +5,7 @@
 #include "host/serving/host_services.h"
 #include "host/shell_main_window.h"
 #include "ipc/client.h"
-#include "platform/fake/fake_menus.h"
-#include "platform/fake/fake_panels.h"
-#include "platform/fake/fake_pasteboard.h"
 #include "platform/fake/fake_window.h"
-#include "platform/services.h"
 #include "remote/proxy_objects.h"
 #include "remote/remote_menus.h"
 #include "remote/remote_panels.h"
@@ -17,6 +13,7 @@
 #include "remote/remote_window.h"
 #include "shell/app_delegate.h"
 #include "shell/window_controller.h"
+#include "support/fake_desktop.h"
 #include "support/fake_environment.h"
 #include "support/host_thread.h"
 
@@ -26,7 +23,7 @@ using namespace pontis;
 
 namespace {
 
-class RemoteServicesTest : public test::FakeEnvironment {
+class RemoteServicesTest : public test::FakeEnvironment, protected test::FakeDesktop {
 protected:
     void SetUp() override
     {
@@ -36,12 +33,7 @@ protected:
         auto controller = std::make_shared<shell::WindowController>();
         controller->set_window(window);
         delegate.set_window_controller(controller);
-        menus = std::make_shared<fake::FakeMenus>();
-        panels = std::make_shared<fake::FakePanels>();
-        pasteboard = std::make_shared<fake::FakePasteboard>();
-        platform::install<platform::Menus>(menus);
-        platform::install<platform::Panels>(panels);
-        platform::install<platform::Pasteboard>(pasteboard);
+        install_fakes<platform::Menus, platform::Panels, platform::Pasteboard>();
 
         std::string error;
         auto server = ipc::Server::listen(&error);
@@ -84,9 +76,6 @@ protected:
     shell::AppDelegate delegate;
     host::ShellMainWindow main_window { delegate };
     std::shared_ptr<fake::FakeWindow> window;
-    std::shared_ptr<fake::FakeMenus> menus;
-    std::shared_ptr<fake::FakePanels> panels;
-    std::shared_ptr<fake::FakePasteboard> pasteboard;
     std::unique_ptr<test::HostThread> host;
     std::unique_ptr<host::HostServices> services;
     std::shared_ptr<ipc::Client> client;

@@ -7,20 +7,11 @@
 #include "bridge/export_table.h"
 #include "commands/configured_commands.h"
 #include "commands/page/command.h"
-#include "platform/fake/fake_application.h"
-#include "platform/fake/fake_menus.h"
-#include "platform/fake/fake_panels.h"
-#include "platform/fake/fake_paths.h"
-#include "platform/fake/fake_printing.h"
-#include "platform/fake/fake_screen.h"
-#include "platform/fake/fake_shell_preferences.h"
 #include "platform/fake/fake_web_view.h"
-#include "platform/fake/fake_window.h"
-#include "platform/fake/fake_workspace.h"
 #include "platform/fake/journal.h"
-#include "platform/services.h"
 #include "shell/app_delegate.h"
 #include "shell/window_controller.h"
+#include "support/fake_desktop.h"
 #include "support/fake_environment.h"
 
 namespace pontis::test {
@@ -49,7 +40,7 @@ inline bridge::ScriptClass const& Ticker::exports()
     return table;
 }
 
-class ShellTest : public FakeEnvironment {
+class ShellTest : public FakeEnvironment, protected FakeDesktop {
 protected:
     static constexpr char const* DefaultConfig = R"({"plugins": {"Ticker": "Ticker", "Nope": "Nope", "Gauge": "Gauge", "Dock": "Dock"},
         "window": {"title": "Lorvex"}})";
@@ -60,30 +51,10 @@ protected:
         fake::Journal::clear();
         commands::add_configured_command("Gauge", [](auto const& c) { return std::make_shared<Gauge>(c); });
         commands::add_configured_command("Ticker", [](auto const& c) { return std::make_shared<Ticker>(c); });
-        windows = std::make_shared<fake::FakeWindows>();
-        screen = std::make_shared<fake::FakeScreen>();
-        workspace = std::make_shared<fake::FakeWorkspace>();
-        application = std::make_shared<fake::FakeApplication>();
-        idle = std::make_shared<fake::FakeIdleClock>();
-        updater = std::make_shared<fake::FakeSoftwareUpdater>();
-        panels = std::make_shared<fake::FakePanels>();
-        printing = std::make_shared<fake::FakePrinting>();
-        paths = std::make_shared<fake::FakePaths>();
-        preferences = std::make_shared<fake::FakeShellPreferences>();
-        menus = std::make_shared<fake::FakeMenus>();
+        install_fakes<platform::Windows, platform::Screen, platform::Workspace, platform::Application, platform::IdleClock,
+            platform::SoftwareUpdater, platform::Panels, platform::Printing, platform::Paths, platform::ShellPreferences, platform::Menus>();
         home = std::make_unique<TempDir>();
         preferences->path = (*home / "config/pontis/org.example.app.prefs").string();
-        platform::install<platform::Windows>(windows);
-        platform::install<platform::Screen>(screen);
-        platform::install<platform::Workspace>(workspace);
-        platform::install<platform::Application>(application);
-        platform::install<platform::IdleClock>(idle);
-        platform::install<platform::SoftwareUpdater>(updater);
-        platform::install<platform::Panels>(panels);
-        platform::install<platform::Printing>(printing);
-        platform::install<platform::Paths>(paths);
-        platform::install<platform::ShellPreferences>(preferences);
-        platform::install<platform::Menus>(menus);
     }
 
     void TearDown() override
@@ -128,17 +99,6 @@ protected:
     std::shared_ptr<shell::WindowController> controller() const { return delegate->window_controller(); }
     std::string resource_url(std::string const& name) const { return "file://" + (bundle_dir->path() / "resources" / name).string(); }
 
-    std::shared_ptr<fake::FakeWindows> windows;
-    std::shared_ptr<fake::FakeScreen> screen;
-    std::shared_ptr<fake::FakeWorkspace> workspace;
-    std::shared_ptr<fake::FakeApplication> application;
-    std::shared_ptr<fake::FakeIdleClock> idle;
-    std::shared_ptr<fake::FakeSoftwareUpdater> updater;
-    std::shared_ptr<fake::FakePanels> panels;
-    std::shared_ptr<fake::FakePrinting> printing;
-    std::shared_ptr<fake::FakePaths> paths;
-    std::shared_ptr<fake::FakeShellPreferences> preferences;
-    std::shared_ptr<fake::FakeMenus> menus;
     std::unique_ptr<TempDir> home;
     std::unique_ptr<shell::AppDelegate> delegate;
     std::shared_ptr<fake::FakeWindow> main_window;
