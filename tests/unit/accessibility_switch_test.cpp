@@ -26,8 +26,10 @@ TEST(AccessibilitySwitch, FollowsTheDesktop)
         { "an address set up by hand", { .bus_address_given = true }, true },
         { "the toolkit's bridge refused", { .bridge_refused = true, .launcher_running = true, .screen_reader_enabled = true }, false },
     };
-    for (auto const& c : cases)
-        EXPECT_EQ(AccessibilitySwitch::wanted(c.desktop), c.wanted) << c.what;
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(AccessibilitySwitch::wanted(c.desktop), c.wanted);
+    }
 }
 
 TEST(AccessibilitySwitch, ReadsTheEnvironmentWithoutASessionBus)

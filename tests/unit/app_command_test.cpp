@@ -43,9 +43,10 @@ TEST_F(AppCommand, FoldersAndCredentialsAreReadOnlyStrings)
         { "debugSync", false },
     };
     for (auto const& c : cases) {
-        EXPECT_EQ(page().eval(std::string("Pontis.") + c.member), c.expected) << c.member;
+        SCOPED_TRACE(c.member);
+        EXPECT_EQ(page().eval(std::string("Pontis.") + c.member), c.expected);
         page().eval(std::string("Pontis.") + c.member + " = 'changed'");
-        EXPECT_EQ(page().eval(std::string("Pontis.") + c.member), c.expected) << c.member;
+        EXPECT_EQ(page().eval(std::string("Pontis.") + c.member), c.expected);
     }
     for (auto const& line : log->lines())
         EXPECT_EQ(line.find("0123456789abcdef"), std::string::npos);

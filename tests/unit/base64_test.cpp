@@ -41,8 +41,10 @@ TEST(Base64, DecodesLenientlyAsTheTableSays)
         { "aGk=", "hi" },
         { "SGVsbG8sIHdvcmxkIQ==", "Hello, world!" },
     };
-    for (auto const& c : cases)
-        EXPECT_EQ(decode(c.input), c.expected) << "input: " << c.input;
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(decode(c.input), c.expected);
+    }
 }
 
 TEST(Base64, TableMarksEveryNonAlphabetByteAsSkipped)

@@ -160,11 +160,12 @@ TEST_F(BridgeSafety, AFailedConversionLeavesEveryOtherObjectAsItWas)
     };
     page.eval("var first = root.child(0); first.mark = 'kept'; var done = 0;");
     for (auto const* value : hostile) {
+        SCOPED_TRACE(value);
         page.eval(std::string("try { root.echo(") + value + "); } catch (e) {}");
-        EXPECT_FALSE(page.last_exception()) << value;
+        EXPECT_FALSE(page.last_exception());
         page.eval(std::string("root.takeThen(") + value + ", function () { done++; })");
-        EXPECT_FALSE(page.last_exception()) << value << *page.last_exception();
-        EXPECT_EQ(page.eval("root.child(0) === first && first.mark === 'kept' && root.echo({ a: [1] }).a[0] === 1"), Value(true)) << value;
+        EXPECT_FALSE(page.last_exception()) << *page.last_exception();
+        EXPECT_EQ(page.eval("root.child(0) === first && first.mark === 'kept' && root.echo({ a: [1] }).a[0] === 1"), Value(true));
     }
     EXPECT_EQ(page.eval("done"), Value(std::size(hostile)));
 }
@@ -186,9 +187,10 @@ TEST_F(BridgeSafety, OneBudgetPerConversionAndNoHostObjectsAsData)
         { "({ m: new Map([[1, 2]]), d: new Uint8Array([7, 8]), n: new Number(4) })", "{\"d\":{\"0\":7,\"1\":8},\"n\":{}}" },
     };
     for (auto const& c : cases) {
+        SCOPED_TRACE(c.value);
         Value got = page.eval(std::string("JSON.stringify(root.echo(") + c.value + "))");
-        EXPECT_FALSE(page.last_exception()) << c.value;
-        EXPECT_EQ(got.string_or("undefined"), c.expected) << c.value;
+        EXPECT_FALSE(page.last_exception());
+        EXPECT_EQ(got.string_or("undefined"), c.expected);
     }
     // Strings count by their bytes.
     EXPECT_EQ(page.eval("var big = 'y'.repeat(64 << 20); root.echo([big, big, big, big, big]) === undefined"), Value(true));
@@ -214,9 +216,10 @@ TEST_F(BridgeSafety, ASharedSubObjectConvertsAsItsExpansion)
             "[[[1]]," + deep_tail + "]" },
     };
     for (auto const& c : cases) {
+        SCOPED_TRACE(c.value);
         Value got = page.eval(std::string("JSON.stringify(root.echo(") + c.value + "))");
-        EXPECT_FALSE(page.last_exception()) << c.value;
-        EXPECT_EQ(got.string_or("undefined"), c.expected) << c.value;
+        EXPECT_FALSE(page.last_exception());
+        EXPECT_EQ(got.string_or("undefined"), c.expected);
     }
 }
 
@@ -234,9 +237,10 @@ TEST_F(BridgeSafety, AConversionStartedInsideAnotherLeavesBothWhole)
             "[\"1970-01-01T00:00:00.005Z\",\"after\"]" },
     };
     for (auto const& c : cases) {
+        SCOPED_TRACE(c.value);
         Value got = page.eval(std::string("var inner = null; JSON.stringify(root.echo(") + c.value + "))");
-        EXPECT_FALSE(page.last_exception()) << c.value;
-        EXPECT_EQ(got.string_or("undefined"), c.expected) << c.value;
+        EXPECT_FALSE(page.last_exception());
+        EXPECT_EQ(got.string_or("undefined"), c.expected);
     }
     EXPECT_EQ(page.eval("JSON.stringify(inner)"), Value("{\"z\":[1,\"two\"]}"));
     EXPECT_EQ(page.eval("JSON.stringify(root.echo({ again: [1, 2, 3] }))"), Value("{\"again\":[1,2,3]}"));

@@ -204,13 +204,14 @@ TEST_F(Bridge, ArgumentConversionsByDeclaredKind)
         { "probe.echo(new Date(5)).getTime()", 5 },
     };
     for (auto const& c : cases) {
+        SCOPED_TRACE(c.call);
         Value got = page.eval(c.call);
         if (std::string(c.call) == "probe.twice()") {
             EXPECT_TRUE(got.is_number() && std::isnan(got.as_number()));
             continue;
         }
-        EXPECT_EQ(got, c.expected) << c.call;
-        EXPECT_FALSE(page.last_exception()) << c.call << ": " << *page.last_exception();
+        EXPECT_EQ(got, c.expected);
+        EXPECT_FALSE(page.last_exception()) << *page.last_exception();
     }
 }
 

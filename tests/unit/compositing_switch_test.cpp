@@ -33,9 +33,10 @@ TEST(CompositingSwitch, FollowsTheMachineUnlessTold)
         { "an unknown setting without one", { .setting = "ON" }, false, false },
     };
     for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
         auto const choice = CompositingSwitch::choose(c.machine);
-        EXPECT_EQ(choice.composite, c.composite) << c.what;
-        EXPECT_EQ(choice.setting_understood, c.understood) << c.what;
+        EXPECT_EQ(choice.composite, c.composite);
+        EXPECT_EQ(choice.setting_understood, c.understood);
     }
 }
 
@@ -68,6 +69,7 @@ TEST(CompositingSwitch, PaintedPagesLeaveTheHostWithoutOpenGL)
         { "composited", "on", nullptr, nullptr, nullptr },
     };
     for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
         unsetenv("WEBKIT_DISABLE_COMPOSITING_MODE");
         unsetenv("WEBKIT_DISABLE_DMABUF_RENDERER");
         unsetenv("PONTIS_LAUNCH_ENVIRONMENT");
@@ -79,8 +81,8 @@ TEST(CompositingSwitch, PaintedPagesLeaveTheHostWithoutOpenGL)
         CompositingSwitch::apply();
         auto value = [](char const* name) { char const* v = std::getenv(name); return v ? std::optional<std::string>(v) : std::nullopt; };
         auto wanted = [](char const* v) { return v ? std::optional<std::string>(v) : std::nullopt; };
-        EXPECT_EQ(value("GDK_GL"), wanted(c.gdk_gl)) << c.what;
-        EXPECT_EQ(value("WEBKIT_DISABLE_DMABUF_RENDERER"), wanted(c.dmabuf)) << c.what;
+        EXPECT_EQ(value("GDK_GL"), wanted(c.gdk_gl));
+        EXPECT_EQ(value("WEBKIT_DISABLE_DMABUF_RENDERER"), wanted(c.dmabuf));
     }
     unsetenv("PONTIS_COMPOSITING");
     unsetenv("GDK_GL");

@@ -46,10 +46,11 @@ TEST(ConfigCheck, SaysWhatIsWrongWithTheFileAndTheKey)
         { "[1, 2]", "the top level should be an object, not an array" },
     };
     for (auto const& c : cases) {
+        SCOPED_TRACE(c.text);
         auto path = write_temp("config.json", c.text);
         auto all = joined(check_config_file(path, commands));
-        EXPECT_NE(all.find(path), std::string::npos) << c.text;
-        EXPECT_NE(all.find(c.expected), std::string::npos) << c.text << "\n gave: " << all;
+        EXPECT_NE(all.find(path), std::string::npos);
+        EXPECT_NE(all.find(c.expected), std::string::npos) << "gave: " << all;
         std::filesystem::remove(path);
     }
 }

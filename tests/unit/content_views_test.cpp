@@ -54,16 +54,19 @@ TEST(ContentViews, BackToFrontAndTheShownEffect)
 TEST(ContentViews, TopEdgeFromTheContentsTop)
 {
     struct Case {
+        char const* what;
         Rect frame;
         double content_height;
         double top;
     } const cases[] = {
-        { { 0, 675, 1000, 25 }, 700, 0 },
-        { { 0, 0, 160, 500 }, 700, 200 },
-        { { 0, 650, 100, 100 }, 700, 0 },
+        { "along the top", { 0, 675, 1000, 25 }, 700, 0 },
+        { "from the bottom up", { 0, 0, 160, 500 }, 700, 200 },
+        { "past the top", { 0, 650, 100, 100 }, 700, 0 },
     };
-    for (auto const& c : cases)
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
         EXPECT_EQ(KeptDragStrip(c.frame).top_in(c.content_height), c.top);
+    }
 }
 
 }

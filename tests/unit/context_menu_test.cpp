@@ -89,12 +89,13 @@ TEST_F(ContextMenu, LocationCorners)
         { "{}", false, { 100, 150 } },
     };
     for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(c.location) + (c.full_screen ? " in full screen" : ""));
         main_window->set_style_mask(c.full_screen ? main_window->style_mask() | platform::StyleMaskFullScreen
                                                   : main_window->style_mask() & ~platform::StyleMaskFullScreen);
         // 24 characters and a separator: 200 by 50 points.
         page().eval(std::string("Pontis.Window.showContextMenu([{title: 'abcdefghijklmnopqrstuvwx'}, {separator: 1}], ") + c.location + ")");
         EXPECT_EQ(shown().menu->size(), (platform::Size { 200, 50 }));
-        EXPECT_EQ(shown().location, c.expected) << c.location;
+        EXPECT_EQ(shown().location, c.expected);
     }
 }
 
@@ -102,16 +103,18 @@ TEST_F(ContextMenu, WithoutALocationObjectTheMenuOpensAtThePointer)
 {
     screen->mouse = { 321.5, 654 };
     for (char const* location : { "", ", null", ", 'top'", ", 12" }) {
+        SCOPED_TRACE(location);
         page().eval(std::string("Pontis.Window.showContextMenu([{title: 'A'}]") + location + ")");
-        EXPECT_EQ(shown().location, (Point { 321.5, 654 })) << location;
+        EXPECT_EQ(shown().location, (Point { 321.5, 654 }));
     }
 }
 
 TEST_F(ContextMenu, ItemsThatAreNotAnArrayShowNothing)
 {
     for (char const* items : { "", "5", "'abc'", "{title: 'A'}", "null" }) {
+        SCOPED_TRACE(items);
         page().eval(std::string("Pontis.Window.showContextMenu(") + items + ")");
-        EXPECT_EQ(page().last_exception(), std::nullopt) << items;
+        EXPECT_EQ(page().last_exception(), std::nullopt);
     }
     EXPECT_TRUE(menus->pop_ups().empty());
     page().eval("Pontis.Window.showContextMenu([1, 'x', null, [2]])");

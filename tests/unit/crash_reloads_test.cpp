@@ -21,9 +21,10 @@ TEST(CrashReloads, ARunBacksOffAndStopsAfterThree)
     };
     std::vector<Want> const run { { true, 0ms }, { true, 1000ms }, { true, 2000ms }, { false, 0ms }, { false, 0ms } };
     for (std::size_t i = 0; i < run.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "crash " << i + 1);
         auto step = reloads.crashed(t + i * 5s);
-        EXPECT_EQ(step.reload, run[i].reload) << "crash " << i + 1;
-        EXPECT_EQ(step.after, run[i].after) << "crash " << i + 1;
+        EXPECT_EQ(step.reload, run[i].reload);
+        EXPECT_EQ(step.after, run[i].after);
         EXPECT_EQ(step.in_a_row, i + 1);
     }
 }

@@ -87,8 +87,9 @@ TEST_F(DefaultsCommand, WritesAndReadsConvertAsTheEngineDoes)
         { "Defaults.set('t3', '/tmp/a b'); Defaults.get('t3', 'url')", "file:///tmp/a%20b" },
     };
     for (auto const& c : cases) {
-        EXPECT_EQ(eval(c.script), c.expected) << c.script;
-        EXPECT_FALSE(page().last_exception()) << c.script;
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(eval(c.script), c.expected);
+        EXPECT_FALSE(page().last_exception());
     }
 }
 
@@ -120,9 +121,10 @@ TEST_F(DefaultsCommand, UrlsThatDoNotParseClearTheKey)
 {
     eval("Defaults.set('u', 'https://example.org/', 'url')");
     for (char const* bad : { "has space", "", "http://x/%zz", "a#b#c", "1http://x" }) {
+        SCOPED_TRACE(bad);
         eval("Defaults.set('u', 'https://example.org/', 'url')");
         eval(std::string("Defaults.set('u', '") + bad + "', 'url')");
-        EXPECT_EQ(eval("Defaults.get('u', 'url') === undefined"), Value(true)) << bad;
+        EXPECT_EQ(eval("Defaults.get('u', 'url') === undefined"), Value(true));
     }
 }
 

@@ -14,12 +14,13 @@ TEST(DesktopServicesConfigured, EachClassIsMadeByItsName)
     auto controller = std::make_shared<shell::WindowController>();
     controller->set_web_view(view);
     for (std::string_view name : { "Dialog", "Notify", "Clipboard", "Sound", "Fonts" }) {
+        SCOPED_TRACE(name);
         auto factory = commands::configured_command_factory(name);
-        ASSERT_TRUE(factory) << name;
+        ASSERT_TRUE(factory);
         auto command = factory(controller);
-        ASSERT_TRUE(command) << name;
+        ASSERT_TRUE(command);
         EXPECT_EQ(command->export_name(), name);
-        EXPECT_EQ(command->window_controller(), controller) << name;
-        EXPECT_EQ(command->web_view(), view) << name;
+        EXPECT_EQ(command->window_controller(), controller);
+        EXPECT_EQ(command->web_view(), view);
     }
 }

@@ -63,12 +63,13 @@ TEST_F(Dialogs, OpenOptionsFollowToBoolean)
         { "{ files: false, directories: NaN }", true, false, false },
     };
     for (auto const& c : cases) {
+        SCOPED_TRACE(c.options);
         page().eval(std::string("Dialog.openDialog(") + c.options + ")");
-        ASSERT_EQ(panels->open_panels.size(), 1u) << c.options;
+        ASSERT_EQ(panels->open_panels.size(), 1u);
         auto const& options = panels->open_panels.back().options;
-        EXPECT_EQ(options.can_choose_files, c.files) << c.options;
-        EXPECT_EQ(options.can_choose_directories, c.directories) << c.options;
-        EXPECT_EQ(options.allows_multiple_selection, c.multiple) << c.options;
+        EXPECT_EQ(options.can_choose_files, c.files);
+        EXPECT_EQ(options.can_choose_directories, c.directories);
+        EXPECT_EQ(options.allows_multiple_selection, c.multiple);
         panels->answer_open_panel(platform::ResponseOK, { "/x" });
     }
     EXPECT_TRUE(log->lines().empty());
@@ -166,17 +167,18 @@ TEST_F(Dialogs, BadOptionsAreLoggedAndNeverRaise)
         { "Dialog.saveDialog({ title: { toString: function () { throw 1; } } })", 0, 1, nullptr },
     };
     for (auto const& c : cases) {
+        SCOPED_TRACE(c.script);
         panels->open_panels.clear();
         panels->save_panels.clear();
         log->clear();
         page().eval(c.script);
-        EXPECT_FALSE(page().last_exception()) << c.script;
-        EXPECT_EQ(panels->open_panels.size(), c.open_panels) << c.script;
-        EXPECT_EQ(panels->save_panels.size(), c.save_panels) << c.script;
+        EXPECT_FALSE(page().last_exception());
+        EXPECT_EQ(panels->open_panels.size(), c.open_panels);
+        EXPECT_EQ(panels->save_panels.size(), c.save_panels);
         if (c.log_line)
-            EXPECT_EQ(log->lines(), std::vector<std::string> { c.log_line }) << c.script;
+            EXPECT_EQ(log->lines(), std::vector<std::string> { c.log_line });
         else
-            EXPECT_TRUE(log->lines().empty()) << c.script;
+            EXPECT_TRUE(log->lines().empty());
     }
     EXPECT_FALSE(panels->save_panels.back().options.title);
 }

@@ -10,6 +10,7 @@ using namespace pontis;
 TEST(Dictionary, KeepsInsertionOrderAndReplacesInPlaceAtEverySize)
 {
     for (std::size_t size : { 3u, 8u, 9u, 200u }) {
+        SCOPED_TRACE(testing::Message() << "size " << size);
         Dictionary d;
         for (std::size_t i = 0; i < size; ++i)
             d.set("k" + std::to_string(size - i), Value(static_cast<double>(i)));
@@ -17,21 +18,21 @@ TEST(Dictionary, KeepsInsertionOrderAndReplacesInPlaceAtEverySize)
         EXPECT_EQ(d.size(), size);
         std::size_t i = 0;
         for (auto const& [key, value] : d) {
-            EXPECT_EQ(key, "k" + std::to_string(size - i)) << size;
+            EXPECT_EQ(key, "k" + std::to_string(size - i));
             ++i;
         }
-        EXPECT_EQ(d.get("k1"), Value("replaced")) << size;
-        EXPECT_EQ(d.get("k2"), Value(static_cast<double>(size - 2))) << size;
-        EXPECT_FALSE(d.contains("k0")) << size;
+        EXPECT_EQ(d.get("k1"), Value("replaced"));
+        EXPECT_EQ(d.get("k2"), Value(static_cast<double>(size - 2)));
+        EXPECT_FALSE(d.contains("k0"));
 
         // After an erase, later keys are still found where they now are.
         EXPECT_TRUE(d.erase("k" + std::to_string(size)));
         EXPECT_FALSE(d.erase("k" + std::to_string(size)));
         EXPECT_EQ(d.size(), size - 1);
         EXPECT_EQ(d.begin()->first, "k" + std::to_string(size - 1));
-        EXPECT_EQ(d.get("k1"), Value("replaced")) << size;
+        EXPECT_EQ(d.get("k1"), Value("replaced"));
         d.set("new", true);
-        EXPECT_EQ(d.get("new"), Value(true)) << size;
+        EXPECT_EQ(d.get("new"), Value(true));
 
         Dictionary copy = d;
         copy.set("k1", 5);

@@ -49,9 +49,10 @@ TEST_F(DockTest, BadgeIsReadFromTheTileEachTime)
         { "dock.addBadge('x'); dock.addBadge(null)", Value {} },
     };
     for (auto const& c : cases) {
+        SCOPED_TRACE(c.script);
         page.eval(c.script);
-        EXPECT_EQ(page.eval("dock.badge"), c.badge) << c.script;
-        EXPECT_EQ(tile->badge_label(), c.badge.is_string() ? std::optional(c.badge.as_string()) : std::nullopt) << c.script;
+        EXPECT_EQ(page.eval("dock.badge"), c.badge);
+        EXPECT_EQ(tile->badge_label(), c.badge.is_string() ? std::optional(c.badge.as_string()) : std::nullopt);
     }
     // Whoever sets the badge, the page reads what is on the tile now.
     tile->set_badge_label("9");

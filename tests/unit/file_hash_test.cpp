@@ -55,8 +55,9 @@ TEST_F(FileHashes, KnownDigestsOfEmptyInputAndOfThreeWholeChunks)
     dir.write("empty", "");
     dir.write("chunks", pattern(3 * FileHash::chunk_size));
     for (auto const& algorithm : algorithms) {
-        EXPECT_EQ(algorithm.entry(path("empty")), std::optional<std::string>(algorithm.empty)) << algorithm.name;
-        EXPECT_EQ(algorithm.entry(path("chunks")), std::optional<std::string>(algorithm.three_chunks)) << algorithm.name;
+        SCOPED_TRACE(algorithm.name);
+        EXPECT_EQ(algorithm.entry(path("empty")), std::optional<std::string>(algorithm.empty));
+        EXPECT_EQ(algorithm.entry(path("chunks")), std::optional<std::string>(algorithm.three_chunks));
     }
 }
 
@@ -65,8 +66,9 @@ TEST_F(FileHashes, TextIsLowerCaseOfTheDigestLength)
     dir.write("odd", pattern(4096 * 2 + 17));
     std::size_t const lengths[] = { 32, 40, 128 };
     for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(algorithms[i].name);
         auto digest = algorithms[i].entry(path("odd"));
-        ASSERT_TRUE(digest) << algorithms[i].name;
+        ASSERT_TRUE(digest);
         EXPECT_EQ(digest->size(), lengths[i]);
         EXPECT_EQ(digest->find_first_not_of("0123456789abcdef"), std::string::npos) << *digest;
     }
@@ -79,11 +81,12 @@ TEST_F(FileHashes, NothingForWhatIsNotAReadableFile)
     ::chmod(path("locked").c_str(), 0);
     bool const root_reads_anything = ::access(path("locked").c_str(), R_OK) == 0;
     for (auto const& algorithm : algorithms) {
-        EXPECT_FALSE(algorithm.entry(path("missing"))) << algorithm.name;
-        EXPECT_FALSE(algorithm.entry(path("folder"))) << algorithm.name;
-        EXPECT_FALSE(algorithm.entry("")) << algorithm.name;
+        SCOPED_TRACE(algorithm.name);
+        EXPECT_FALSE(algorithm.entry(path("missing")));
+        EXPECT_FALSE(algorithm.entry(path("folder")));
+        EXPECT_FALSE(algorithm.entry(""));
         if (!root_reads_anything) {
-            EXPECT_FALSE(algorithm.entry(path("locked"))) << algorithm.name;
+            EXPECT_FALSE(algorithm.entry(path("locked")));
         }
     }
     EXPECT_TRUE(log->lines().empty());

@@ -230,6 +230,7 @@ TEST_F(FileCommand, CleanFolderKeepsTheNewestVisibleEntries)
         { "'3'", { ".keep", "f1", "f2", "f3" } },
     };
     for (auto const& c : cases) {
+        SCOPED_TRACE(c.count);
         for (auto const& entry : fs::directory_iterator(dir.path()))
             fs::remove_all(entry.path());
         // f1 is the newest; the folder "sub" with its contents the oldest.
@@ -242,7 +243,7 @@ TEST_F(FileCommand, CleanFolderKeepsTheNewestVisibleEntries)
         set_age("sub", 100);
         set_age(".keep", 1000);
         eval(std::string("File.cleanFolderLeaveCount(dir, ") + c.count + ")");
-        EXPECT_EQ(names(), c.left) << c.count;
+        EXPECT_EQ(names(), c.left);
     }
     // Entries named in the folder's .hidden list are neither counted nor removed.
     dir.write("f4", "newest, but hidden");

@@ -25,8 +25,9 @@ TEST(FileTypesTest, ChosenNamesKeepAnAllowedExtensionOrGetTheFirst)
         { "", { "txt" }, "", "" },
     };
     for (auto const& c : cases) {
-        EXPECT_EQ(with_allowed_type(c.name, c.types), c.chosen) << c.name;
-        EXPECT_EQ(proposed_name(c.name, c.types), c.proposed) << c.name;
-        EXPECT_TRUE(has_allowed_type(with_allowed_type(c.name, c.types), c.types) || !*c.name) << c.name;
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(with_allowed_type(c.name, c.types), c.chosen);
+        EXPECT_EQ(proposed_name(c.name, c.types), c.proposed);
+        EXPECT_TRUE(has_allowed_type(with_allowed_type(c.name, c.types), c.types) || !*c.name);
     }
 }

@@ -120,9 +120,10 @@ TEST_F(FontsOnThisSystem, UnknownNamesAndSizesAnswerNothingAndAreLogged)
         { "Fonts.availableMembersOfFontFamily()", "Fonts: no font family named " },
     };
     for (auto const& c : cases) {
+        SCOPED_TRACE(c.script);
         log->clear();
-        EXPECT_EQ(eval("typeof " + std::string(c.script)), Value("undefined")) << c.script;
-        EXPECT_EQ(log->lines(), std::vector<std::string> { c.log_line }) << c.script;
+        EXPECT_EQ(eval("typeof " + std::string(c.script)), Value("undefined"));
+        EXPECT_EQ(log->lines(), std::vector<std::string> { c.log_line });
     }
 }
 
@@ -137,6 +138,8 @@ TEST(FontWeights, FontconfigWeightsMapToTheFifteenStepScale)
         { FC_WEIGHT_SEMIBOLD, 8 }, { FC_WEIGHT_BOLD, 9 }, { FC_WEIGHT_EXTRABOLD, 10 }, { FC_WEIGHT_BLACK, 12 },
         { FC_WEIGHT_EXTRABLACK, 14 }, { 85, 5 }, { 197, 9 }, { 400, 14 },
     };
-    for (auto const& c : cases)
-        EXPECT_EQ(linux_platform::FontconfigFontManager::weight_from_fontconfig(c.fontconfig), c.weight) << c.fontconfig;
+    for (auto const& c : cases) {
+        SCOPED_TRACE(testing::Message() << "fontconfig weight " << c.fontconfig);
+        EXPECT_EQ(linux_platform::FontconfigFontManager::weight_from_fontconfig(c.fontconfig), c.weight);
+    }
 }

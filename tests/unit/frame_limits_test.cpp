@@ -43,8 +43,9 @@ TEST(FrameLimits, WhatAPageAsksIsFittedToTheScreens)
         { "without screens only X's limit holds", { 1e9, -1e9, 1e12, 40000 }, {}, { 32767, -32767, 32767, 32767 } },
     };
     for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
         Rect got = fit_to_screens(c.wanted, current, c.screens);
-        EXPECT_EQ(got, c.fitted) << c.what << ": got " << got.x << "," << got.y << " " << got.width << "x" << got.height;
+        EXPECT_EQ(got, c.fitted) << "got " << got.x << "," << got.y << " " << got.width << "x" << got.height;
     }
 }
 
@@ -68,8 +69,10 @@ TEST(FrameLimits, OnlyAFrameThatCanBeShownAsItWasIsRestored)
         { "its top just inside the screen's bottom", { 100, -590, 800, 600 }, one_screen, false },
         { "not a number", { nan, 0, 800, 600 }, one_screen, false },
     };
-    for (auto const& c : cases)
-        EXPECT_EQ(fits_screens(c.saved, c.screens), c.restored) << c.what;
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(fits_screens(c.saved, c.screens), c.restored);
+    }
 }
 
 }

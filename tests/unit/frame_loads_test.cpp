@@ -49,8 +49,10 @@ TEST(FrameLoads, OnlyFilesInsideTheResourceFolderLoad)
         { "data:text/html,<p>x</p>", true },
         { "about:blank", true },
     };
-    for (auto const& c : cases)
-        EXPECT_EQ(shell::is_loadable_url(c.url, resources), c.loads) << c.url;
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(shell::is_loadable_url(c.url, resources), c.loads);
+    }
 }
 
 }

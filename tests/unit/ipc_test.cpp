@@ -179,6 +179,8 @@ TEST(IpcMessages, EncodeDecodeAndRejectBrokenFrames)
     // A count far larger than the data that follows.
     std::string liar = body.substr(0, 10) + std::string("\x06\xff\xff\xff\x7f", 5);
     broken.push_back(liar);
-    for (auto const& bad : broken)
-        EXPECT_FALSE(decode(bad)) << bad.size();
+    for (auto const& bad : broken) {
+        SCOPED_TRACE(testing::PrintToString(bad));
+        EXPECT_FALSE(decode(bad));
+    }
 }

@@ -25,10 +25,11 @@ TEST_F(Json, ObjectFromArrayAndDictionaryText)
 TEST_F(Json, ObjectRejectsTopLevelScalarsAndBrokenText)
 {
     for (char const* text : { "3", "{", "\"text\"", "", "[1,]" }) {
+        SCOPED_TRACE(text);
         log->clear();
-        EXPECT_TRUE(JSONObject(text).is_empty()) << text;
+        EXPECT_TRUE(JSONObject(text).is_empty());
         auto lines = log->lines();
-        ASSERT_EQ(lines.size(), 1u) << text;
+        ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].rfind("NSString JSONObject error: ", 0), 0u) << lines[0];
     }
 }

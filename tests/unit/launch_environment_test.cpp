@@ -18,16 +18,21 @@ using Restores = std::vector<LaunchEnvironment::Restore>;
 
 TEST(LaunchEnvironment, TheRecordKeepsAnyValue)
 {
-    Restores const cases[] = {
-        {},
-        { { "NO_AT_BRIDGE", std::nullopt } },
-        { { "EMPTY", "" }, { "GONE", std::nullopt } },
-        { { "ODD", "a;b=c%d\ne f\x01\xff" }, { "PATH_LIKE", "/usr/bin:/bin" } },
+    struct Case {
+        char const* what;
+        Restores restores;
     };
-    for (auto const& restores : cases) {
-        auto text = LaunchEnvironment::encode(restores);
+    Case const cases[] = {
+        { "nothing to restore", {} },
+        { "a variable that was unset", { { "NO_AT_BRIDGE", std::nullopt } } },
+        { "an empty value beside an unset one", { { "EMPTY", "" }, { "GONE", std::nullopt } } },
+        { "separators, escapes and odd bytes", { { "ODD", "a;b=c%d\ne f\x01\xff" }, { "PATH_LIKE", "/usr/bin:/bin" } } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto text = LaunchEnvironment::encode(c.restores);
         EXPECT_EQ(text.find('\0'), std::string::npos);
-        EXPECT_EQ(LaunchEnvironment::decode(text), restores) << text;
+        EXPECT_EQ(LaunchEnvironment::decode(text), c.restores) << text;
     }
     // A damaged entry restores nothing; its neighbours still do.
     EXPECT_EQ(LaunchEnvironment::decode("A=1;=x;B=%G1;C;D=%4"), (Restores { { "A", "1" }, { "C", std::nullopt } }));

@@ -42,12 +42,13 @@ std::string encoded(std::string const& text)
 TEST_F(Links, HideAndShowTheMainWindowFromEveryScheme)
 {
     for (char const* scheme : { "lorvex:", "lorvexdev:", "lorvexbrisel:" }) {
+        SCOPED_TRACE(scheme);
         open(scheme + encoded(R"({"action":"hide_window"})"));
-        EXPECT_FALSE(main_window->is_visible()) << scheme;
+        EXPECT_FALSE(main_window->is_visible());
         EXPECT_FALSE(main_window->is_closed());
         main_view->set_alpha(0.2);
         open(scheme + encoded(R"({"action": "show_window"})"));
-        EXPECT_TRUE(main_window->is_visible() && main_window->is_key()) << scheme;
+        EXPECT_TRUE(main_window->is_visible() && main_window->is_key());
         EXPECT_EQ(main_view->alpha, 1.0);
     }
     EXPECT_EQ(calls(), Value(Array { "fixCapitan", "fixCapitan", "fixCapitan" }));
@@ -56,8 +57,9 @@ TEST_F(Links, HideAndShowTheMainWindowFromEveryScheme)
 TEST_F(Links, OtherJsonChangesNothingAndIsNotPassedOn)
 {
     for (char const* json : { R"(["hide_window"])", R"({"action":"close"})", R"({"verb":"hide_window"})", R"({"action":7})" }) {
+        SCOPED_TRACE(json);
         open(std::string("lorvex:") + encoded(json));
-        EXPECT_TRUE(main_window->is_visible()) << json;
+        EXPECT_TRUE(main_window->is_visible());
     }
     EXPECT_EQ(calls(), Value(Array {}));
 }
@@ -82,9 +84,10 @@ TEST_F(Links, CallbackTextArrivesUnchangedAndRunsNoScript)
         "//cb?quote=\"x\"</script>",
     };
     for (auto const& text : texts) {
+        SCOPED_TRACE(text);
         page().eval("calls = []");
         open("lorvex:" + encoded(text));
-        EXPECT_EQ(calls(), Value(Array { Array { "oauth", text, 1 } })) << text;
+        EXPECT_EQ(calls(), Value(Array { Array { "oauth", text, 1 } }));
     }
     EXPECT_EQ(page().eval("typeof hacked"), Value("undefined"));
 }
@@ -142,12 +145,13 @@ TEST_F(OwnSchemes, OnlyTheBundlesSchemesReachThePageWithoutTheirPrefix)
         { "", Array {} },
     };
     for (auto const& c : cases) {
+        SCOPED_TRACE(c.link);
         page().eval("calls = []");
         log->clear();
         open(c.link);
-        EXPECT_EQ(calls(), c.calls) << c.link;
+        EXPECT_EQ(calls(), c.calls);
         bool const refused = c.calls.as_array().empty();
-        EXPECT_EQ(log->lines().size(), refused ? 1u : 0u) << c.link;
+        EXPECT_EQ(log->lines().size(), refused ? 1u : 0u);
         if (refused && !log->lines().empty())
             EXPECT_EQ(log->lines()[0].rfind("Link refused: ", 0), 0u) << log->lines()[0];
     }

@@ -49,6 +49,7 @@ TEST_F(LogLevels, LinesBelowTheLevelAreDropped)
         { LogLevel::Debug, { "e", "w", "i", "d" } },
     };
     for (auto const& c : cases) {
+        SCOPED_TRACE(log_level_name(c.level));
         auto capture = std::make_shared<fake::CaptureLog>();
         install_log_sink(capture);
         set_log_level(c.level);
@@ -56,7 +57,7 @@ TEST_F(LogLevels, LinesBelowTheLevelAreDropped)
         log_warning("w");
         log_line("i");
         log_debug("d");
-        EXPECT_EQ(capture->lines(), c.kept) << log_level_name(c.level);
+        EXPECT_EQ(capture->lines(), c.kept);
     }
 }
 

@@ -50,11 +50,12 @@ TEST(MenuRulesTest, SubmenusMakeNoCyclesAndHaveOneParent)
         { "a separator's submenu", &Tree::separator, &Tree::free, false },
     };
     for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
         Tree tree;
         auto item = tree.*c.item;
         auto before = item->submenu();
-        EXPECT_EQ(item->set_submenu(tree.*c.submenu), c.allowed) << c.name;
-        EXPECT_EQ(item->submenu(), c.allowed ? tree.*c.submenu : before) << c.name;
+        EXPECT_EQ(item->set_submenu(tree.*c.submenu), c.allowed);
+        EXPECT_EQ(item->submenu(), c.allowed ? tree.*c.submenu : before);
     }
 }
 
@@ -113,12 +114,13 @@ TEST(MenuRulesTest, WhatShowsEnabled)
         { "a separator", tree.separator, false, false },
     };
     for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
         auto holder = c.item->menu();
-        ASSERT_TRUE(holder) << c.name;
+        ASSERT_TRUE(holder);
         holder->set_autoenables_items(true);
-        EXPECT_EQ(platform::menu_rules::shows_enabled(*c.item), c.automatic) << c.name;
+        EXPECT_EQ(platform::menu_rules::shows_enabled(*c.item), c.automatic);
         holder->set_autoenables_items(false);
-        EXPECT_EQ(platform::menu_rules::shows_enabled(*c.item), c.manual) << c.name;
+        EXPECT_EQ(platform::menu_rules::shows_enabled(*c.item), c.manual);
     }
     // An item in no menu shows what it was set to.
     EXPECT_TRUE(platform::menu_rules::shows_enabled(*tree.loose));

@@ -173,18 +173,19 @@ TEST_F(MenuTest, TopLevelMenusGiveNewItemsASubmenuExceptOfTypeStatusbar)
         { "Pontis.Menu.create('Tray')", true },
     };
     for (auto const& c : cases) {
+        SCOPED_TRACE(c.menu);
         eval(std::string("var added = (") + c.menu + ").addItem({ label: 'Tools' })");
         auto item = unwrap<MenuItem>("added");
-        ASSERT_TRUE(item) << c.menu;
+        ASSERT_TRUE(item);
         auto submenu = item->item()->submenu();
-        EXPECT_EQ(submenu != nullptr, c.gets_submenu) << c.menu;
-        EXPECT_EQ(eval("added.submenu !== undefined"), Value(c.gets_submenu)) << c.menu;
+        EXPECT_EQ(submenu != nullptr, c.gets_submenu);
+        EXPECT_EQ(eval("added.submenu !== undefined"), Value(c.gets_submenu));
         if (!submenu)
             continue;
         EXPECT_EQ(submenu->title(), "Tools");
         EXPECT_EQ(submenu->item_count(), 0u);
         // The automatic submenu is the one addSubmenu answers.
-        EXPECT_EQ(eval("added.submenu === added.addSubmenu('Other')"), Value(true)) << c.menu;
+        EXPECT_EQ(eval("added.submenu === added.addSubmenu('Other')"), Value(true));
     }
     EXPECT_EQ(titles(*menus->main_menu()), (std::vector<std::string> { "Pontis", "File", "Edit", "Tools" }));
     EXPECT_EQ(eval("var tray = Pontis.Menu.create('Tray', 'statusbar'); [tray.type, Pontis.Menu.create('x').type, Pontis.Menu.type]"),
@@ -216,12 +217,13 @@ TEST_F(MenuTest, KeysTextGivesTheLastCharacterAndTheNamedModifiers)
     };
     eval("var tray = Pontis.Menu.create('Tray', 'statusbar')");
     for (auto const& c : cases) {
+        SCOPED_TRACE(c.keys);
         eval(std::string("var added = tray.addItem({ label: 'x', keys: ") + c.keys + " })");
         auto item = unwrap<MenuItem>("added")->item();
-        EXPECT_EQ(item->key_equivalent(), c.key) << c.keys;
-        EXPECT_EQ(item->key_equivalent_modifier_mask(), c.mask) << c.keys;
+        EXPECT_EQ(item->key_equivalent(), c.key);
+        EXPECT_EQ(item->key_equivalent_modifier_mask(), c.mask);
         // The key alone, from the class-level member on the constructor.
-        EXPECT_EQ(eval(std::string("Pontis.Menu.constructor.getKeyFromString(") + c.keys + ")"), Value(c.key)) << c.keys;
+        EXPECT_EQ(eval(std::string("Pontis.Menu.constructor.getKeyFromString(") + c.keys + ")"), Value(c.key));
     }
     EXPECT_EQ(Menu::get_modifiers_from_string(Text("cmd+opt+alt+x")), Cmd | Opt);
     EXPECT_EQ(Menu::get_modifiers_from_string(Text::null()), 0u);
@@ -255,20 +257,21 @@ TEST_F(MenuTest, AddItemPlacesItemsAtTheirIndexClampedIntoTheMenu)
     eval("var file = Pontis.Menu.getItem('File').submenu");
     auto file = native("File");
     for (auto const& c : cases) {
+        SCOPED_TRACE(c.arguments);
         log->clear();
         eval(std::string("var added = file.addItem(") + c.arguments + ")");
         auto item = unwrap<MenuItem>("added");
-        ASSERT_TRUE(item) << c.arguments;
+        ASSERT_TRUE(item);
         std::size_t expected = c.position < 0 ? file->item_count() - 1 : static_cast<std::size_t>(c.position);
-        EXPECT_EQ(file->item_at(expected), item->item()) << c.arguments;
-        EXPECT_EQ(item->item()->title(), c.title) << c.arguments;
-        EXPECT_EQ(item->item()->key_equivalent(), "") << c.arguments;
-        EXPECT_EQ(item->item()->key_equivalent_modifier_mask(), 0u) << c.arguments;
-        EXPECT_EQ(item->item()->submenu(), nullptr) << c.arguments;
+        EXPECT_EQ(file->item_at(expected), item->item());
+        EXPECT_EQ(item->item()->title(), c.title);
+        EXPECT_EQ(item->item()->key_equivalent(), "");
+        EXPECT_EQ(item->item()->key_equivalent_modifier_mask(), 0u);
+        EXPECT_EQ(item->item()->submenu(), nullptr);
         if (c.log_line)
-            EXPECT_TRUE(log->contains(c.log_line)) << c.arguments;
+            EXPECT_TRUE(log->contains(c.log_line));
         else
-            EXPECT_TRUE(log->lines().empty()) << c.arguments;
+            EXPECT_TRUE(log->lines().empty());
     }
 }
 
@@ -301,8 +304,9 @@ TEST_F(MenuTest, GetItemByPositionOrTitle)
     };
     eval("var file = Pontis.Menu.getItem('File').submenu");
     for (auto const& c : cases) {
+        SCOPED_TRACE(c.key);
         Value found = eval(std::string("(function () { var item = file.getItem(") + c.key + "); return item && item.getLabel(); })()");
-        EXPECT_EQ(found, c.found ? Value(c.found) : Value {}) << c.key;
+        EXPECT_EQ(found, c.found ? Value(c.found) : Value {});
     }
 }
 
@@ -339,9 +343,10 @@ TEST_F(MenuTest, EnabledChangesOnlyForTrueOrFalse)
     eval("var copy = Pontis.Menu.getItem('Edit').submenu.getItem('Copy')");
     auto copy = native("Edit", "Copy");
     for (auto const& c : cases) {
+        SCOPED_TRACE(c.value);
         eval(std::string("copy.enabled = ") + c.value);
-        EXPECT_EQ(eval("copy.enabled"), Value(c.expected)) << c.value;
-        EXPECT_EQ(copy->is_enabled(), c.expected) << c.value;
+        EXPECT_EQ(eval("copy.enabled"), Value(c.expected));
+        EXPECT_EQ(copy->is_enabled(), c.expected);
     }
     // A fresh wrapper of a disabled item reports it.
     EXPECT_EQ(eval("Pontis.Menu.getItem('File').submenu.getItem('Close').enabled"), Value(false));
@@ -449,8 +454,9 @@ TEST_F(MenuTest, LabelsChecksSubmenusKeysAndRemoval)
     EXPECT_EQ(copy->title(), "Copy All");
 
     for (auto const& [flag, state] : std::vector<std::pair<char const*, int>> { { "true", 1 }, { "0", 0 }, { "'yes'", 1 }, { "''", 0 } }) {
+        SCOPED_TRACE(flag);
         eval(std::string("copy.setChecked(") + flag + ")");
-        EXPECT_EQ(copy->state(), state) << flag;
+        EXPECT_EQ(copy->state(), state);
     }
 
     EXPECT_EQ(eval("var more = copy.addSubmenu('More'); more === copy.addSubmenu('Other') && more === copy.submenu"), Value(true));
@@ -482,8 +488,10 @@ TEST_F(MenuTest, RemoveItemFindsItemsAsGetItemDoes)
     EXPECT_EQ(file->remove_item(Value("Save As")), file->menu());
     EXPECT_EQ(file->remove_item(Value(true)), file->menu());
     EXPECT_EQ(titles(*file->menu()), (std::vector<std::string> { "Open", "Close" }));
-    for (Value const& key : { Value(99), Value(-1), Value(2), Value("Nothing"), Value(Dictionary {}), Value {} })
+    for (Value const& key : { Value(99), Value(-1), Value(2), Value("Nothing"), Value(Dictionary {}), Value {} }) {
+        SCOPED_TRACE(testing::PrintToString(key));
         EXPECT_EQ(file->remove_item(key), nullptr);
+    }
     EXPECT_TRUE(log->contains("Menu removeItem: no item for 99"));
     EXPECT_EQ(titles(*file->menu()), (std::vector<std::string> { "Open", "Close" }));
 }

@@ -75,10 +75,11 @@ TEST_F(Namespace, RemoteAndEscapingFramesGetNoNamespace)
     };
     log->clear();
     for (auto const& url : urls) {
+        SCOPED_TRACE(url);
         auto before = log->lines().size();
         auto& frame = main_view->add_frame(url);
-        EXPECT_EQ(frame.eval("typeof Pontis"), Value("undefined")) << url;
-        EXPECT_EQ(log->lines().size(), before + 1) << url;
+        EXPECT_EQ(frame.eval("typeof Pontis"), Value("undefined"));
+        EXPECT_EQ(log->lines().size(), before + 1);
     }
     EXPECT_TRUE(log->contains("Pontis namespace not installed for a frame of origin file:"));
     EXPECT_TRUE(log->contains("Pontis namespace not installed for a frame of origin about:"));

@@ -136,10 +136,11 @@ TEST_F(Notifications, SoundRule)
     };
     for (auto const& c : cases) {
         std::string options = c.sound ? std::string("{ title: 't', sound: ") + c.sound + " }" : "{ title: 't' }";
+        SCOPED_TRACE(options);
         eval("Pontis.notify(" + options + ")");
         auto const& posted = centre->deliveries.back().notification;
         auto expected = c.plays ? std::optional<std::string>(platform::UserNotification::default_sound_name) : std::nullopt;
-        EXPECT_EQ(posted.sound_name, expected) << options;
+        EXPECT_EQ(posted.sound_name, expected);
     }
     EXPECT_EQ(centre->deliveries.size(), std::size(cases));
 }
@@ -247,16 +248,17 @@ TEST_F(Notifications, BadInputIsLoggedAndNeverRaises)
         { "Pontis.notify({ title: 7, content: true })", 1, nullptr },
     };
     for (auto const& c : cases) {
+        SCOPED_TRACE(c.script);
         centre->deliveries.clear();
         log->clear();
         eval(c.script);
-        EXPECT_EQ(centre->deliveries.size(), c.deliveries) << c.script;
+        EXPECT_EQ(centre->deliveries.size(), c.deliveries);
         if (!c.log_line) {
-            EXPECT_TRUE(log->lines().empty()) << c.script;
+            EXPECT_TRUE(log->lines().empty());
         } else if (*c.log_line) {
-            EXPECT_EQ(log->lines(), std::vector<std::string> { c.log_line }) << c.script;
+            EXPECT_EQ(log->lines(), std::vector<std::string> { c.log_line });
         } else {
-            EXPECT_EQ(log->lines().size(), 1u) << c.script;
+            EXPECT_EQ(log->lines().size(), 1u);
         }
     }
     // Records always carry a text title; identifiers are texts as ToString gives them.
@@ -286,9 +288,10 @@ TEST_F(Notifications, OptionTextOfNumbersIsTheEnginesToString)
 {
     double const numbers[] = { 42, -0.0, 0.1, -1.5, 1e21, 1.5e-7, 123456789012.0, 1e-6, 4.35e300, std::nan(""), INFINITY, -INFINITY };
     for (double number : numbers) {
+        SCOPED_TRACE(testing::Message() << number);
         JSValueRef value = JSValueMakeNumber(page().context(), number);
         Text engine = bridge::to_text(page().context(), value, nullptr);
-        EXPECT_EQ(commands::script_text(number), *engine) << number;
+        EXPECT_EQ(commands::script_text(number), *engine);
     }
     EXPECT_EQ(commands::script_text(true), "true");
     EXPECT_EQ(commands::script_text(Value {}), std::nullopt);

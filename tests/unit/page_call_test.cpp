@@ -59,8 +59,10 @@ TEST(PageCall, RunsOnlyWhatThePageDefines)
         { "", closed, "[]" },
         { "var app = { native: {} };", closed + "; log.push(app.native.windowClosed)", "[true]" },
     };
-    for (auto const& c : cases)
-        EXPECT_EQ(run(c.page, c.text), c.expected) << c.page << " | " << c.text;
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(c.page) + " | " + c.text);
+        EXPECT_EQ(run(c.page, c.text), c.expected);
+    }
 }
 
 TEST(PageCall, ErrorsOfThePagesOwnFunctionStayVisible)

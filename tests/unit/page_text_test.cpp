@@ -142,8 +142,9 @@ TEST_F(PageText, WithoutADecoderTheTextGoesThroughUtf16)
         { "ok\xFF!", bridge::IllFormed::Replace, u"ok\uFFFD!" },
     };
     for (auto const& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
         JSValueRef text = make_text(context, buffer_of(c.bytes), c.ill_formed);
-        EXPECT_EQ(units(text), c.expected) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(units(text), c.expected);
         if (!c.expected) {
             EXPECT_TRUE(JSValueIsUndefined(context, text));
         }
@@ -173,6 +174,7 @@ TEST_F(PageText, PiecesOfAnyLengthMakeOneString)
     make_context(latin1_decoder);
     std::string const text = "the quick brown fox jumps over the lazy dog";
     for (std::size_t step : { 1u, 3u, 4u, 5u, 64u }) {
+        SCOPED_TRACE(testing::Message() << "pieces of " << step);
         bridge::TextAssembler assembler(context, bridge::IllFormed::Refuse, 4, 1);
         for (std::size_t at = 0; at < text.size();) {
             std::size_t const count = std::min({ step, assembler.room_size(), text.size() - at });
@@ -181,7 +183,7 @@ TEST_F(PageText, PiecesOfAnyLengthMakeOneString)
             ASSERT_TRUE(assembler.take(count));
             at += count;
         }
-        EXPECT_EQ(units(assembler.finish()), std::u16string(text.begin(), text.end())) << step;
+        EXPECT_EQ(units(assembler.finish()), std::u16string(text.begin(), text.end()));
     }
     bridge::TextAssembler refused(context, bridge::IllFormed::Refuse, 4, 1);
     std::memcpy(refused.room(), "ab\xC3\xA9", 4);
@@ -223,6 +225,7 @@ TEST(OutputChunksOrder, ChunksAreWholeInOrderAndTheListenerHearsEachAndTheClose)
     std::size_t const chunk = OutputChunks::chunk_size;
     for (auto c : std::vector<Case> { { 0, 1 }, { 10, 3 }, { chunk, 65536 }, { chunk + 1, 65536 }, { 2 * chunk + 12345, 1 << 20 },
              { 3 * chunk, 4093 } }) {
+        SCOPED_TRACE(testing::Message() << c.size << " bytes in writes of " << c.step);
         OutputChunks chunks;
         int heard = 0;
         chunks.set_listener([&] { ++heard; });
@@ -231,15 +234,15 @@ TEST(OutputChunksOrder, ChunksAreWholeInOrderAndTheListenerHearsEachAndTheClose)
         EXPECT_FALSE(chunks.is_closed());
         chunks.close();
         // Once for each full chunk, once for the close.
-        EXPECT_EQ(heard, static_cast<int>(c.size / chunk) + 1) << c.size;
+        EXPECT_EQ(heard, static_cast<int>(c.size / chunk) + 1);
         std::string got;
         while (auto taken = chunks.take()) {
-            EXPECT_TRUE(taken->size() == chunk || !chunks.has_ready()) << c.size;
+            EXPECT_TRUE(taken->size() == chunk || !chunks.has_ready());
             got += taken->view();
         }
         EXPECT_TRUE(chunks.is_drained());
         EXPECT_EQ(got.size(), bytes.size());
-        EXPECT_TRUE(got == bytes) << c.size;
+        EXPECT_TRUE(got == bytes);
     }
 }
 

@@ -92,9 +92,10 @@ TEST(ReferenceWriter, WhatIsMissingOrWrongIsNamed)
         { { "moveTo(where: number, speed)", "title", "flag: string", "items: string[]" }, "the result is `boolean` in the table, not `string`" },
     };
     for (auto const& c : cases) {
+        SCOPED_TRACE(c.expected);
         auto all = joined(check(c.headings));
         EXPECT_NE(all.find("docs/api/Sample.md"), std::string::npos) << all;
-        EXPECT_NE(all.find(c.expected), std::string::npos) << c.expected << "\n gave: " << all;
+        EXPECT_NE(all.find(c.expected), std::string::npos) << "gave: " << all;
     }
 }
 

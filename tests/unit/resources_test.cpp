@@ -18,8 +18,10 @@ TEST_F(Resources, AnswersEmptyForMissingFoldersAndEscapes)
 {
     install_bundle({ { "img/tray.png", "png" } }, "{}");
     bundle_dir->write("secret.txt", "outside the resources");
-    for (char const* name : { "img/none.png", "img", "", "img/", "../secret.txt", "img/../../secret.txt", "/etc/passwd" })
-        EXPECT_EQ(path_for_resource(name), "") << name;
+    for (char const* name : { "img/none.png", "img", "", "img/", "../secret.txt", "img/../../secret.txt", "/etc/passwd" }) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(path_for_resource(name), "");
+    }
 }
 
 TEST_F(Resources, NoBundleMeansNoResource)

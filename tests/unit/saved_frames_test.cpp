@@ -66,8 +66,9 @@ TEST_F(SavedFramesTest, RecordsOfOtherShapesGiveWhatTheyCan)
         { "not JSON at all", std::nullopt },
     };
     for (auto const& c : cases) {
+        SCOPED_TRACE(c.text);
         write_file(c.text);
-        EXPECT_EQ(SavedFramesFile(file()).frame("Main", fallback), c.frame) << c.text;
+        EXPECT_EQ(SavedFramesFile(file()).frame("Main", fallback), c.frame);
     }
     // Saving over a file that held no dictionary starts a new one.
     SavedFramesFile(file()).save("Main", { 9, 9, 90, 90 });

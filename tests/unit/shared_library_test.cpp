@@ -36,8 +36,9 @@ TEST(SharedLibrary, WhatIsMissingGivesNothing)
         { "libz.so.1", "pontis_no_such_function" },
     };
     for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(c.soname) + " " + c.symbol);
         SharedLibrary library(c.soname);
-        EXPECT_EQ(library.symbol(c.symbol), nullptr) << c.soname << " " << c.symbol;
+        EXPECT_EQ(library.symbol(c.symbol), nullptr);
     }
     EXPECT_FALSE(SharedLibrary("libpontis-no-such-library.so.7").file());
 }

@@ -119,9 +119,10 @@ TEST_F(Launch, ResizePlacesTheDragStripAndFollowsTheSidebarRule)
     };
     Case const cases[] = { { 901, true, true }, { 900, true, false }, { 901, false, false }, { 1200, true, true }, { 640, true, false } };
     for (auto const& c : cases) {
+        SCOPED_TRACE(testing::Message() << "width " << c.width << (c.flag ? ", sidebar on" : ", sidebar off"));
         controller()->set_translucent_sidebar(c.flag);
         main_window->user_resize(c.width, 500);
-        EXPECT_EQ(!sidebar_of(*controller()).is_hidden(), c.shown) << c.width << " " << c.flag;
+        EXPECT_EQ(!sidebar_of(*controller()).is_hidden(), c.shown);
     }
 }
 

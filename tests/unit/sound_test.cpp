@@ -126,9 +126,10 @@ TEST_F(Sounds, SoundsThatCannotBeMadeAreLoggedAndKeepNoEntry)
         { "Sound.playSystem()", "Sound: playSystem needs a sound name" },
     };
     for (auto const& c : cases) {
+        SCOPED_TRACE(c.script);
         log->clear();
         eval(c.script);
-        EXPECT_EQ(log->lines(), std::vector<std::string> { c.log_line }) << c.script;
+        EXPECT_EQ(log->lines(), std::vector<std::string> { c.log_line });
     }
     EXPECT_TRUE(player->playing.empty());
 

@@ -158,10 +158,11 @@ TEST_F(StatusItemTest, AnAssignedMenuOpensOnClickInsteadOfTheCallback)
 
     // Values that are not menus are refused; nothing takes the menu off.
     for (char const* bad : { "{}", "5", "'tray'", "quit" }) {
+        SCOPED_TRACE(bad);
         log->clear();
         eval(std::string("si.menu = ") + bad);
-        EXPECT_EQ(shown()->menu(), tray_menu) << bad;
-        EXPECT_TRUE(log->contains("StatusItem menu: the value is not a Menu, ignored")) << bad;
+        EXPECT_EQ(shown()->menu(), tray_menu);
+        EXPECT_TRUE(log->contains("StatusItem menu: the value is not a Menu, ignored"));
     }
     EXPECT_EQ(eval("si.menu === tray"), Value(true));
     eval("si.menu = null");
@@ -190,14 +191,15 @@ TEST_F(StatusItemTest, ImagesComeFromTheBundleResources)
         { "{ title: 'no image' }", nullptr },
     };
     for (auto const& c : cases) {
+        SCOPED_TRACE(c.options);
         log->clear();
         eval(std::string("si.create(") + c.options + ")");
-        EXPECT_FALSE(shown()->image()) << c.options;
-        EXPECT_FALSE(shown()->alternate_image()) << c.options;
+        EXPECT_FALSE(shown()->image());
+        EXPECT_FALSE(shown()->alternate_image());
         if (c.log_line)
-            EXPECT_TRUE(log->contains(c.log_line)) << c.options;
+            EXPECT_TRUE(log->contains(c.log_line));
         else
-            EXPECT_TRUE(log->lines().empty()) << c.options;
+            EXPECT_TRUE(log->lines().empty());
     }
 }
 
@@ -216,14 +218,15 @@ TEST_F(StatusItemTest, BadOptionsStillMakeAnItem)
         { "{ titleFontSize: 'big' }", 0, "StatusItem create: titleFontSize is not a size, the standard size is used" },
     };
     for (auto const& c : cases) {
+        SCOPED_TRACE(c.options);
         log->clear();
         eval(std::string("si.create(") + c.options + "); si.title = 'x'");
-        ASSERT_TRUE(shown()) << c.options;
-        EXPECT_EQ(shown()->font_size(), c.font_size) << c.options;
+        ASSERT_TRUE(shown());
+        EXPECT_EQ(shown()->font_size(), c.font_size);
         if (c.log_line)
-            EXPECT_TRUE(log->contains(c.log_line)) << c.options;
+            EXPECT_TRUE(log->contains(c.log_line));
         else
-            EXPECT_TRUE(log->lines().empty()) << c.options;
+            EXPECT_TRUE(log->lines().empty());
     }
 }
 

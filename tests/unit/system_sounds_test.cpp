@@ -22,8 +22,10 @@ TEST(SystemSoundsTest, AlertNamesMapToThemeEventsAndThemeIdsStay)
         { "message-new-instant", "message-new-instant" },
         { "glass", "glass" },
     };
-    for (auto const& c : cases)
-        EXPECT_EQ(sound_event_id(c.name), c.id) << c.name;
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(sound_event_id(c.name), c.id);
+    }
 }
 
 TEST(SystemSoundsTest, ThemeFilesAreFoundInTheChosenThemeThenFreedesktop)

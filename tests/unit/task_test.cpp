@@ -187,8 +187,9 @@ TEST_F(TaskCommand, LargeOutputArrivesWhole)
 TEST(ConfiguredCommands, DefaultsFileAndTaskAreConfigurableByTheirExportName)
 {
     for (char const* name : { "Defaults", "File", "Task" }) {
+        SCOPED_TRACE(name);
         auto factory = commands::configured_command_factory(name);
-        ASSERT_TRUE(factory) << name;
+        ASSERT_TRUE(factory);
         EXPECT_EQ(factory(nullptr)->export_name(), name);
     }
 }

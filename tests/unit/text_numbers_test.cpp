@@ -31,8 +31,10 @@ TEST(TextNumbers, LeadingInteger)
         { "123456789012345678901234567890", max },
         { "-123456789012345678901234567890", min },
     };
-    for (auto const& c : cases)
-        EXPECT_EQ(leading_integer(c.text), c.expected) << '"' << c.text << '"';
+    for (auto const& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        EXPECT_EQ(leading_integer(c.text), c.expected);
+    }
 }
 
 }

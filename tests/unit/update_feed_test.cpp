@@ -23,17 +23,20 @@ TEST(UpdateFeed, VersionsCompareAsDottedNumbers)
         { "1.02", "1.2", 0 },
     };
     for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
         auto a = parse_dotted_version(c.a), b = parse_dotted_version(c.b);
-        ASSERT_TRUE(a && b) << c.a << " " << c.b;
+        ASSERT_TRUE(a && b);
         int order = compare_versions(*a, *b);
-        EXPECT_EQ((order > 0) - (order < 0), c.order) << c.a << " vs " << c.b;
+        EXPECT_EQ((order > 0) - (order < 0), c.order);
     }
 }
 
 TEST(UpdateFeed, OtherTextIsNoVersion)
 {
-    for (char const* text : { "", "2.", ".2", "2..1", "v2.1", "2.1-beta", "-1", "2.1 ", "+3" })
-        EXPECT_FALSE(parse_dotted_version(text)) << '"' << text << '"';
+    for (char const* text : { "", "2.", ".2", "2..1", "v2.1", "2.1-beta", "-1", "2.1 ", "+3" }) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        EXPECT_FALSE(parse_dotted_version(text));
+    }
 }
 
 TEST(UpdateFeed, ReadsTheDocument)
@@ -61,9 +64,10 @@ TEST(UpdateFeed, RefusesWhatIsNotAFeed)
         { R"j({"version": "3.0", "downloadURL": "javascript:alert(1)"})j", "no web link in \"downloadURL\"" },
     };
     for (auto const& c : cases) {
+        SCOPED_TRACE(c.text);
         std::string error;
-        EXPECT_FALSE(parse_update_feed(c.text, &error)) << c.text;
-        EXPECT_EQ(error, c.reason) << c.text;
+        EXPECT_FALSE(parse_update_feed(c.text, &error));
+        EXPECT_EQ(error, c.reason);
     }
 }
 

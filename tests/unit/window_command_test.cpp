@@ -38,8 +38,10 @@ TEST(PageNumbers, IntegerRule)
         { Null {}, 0 }, { true, 1 }, { Dictionary {}, 0 }, { 1e300, 2147483647 },
         // A text beyond what an int holds saturates as a number does.
         { "3000000000", 2147483647 }, { "-99999999999999999999999", -2147483647 - 1 }, { " +12e3", 12 } };
-    for (auto const& c : cases)
+    for (auto const& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.value));
         EXPECT_EQ(commands::integer_value(c.value), c.expected);
+    }
 }
 
 TEST_F(WindowCommand, MoveAndResizeArithmetic)
@@ -60,10 +62,11 @@ TEST_F(WindowCommand, MoveAndResizeArithmetic)
         { "Pontis.Window.resize(800.9, 600.9, false)", { 100, 200, 800, 600 }, true },
     };
     for (auto const& c : cases) {
+        SCOPED_TRACE(c.call);
         main_window->set_frame({ 100, 100, 1000, 700 }, false);
         page().eval(c.call);
-        EXPECT_EQ(main_window->frame(), c.expected) << c.call;
-        EXPECT_EQ(main_window->last_frame_animated(), c.animated) << c.call;
+        EXPECT_EQ(main_window->frame(), c.expected);
+        EXPECT_EQ(main_window->last_frame_animated(), c.animated);
     }
     // x and y tell where the window was when the command was made.
     EXPECT_EQ(page().eval("[Pontis.Window.x, Pontis.Window.y]"), Value(Array { 100, 100 }));
@@ -288,8 +291,9 @@ TEST_F(WindowCommand, MembersSurviveBadArguments)
         "Pontis.Window.showContextMenu()",
     };
     for (auto const* call : calls) {
+        SCOPED_TRACE(call);
         page().eval(call);
-        EXPECT_EQ(page().last_exception(), std::nullopt) << call;
+        EXPECT_EQ(page().last_exception(), std::nullopt);
     }
     EXPECT_EQ(main_window->title(), "T");
 }

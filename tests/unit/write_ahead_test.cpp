@@ -88,8 +88,10 @@ TEST(WriteAhead, OnlyWritesOfTheMainWindowThatDecodeAreAnsweredAhead)
         { "window", "set_frame", 0.0, Array { 1.0, 2.0, 3.0, 4.0 }, false },
         { "dock", "set_badge_label", 0.0, "3" },
     };
-    for (auto const& request : refused)
+    for (auto const& request : refused) {
+        SCOPED_TRACE(testing::PrintToString(Value(request)));
         EXPECT_FALSE(ahead.anticipate(call(request)));
+    }
     EXPECT_EQ(frame_in(copy), (Rect { 10, 20, 400, 300 }));
     EXPECT_EQ(copy.answer("window", "title", 0), Value(Dictionary { { "result", "Before" } }));
 
