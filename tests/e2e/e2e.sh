@@ -2,9 +2,13 @@
 # End-to-end cases of the real shell on a virtual display, each on its own
 # X server and session bus:
 #
-#   e2e.sh PONTIS_BINARY CASE      CASE: the name of a file in cases/
+#   e2e.sh PONTIS_BINARY CASE      CASE: the name of a folder in cases/
 #
-# A case file defines `run_case`; the helpers it may use are in lib.sh.
+# A case is a folder cases/<name>: case.sh defines `run_case`, and bundle/,
+# when there is one, is the bundle only that case runs ($case_dir/bundle).
+# Bundles that several cases run are in bundles/ ($bundles/<name>, with
+# $default_bundle the one most cases run). The helpers a case may use are
+# in lib.sh.
 # The test page reports "E2E <name> PASS|FAIL" lines through the console; the
 # host copies them to its standard error. A case fails on any FAIL, on a
 # missing PASS, on a check of its own, or when a bounded wait runs out.
@@ -16,7 +20,9 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 pontis="${1:?usage: e2e.sh PONTIS_BINARY CASE}"
 case_name="${2:?usage: e2e.sh PONTIS_BINARY CASE}"
 pontis="$(cd "$(dirname "$pontis")" && pwd)/$(basename "$pontis")"
-bundle="$here/bundle"
+case_dir="$here/cases/$case_name"
+bundles="$here/bundles"
+default_bundle="$bundles/default"
 demo_bundle="$here/../../bundles/demo"
 
 # A private session bus without service activation: single-instance links
@@ -26,7 +32,7 @@ if [ -z "${PONTIS_E2E_IN_SESSION:-}" ]; then
     PONTIS_E2E_IN_SESSION=1 exec dbus-run-session --config-file="$here/session.conf" -- bash "${BASH_SOURCE[0]}" "$@"
 fi
 
-case_file="$here/cases/$case_name.sh"
+case_file="$case_dir/case.sh"
 if [ ! -f "$case_file" ]; then
     echo "e2e $case_name: FAIL: unknown case (no $case_file)"
     exit 1

@@ -112,6 +112,19 @@ stop_host() {
     [ "$status" -eq 0 ] || fail "the host exited with status $status after SIGTERM"
 }
 
+# Asks the page for one step and waits for it to run: a page that takes
+# steps (bundles/desktop) polls for a file step-<name> in the home folder,
+# runs the step when it appears and says so again once it is gone.
+declare -A step_runs
+step() {
+    local n=$((${step_runs[$1]:-0} + 1))
+    step_runs[$1]=$n
+    touch "$HOME/step-$1"
+    wait_line "E2E step $1 ran $n\$" 10
+    rm -f "$HOME/step-$1"
+    wait_line "E2E step $1 gone $n\$" 10
+}
+
 # Every FAIL line is a failure, and every named case must have passed.
 check_reports() {
     local line
