@@ -13,14 +13,14 @@ npm ci --prefix "$root/tools" --no-audit --no-fund
 jobs="$(nproc)"
 echo "== layers"
 "$root/scripts/check-layers.sh"
-echo "== build"
-"$root/scripts/build.sh" "$root/build"
+echo "== build (warnings are errors)"
+"$root/scripts/build.sh" "$root/build" -DPONTIS_WERROR=ON
 echo "== unit tests"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs" -LE e2e
 
 echo "== sanitizer build and unit tests"
 # The desktop programs too: the end-to-end cases run against them below.
-"$root/scripts/build.sh" "$root/build-asan" -DPONTIS_SANITIZE=ON -DPONTIS_DESKTOP=ON -DPONTIS_BENCH=OFF
+"$root/scripts/build.sh" "$root/build-asan" -DPONTIS_SANITIZE=ON -DPONTIS_DESKTOP=ON -DPONTIS_BENCH=OFF -DPONTIS_WERROR=ON
 # With the leak check: the full unwinder lets the suppressions of
 # tests/lsan-suppressions.txt name frames of libraries built without frame
 # pointers.

@@ -9,6 +9,7 @@
 
 #include <JavaScriptCore/JavaScript.h>
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -78,8 +79,7 @@ struct Arg<ScriptValue> {
     static ScriptValue from(JSContextRef c, JSValueRef v, JSValueRef*) { return { c, v ? v : JSValueMakeUndefined(c) }; }
 };
 // An exported class as a parameter: its native object, or null for anything else.
-template<typename T>
-    requires std::is_base_of_v<Exported, T>
+template<std::derived_from<Exported> T>
 struct Arg<std::shared_ptr<T>> {
     static std::shared_ptr<T> from(JSContextRef c, JSValueRef v, JSValueRef*)
     {
@@ -111,8 +111,7 @@ inline JSValueRef result_to_js(JSContextRef c, ScriptValue const& v)
 {
     return v.is_set() ? v.value() : JSValueMakeUndefined(c);
 }
-template<typename T>
-    requires std::is_base_of_v<Exported, T>
+template<std::derived_from<Exported> T>
 JSValueRef result_to_js(JSContextRef c, std::shared_ptr<T> const& v)
 {
     if (!v)

@@ -9,6 +9,7 @@
 #include "foundation/maybe.h"
 #include "foundation/value.h"
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +18,10 @@
 namespace pontis::bridge {
 
 class Exported;
+
+// Numbers of every C++ kind read as the page's number.
+template<typename T>
+concept Arithmetic = std::is_arithmetic_v<T>;
 
 // A page type is read through a function so that an exported class named in
 // its own table (a Menu that makes Menus) is asked only after every table is built.
@@ -61,13 +66,11 @@ template<>
 struct PageType<bool> {
     static std::string name() { return "boolean"; }
 };
-template<typename T>
-    requires std::is_arithmetic_v<T>
+template<Arithmetic T>
 struct PageType<T> {
     static std::string name() { return "number"; }
 };
-template<typename T>
-    requires std::is_base_of_v<Exported, T>
+template<std::derived_from<Exported> T>
 struct PageType<std::shared_ptr<T>> {
     // Without an object of the class both ways read undefined.
     static std::string name() { return T::exports().name() + " | undefined"; }

@@ -6,6 +6,7 @@
 // objects. A dictionary keeps its keys in the order they were added, so a
 // configuration file's order survives a round trip.
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -96,8 +97,7 @@ public:
     Value(Dictionary d) : m_data(std::move(d)) { }
     Value(Date d) : m_data(d) { }
     Value(ObjectPtr o);
-    template<typename T>
-        requires std::is_base_of_v<bridge::Exported, T>
+    template<std::derived_from<bridge::Exported> T>
     Value(std::shared_ptr<T> o) : Value(ObjectPtr(std::move(o)))
     {
     }

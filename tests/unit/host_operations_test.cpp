@@ -614,7 +614,7 @@ std::vector<OperationRow> const& EveryOperationRoundTrips::rows()
                 t.receive_notices();
                 EXPECT_EQ(response, platform::AlertSecondButton);
             } },
-        { "panels.run_modal_alert", [](T& t, Proxies& p) { EXPECT_EQ(p.panels.run_modal_alert({ "Now" }), platform::AlertFirstButton); EXPECT_EQ(t.panels->modal_alerts.back().message, "Now"); } },
+        { "panels.run_modal_alert", [](T& t, Proxies& p) { platform::AlertOptions alert; alert.message = "Now"; EXPECT_EQ(p.panels.run_modal_alert(alert), platform::AlertFirstButton); EXPECT_EQ(t.panels->modal_alerts.back().message, "Now"); } },
         { "pasteboard.clear_contents",
             [](T& t, Proxies& p) { t.pasteboard->set_string("x", platform::Pasteboard::Type::PlainText); p.board.clear_contents(); EXPECT_FALSE(t.pasteboard->read_string()); } },
         { "pasteboard.set_string",

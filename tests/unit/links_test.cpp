@@ -152,8 +152,9 @@ TEST_F(OwnSchemes, OnlyTheBundlesSchemesReachThePageWithoutTheirPrefix)
         EXPECT_EQ(calls(), c.calls);
         bool const refused = c.calls.as_array().empty();
         EXPECT_EQ(log->lines().size(), refused ? 1u : 0u);
-        if (refused && !log->lines().empty())
+        if (refused && !log->lines().empty()) {
             EXPECT_EQ(log->lines()[0].rfind("Link refused: ", 0), 0u) << log->lines()[0];
+        }
     }
     open("other-1:" + encoded(R"({"action":"hide_window"})"));
     EXPECT_FALSE(main_window->is_visible());

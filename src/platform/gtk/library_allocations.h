@@ -12,7 +12,7 @@
 
 namespace pontis::gtk {
 
-class LibraryAllocations {
+class [[maybe_unused]] LibraryAllocations {
 public:
 #if defined(__SANITIZE_ADDRESS__)
     LibraryAllocations() { __lsan_disable(); }
