@@ -196,6 +196,8 @@ declare namespace Pontis {
         readonly y: number;
         /** Always false: kept for pages that read it. */
         readonly isMaximized: boolean;
+        /** True while the window is in full screen: from "enter-fullscreen" until it starts to leave (during the "leave-fullscreen" event it is false already). Read from the window each time, so it follows the user and the window manager too. */
+        readonly isFullscreen: boolean;
         /** Opens the web inspector when the run has it (`--inspector`); otherwise nothing. */
         showInspector(): void;
         /** Hides the translucent sidebar behind the page's left edge and keeps it hidden. */

@@ -101,6 +101,10 @@ public:
     virtual bool is_visible() const = 0;
     virtual bool is_key() const = 0;
     virtual bool is_miniaturized() const = 0;
+    // Whether the window is in full screen: false while it is still going in
+    // (WillEnterFullScreen), true from DidEnterFullScreen until
+    // WillExitFullScreen has been told.
+    virtual bool is_full_screen() const = 0;
     // Shows the window in front and makes it the key window.
     virtual void make_key_and_order_front() = 0;
     virtual void make_key() = 0;

@@ -51,6 +51,7 @@ struct OperationsOf<platform::Window> {
         read<&W::is_visible>("is_visible"),
         read<&W::is_key>("is_key"),
         read<&W::is_miniaturized>("is_miniaturized"),
+        read<&W::is_full_screen>("is_full_screen"),
         op<&W::make_key_and_order_front>("make_key_and_order_front"),
         op<&W::make_key>("make_key"),
         op<&W::order_out>("order_out"),

@@ -41,6 +41,7 @@ public:
     bool is_visible() const override { return m_host.call<&Window::is_visible>(); }
     bool is_key() const override { return m_host.call<&Window::is_key>(); }
     bool is_miniaturized() const override { return m_host.call<&Window::is_miniaturized>(); }
+    bool is_full_screen() const override { return m_host.call<&Window::is_full_screen>(); }
     void make_key_and_order_front() override { m_host.call<&Window::make_key_and_order_front>(); }
     void make_key() override { m_host.call<&Window::make_key>(); }
     void order_out() override { m_host.call<&Window::order_out>(); }

@@ -21,6 +21,8 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace pontis::conformance {
 
@@ -224,6 +226,37 @@ void full_screen_frames_are_not_saved(Backend& backend)
     EXPECT_FALSE(window->style_mask() & platform::StyleMaskFullScreen);
     EXPECT_EQ(notices.take({ WindowNotice::WillExitFullScreen, WindowNotice::DidExitFullScreen }),
         (Heard { WindowNotice::WillExitFullScreen, WindowNotice::DidExitFullScreen }));
+}
+
+// is_full_screen() as each notice of the transition finds it: not yet at
+// WillEnter, already at DidEnter, still at WillExit, no more at DidExit.
+void full_screen_state_follows_the_notices(Backend& backend)
+{
+    auto window = backend.make_window({ 100, 100, 600, 400 });
+    window->make_key_and_order_front();
+    std::vector<std::pair<WindowNotice, bool>> seen;
+    auto id = window->add_observer([&seen](WindowNotice notice, platform::Window& w) {
+        switch (notice) {
+        case WindowNotice::WillEnterFullScreen:
+        case WindowNotice::DidEnterFullScreen:
+        case WindowNotice::WillExitFullScreen:
+        case WindowNotice::DidExitFullScreen:
+            seen.emplace_back(notice, w.is_full_screen());
+            break;
+        default:
+            break;
+        }
+    });
+    EXPECT_FALSE(window->is_full_screen());
+    window->toggle_full_screen();
+    EXPECT_TRUE(window->is_full_screen());
+    window->toggle_full_screen();
+    EXPECT_FALSE(window->is_full_screen());
+    window->remove_observer(id);
+    using Seen = std::vector<std::pair<WindowNotice, bool>>;
+    EXPECT_EQ(seen, (Seen { { WindowNotice::WillEnterFullScreen, false }, { WindowNotice::DidEnterFullScreen, true },
+                        { WindowNotice::WillExitFullScreen, true }, { WindowNotice::DidExitFullScreen, false } }));
+    window->close();
 }
 
 void miniaturising_tells_the_observers(Backend& backend)
@@ -620,6 +653,7 @@ Case const cases[] = {
     { "WindowAutosaveRestoresTheSavedFrame", autosave_restores_the_saved_frame },
     { "WindowAutosaveSavesFrameChanges", autosave_saves_frame_changes },
     { "WindowFullScreenFramesAreNotSaved", full_screen_frames_are_not_saved },
+    { "WindowFullScreenStateFollowsTheNotices", full_screen_state_follows_the_notices },
     { "WindowMiniaturisingTellsTheObservers", miniaturising_tells_the_observers },
     { "WindowShownHidesAndCloses", shown_windows_hide_and_close },
     { "MenuNewItemsStartPlain", new_items_start_plain },

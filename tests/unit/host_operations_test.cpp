@@ -400,6 +400,14 @@ std::vector<OperationRow> const& EveryOperationRoundTrips::rows()
         { "window.is_visible", [](T& t, Proxies& p) { EXPECT_TRUE(p.w.is_visible()); t.on_host([&] { t.window->order_out(); }); EXPECT_FALSE(p.w.is_visible()); } },
         { "window.is_key", [](T& t, Proxies& p) { EXPECT_EQ(p.w.is_key(), t.window->is_key()); } },
         { "window.is_miniaturized", [](T& t, Proxies& p) { EXPECT_FALSE(p.w.is_miniaturized()); t.on_host([&] { t.window->miniaturize(); }); EXPECT_TRUE(p.w.is_miniaturized()); } },
+        { "window.is_full_screen",
+            [](T& t, Proxies& p) {
+                EXPECT_FALSE(p.w.is_full_screen());
+                t.on_host([&] { t.window->toggle_full_screen(); });
+                EXPECT_TRUE(p.w.is_full_screen());
+                t.on_host([&] { t.window->toggle_full_screen(); });
+                EXPECT_FALSE(p.w.is_full_screen());
+            } },
         { "window.order_out", [](T& t, Proxies& p) { p.w.order_out(); EXPECT_FALSE(t.window->is_visible()); } },
         { "window.make_key_and_order_front",
             [](T& t, Proxies& p) {

@@ -5,6 +5,9 @@
 
 #include "commands/page/page_args.h"
 
+#include <functional>
+#include <string>
+
 using namespace pontis;
 using platform::Rect;
 
@@ -150,6 +153,43 @@ TEST_F(WindowCommand, FullScreenLiftsTheMaximumSizeAndPutsItBack)
                             Array { "resize", Dictionary { { "width", 1000 }, { "height", 700 }, { "fullscreen", false } } },
                             Array { "leave-fullscreen", Null {} },
                         }));
+}
+
+TEST_F(WindowCommand, IsFullscreenFollowsTheWindow)
+{
+    // What the page reads in its own listeners, next to each event.
+    page().eval("var reads = []; ['enter-fullscreen', 'leave-fullscreen'].forEach(function (n) {"
+                " window.addEventListener(n, function () { reads.push([n, Pontis.Window.isFullscreen]); }); });");
+    struct Step {
+        char const* by;
+        std::function<void()> toggle;
+        bool expected;
+    };
+    Step const steps[] = {
+        { "the page", [&] { page().eval("Pontis.Window.toggleFullscreen()"); }, true },
+        { "the page", [&] { page().eval("Pontis.Window.toggleFullscreen()"); }, false },
+        { "the window manager", [&] { main_window->toggle_full_screen(); }, true },
+        { "the window manager", [&] { main_window->toggle_full_screen(); }, false },
+    };
+    EXPECT_EQ(page().eval("Pontis.Window.isFullscreen"), Value(false));
+    for (auto const& step : steps) {
+        SCOPED_TRACE(std::string("toggled by ") + step.by);
+        step.toggle();
+        EXPECT_EQ(page().eval("Pontis.Window.isFullscreen"), Value(step.expected));
+    }
+    EXPECT_EQ(page().eval("reads"), Value(Array {
+                                        Array { "enter-fullscreen", true },
+                                        Array { "leave-fullscreen", false },
+                                        Array { "enter-fullscreen", true },
+                                        Array { "leave-fullscreen", false },
+                                    }));
+    // Read only: the page's assignment changes nothing.
+    page().eval("Pontis.Window.isFullscreen = true");
+    EXPECT_EQ(page().eval("Pontis.Window.isFullscreen"), Value(false));
+    // Closed, the command is detached and reads false whatever the window does.
+    main_window->toggle_full_screen();
+    main_window->user_click_close();
+    EXPECT_EQ(page().eval("Pontis.Window.isFullscreen"), Value(false));
 }
 
 TEST_F(WindowCommand, LeavingFullScreenWithoutARecordedEntryKeepsTheMaximum)

@@ -31,6 +31,7 @@ bridge::ScriptClass const& Window::exports()
                                   .readonly<&Window::x>("x")
                                   .readonly<&Window::y>("y")
                                   .readonly<&Window::is_maximized>("isMaximized")
+                                  .readonly<&Window::is_fullscreen>("isFullscreen")
                                   .method<&Window::show_inspector>("showInspector")
                                   .method<&Window::hide_sidebar>("hideSidebar")
                                   .method<&Window::show_sidebar>("showSidebar")
@@ -78,6 +79,13 @@ double Window::get_y() const
 {
     auto w = window();
     return w ? w->frame().y : 0;
+}
+
+bool Window::is_fullscreen() const
+{
+    // Asked each time: the user and the window manager change it too.
+    auto w = window();
+    return w && w->is_full_screen();
 }
 
 void Window::move(Value x, Value y)

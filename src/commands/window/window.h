@@ -49,6 +49,7 @@ public:
     double x() const { return m_x; }
     double y() const { return m_y; }
     bool is_maximized() const { return m_is_maximized; }
+    bool is_fullscreen() const;
     double get_x() const;
     double get_y() const;
 

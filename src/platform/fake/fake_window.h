@@ -59,6 +59,7 @@ public:
     bool is_visible() const override { return m_visible; }
     bool is_key() const override { return m_key; }
     bool is_miniaturized() const override { return m_miniaturized; }
+    bool is_full_screen() const override { return (m_style_mask & platform::StyleMaskFullScreen) != 0; }
     void make_key_and_order_front() override;
     void make_key() override;
     void order_out() override;
@@ -81,7 +82,6 @@ public:
     // The system resigns key state when another window becomes key.
     void resign_key() { m_key = false; }
 
-    bool is_full_screen() const { return (m_style_mask & platform::StyleMaskFullScreen) != 0; }
     bool is_closed() const { return m_closed; }
     bool last_frame_animated() const { return m_last_animate; }
     std::string const& autosave_name() const { return m_autosave.name(); }

@@ -68,6 +68,7 @@ public:
     bool is_visible() const override;
     bool is_key() const override;
     bool is_miniaturized() const override { return m_miniaturized; }
+    bool is_full_screen() const override { return m_full_screen; }
     void make_key_and_order_front() override;
     void make_key() override;
     void order_out() override;

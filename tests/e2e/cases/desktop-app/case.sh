@@ -53,6 +53,8 @@ run_case() {
     if wait_until 10 eval '[ "$(geometry "$wid")" = "$screen" ]'; then say "ok: full screen is $screen"; else fail "full screen: $(geometry "$wid"), wanted $screen"; fi
     step fullscreen
     if wait_until 10 eval '[ "$(geometry "$wid")" = "$before" ]'; then say "ok: back to $before"; else fail "after full screen: $(geometry "$wid"), wanted $before"; fi
+    wait_line 'E2E fullscreen-read (PASS|FAIL)' 10
+    check_reports fullscreen-read
     local hints
     capped() { hints="$(xprop -id "$wid" WM_NORMAL_HINTS)"; grep -q 'maximum size: 900 by 650' <<<"$hints"; }
     if wait_until 5 capped; then say "ok: the maximum size holds again"; else fail "after full screen the maximum size is gone: $(tr '\n' ' ' <<<"$hints")"; fi

@@ -20,6 +20,14 @@
     }
     report('user-agent', navigator.userAgent === agent, navigator.userAgent);
 
+    // What the page reads of the window in its full-screen events, through the host.
+    const fullscreenReads = [];
+    window.addEventListener('enter-fullscreen', function () { fullscreenReads.push(Pontis.Window.isFullscreen); });
+    window.addEventListener('leave-fullscreen', function () {
+        fullscreenReads.push(Pontis.Window.isFullscreen);
+        report('fullscreen-read', fullscreenReads.join(' ') === 'true false', 'read ' + fullscreenReads.join(' '));
+    });
+
     // Steps the case asks for, one file each; every step runs once.
     const steps = {
         bounce: function () { Pontis.bounce(); },
