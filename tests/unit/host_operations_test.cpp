@@ -677,7 +677,12 @@ TEST(HostOperationRows, CoverEveryOperationOnce)
     std::set<std::string> covered;
     for (auto const& row : EveryOperationRoundTrips::rows())
         EXPECT_TRUE(covered.insert(row.operation).second) << row.operation << " has two rows";
-    EXPECT_EQ(covered, every_operation());
+    // Named one by one: a new table line without a row says which.
+    auto const operations = every_operation();
+    for (auto const& operation : operations)
+        EXPECT_TRUE(covered.count(operation)) << operation << " has no round-trip row";
+    for (auto const& operation : covered)
+        EXPECT_TRUE(operations.count(operation)) << operation << " has a row but no table line";
 }
 
 // The notice table's lines across the socket: the workspace's reach the web
