@@ -38,7 +38,8 @@ bridge::ScriptClass const& Counter::exports()
 
 JSObjectRef make_bare_object(JSContextRef context)
 {
-    static JSStaticFunction const functions[] = { { "increment", bare_increment, kJSPropertyAttributeDontDelete }, { nullptr, nullptr, 0 } };
+    static JSStaticFunction const functions[]
+        = { { "increment", bare_increment, kJSPropertyAttributeDontDelete }, { nullptr, nullptr, 0 } };
     static JSClassRef const cls = [] {
         JSClassDefinition d = kJSClassDefinitionEmpty;
         d.className = "Bare";
@@ -94,7 +95,7 @@ int main()
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < events; ++i)
         commands::Event::trigger_event("resize", Dictionary { { "width", 1 }, { "height", 2 }, { "fullscreen", false } }, "window",
-            std::static_pointer_cast<platform::WebView>(std::shared_ptr<fake::FakeWebView>(&view, [](auto*) { })));
+            std::static_pointer_cast<platform::WebView>(std::shared_ptr<fake::FakeWebView>(&view, [](auto*) {})));
     double event_us = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / events * 1e6;
     bool all_received = page.eval("received").number().value_or(0) == events;
 

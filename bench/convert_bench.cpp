@@ -43,7 +43,10 @@ JSValueRef convert_argument(JSContextRef context, JSObjectRef, JSObjectRef, std:
     JSValueRef exception = nullptr;
     Value converted = bridge::to_value(context, count ? arguments[0] : nullptr, &exception);
     last_conversion = { last_conversion.seconds + cpu_seconds() - start,
-        exception ? "raised" : converted.is_empty() ? "nothing" : converted.is_dictionary() ? "dictionary" : "value" };
+        exception                       ? "raised"
+            : converted.is_empty()      ? "nothing"
+            : converted.is_dictionary() ? "dictionary"
+                                        : "value" };
     return JSValueMakeUndefined(context);
 }
 
@@ -92,14 +95,18 @@ int main()
         time_to_value(page, label.c_str(),
             "(function () { let o = {}; for (let i = 0; i < " + std::to_string(levels) + "; i++) o = { a: o, b: o }; return o; })()");
     }
-    time_to_value(page, "object with 80,000 keys", "(function () { const o = {}; for (let i = 0; i < 80000; i++) o['k' + i] = i; return o; })()");
+    time_to_value(
+        page, "object with 80,000 keys", "(function () { const o = {}; for (let i = 0; i < 80000; i++) o['k' + i] = i; return o; })()");
     time_to_value(page, "typed array of 80,000", "new Uint8Array(80000)");
     time_to_value(page, "array of 100,000 records", "Array.from({ length: 100000 }, (_, i) => ({ id: i, name: 'n' + i }))");
-    time_to_value(page, "100,000 records sharing one tag object", "(function () { const tag = { kind: 'x', n: [1, 2] }; return Array.from({ length: 100000 }, (_, i) => ({ id: i, tag })); })()");
-    time_to_value(page, "cyclic and shared, 16 levels", "(function () { let o = { n: 1 }; for (let i = 0; i < 16; i++) { o = { a: o, b: o }; o.self = o; } return o; })()");
+    time_to_value(page, "100,000 records sharing one tag object",
+        "(function () { const tag = { kind: 'x', n: [1, 2] }; return Array.from({ length: 100000 }, (_, i) => ({ id: i, tag })); })()");
+    time_to_value(page, "cyclic and shared, 16 levels",
+        "(function () { let o = { n: 1 }; for (let i = 0; i < 16; i++) { o = { a: o, b: o }; o.self = o; } return o; })()");
     time_to_value(page, "the global object inside", "({ extra: this })");
     time_to_value(page, "10,000 small option objects", "({ title: 'Save', enabled: true, size: [640, 480] })", 10000);
-    time_to_value(page, "5 x 64 MiB strings (over the byte budget)", "(function () { const s = 'y'.repeat(64 << 20); return [s, s, s, s, s]; })()");
+    time_to_value(
+        page, "5 x 64 MiB strings (over the byte budget)", "(function () { const s = 'y'.repeat(64 << 20); return [s, s, s, s, s]; })()");
 
     std::size_t const mib = 100;
     std::string ascii(mib << 20, 'a');

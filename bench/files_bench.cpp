@@ -77,8 +77,8 @@ void report(char const* what, double ours, double theirs, std::size_t bytes, dou
 {
     double const mib = static_cast<double>(bytes) / (1 << 20);
     double const ratio = theirs / ours;
-    std::printf("%-34s %9.0f MiB/s   reference %9.0f MiB/s   ratio %.2fx (goal >= %.1fx) %s\n", what, mib / ours, mib / theirs, ratio,
-        goal, ratio >= goal ? "ok" : "BELOW GOAL");
+    std::printf("%-34s %9.0f MiB/s   reference %9.0f MiB/s   ratio %.2fx (goal >= %.1fx) %s\n", what, mib / ours, mib / theirs, ratio, goal,
+        ratio >= goal ? "ok" : "BELOW GOAL");
 }
 
 void bench_digest(char const* name, char const* openssl_name, std::optional<std::string> (*entry)(std::string const&), fs::path const& file)
@@ -128,7 +128,8 @@ double capture_with_task(std::string const& file, double& length)
     page.set_global("file", bridge::make_string(page.context(), file));
     double best = seconds([&] {
         page.eval("var length = -1; Task.create('/usr/bin/head', function (r) { length = r.stdOut.length; });"
-                  " Task.arguments = ['-c', '" + std::to_string(capture_size) + "', file]; Task.pipeOutput = true; Task.launch();");
+                  " Task.arguments = ['-c', '"
+            + std::to_string(capture_size) + "', file]; Task.pipeOutput = true; Task.launch();");
         main_queue->run_until([&] { return page.eval("length").as_number() >= 0; }, std::chrono::seconds(120));
         length = page.eval("length").as_number();
     });
@@ -203,11 +204,14 @@ void bench_task_output(std::size_t bytes)
     auto task = std::make_shared<commands::Task>(controller);
     auto& page = view->main_frame();
     page.set_global("Task", bridge::wrap_object(page.context(), task));
-    { std::ofstream("/proc/self/clear_refs") << "5"; }
+    {
+        std::ofstream("/proc/self/clear_refs") << "5";
+    }
     std::size_t const before = peak_rss_kib();
     auto start = std::chrono::steady_clock::now();
     page.eval("var length = -1; Task.create('/usr/bin/head', function (r) { length = r.stdOut.length; });"
-              " Task.arguments = ['-c', '" + std::to_string(bytes) + "', '/dev/zero']; Task.pipeOutput = true; Task.launch();");
+              " Task.arguments = ['-c', '"
+        + std::to_string(bytes) + "', '/dev/zero']; Task.pipeOutput = true; Task.launch();");
     double longest = 0;
     while (page.eval("length").as_number() < 0) {
         auto t0 = std::chrono::steady_clock::now();
@@ -221,7 +225,8 @@ void bench_task_output(std::size_t bytes)
     double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     double added = static_cast<double>(peak_rss_kib() - before) / (1 << 20);
     double output = static_cast<double>(bytes) / gib;
-    std::printf("%.2f GiB stdout through Task to a page string: %.1f s in all, peak memory +%.2f GiB (%.1fx the output), longest main-thread task %.2f s\n",
+    std::printf("%.2f GiB stdout through Task to a page string: %.1f s in all, peak memory +%.2f GiB (%.1fx the output), longest "
+                "main-thread task %.2f s\n",
         output, total, added, added / output, longest);
     task.reset();
     page.eval("Task = undefined");

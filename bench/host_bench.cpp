@@ -122,8 +122,8 @@ int main()
     }
     std::sort(each.begin(), each.end());
     std::printf("  DockTile.badge_label, single calls: median %.1f us, p99 %.1f us\n", each[each.size() / 2], each[each.size() * 99 / 100]);
-    std::printf("  the copy's refresh at a turn of the main loop, nothing changed: %.2f us, with %d menu items read %.2f us\n", refresh_alone, items,
-        refresh_with_items);
+    std::printf("  the copy's refresh at a turn of the main loop, nothing changed: %.2f us, with %d menu items read %.2f us\n",
+        refresh_alone, items, refresh_with_items);
     client.reset();
     host.stop();
     return 0;

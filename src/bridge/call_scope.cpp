@@ -14,7 +14,8 @@ JSContextRef current_context()
     return t_current;
 }
 
-CallScope::CallScope(JSContextRef context) : m_previous(t_current)
+CallScope::CallScope(JSContextRef context)
+    : m_previous(t_current)
 {
     t_current = context;
     ++t_depth;

@@ -96,7 +96,8 @@ Value Callback::call_with(std::function<std::vector<JSValueRef>(JSContextRef)> c
     CallScope scope(context);
     std::vector<JSValueRef> values = make_arguments(context);
     JSValueRef exception = nullptr;
-    JSValueRef result = JSObjectCallAsFunction(context, const_cast<JSObjectRef>(fn.value()), nullptr, values.size(), values.data(), &exception);
+    JSValueRef result
+        = JSObjectCallAsFunction(context, const_cast<JSObjectRef>(fn.value()), nullptr, values.size(), values.data(), &exception);
     if (exception) {
         log_format("JavaScript callback error: %@", to_text(context, exception, nullptr).value_or("?"));
         return {};

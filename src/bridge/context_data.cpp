@@ -53,7 +53,6 @@ JSClassRef anchor_class()
 
 constexpr char const* anchor_name = "__pontisBridge";
 
-
 // Whether a page object is one the conversions decide on natively although
 // it looks like data: a script object of a native object, or a date.
 JSValueRef is_native_value(JSContextRef context, JSObjectRef, JSObjectRef, std::size_t count, JSValueRef const* arguments, JSValueRef*)
@@ -134,7 +133,10 @@ std::vector<std::shared_ptr<ContextData>> ContextData::all()
     return out;
 }
 
-ContextData::ContextData(JSGlobalContextRef context) : m_context(context), m_global_object(JSContextGetGlobalObject(context)) { }
+ContextData::ContextData(JSGlobalContextRef context)
+    : m_context(context)
+    , m_global_object(JSContextGetGlobalObject(context))
+{ }
 
 ContextData::~ContextData()
 {

@@ -71,7 +71,10 @@ JSString const& member_name(std::string_view name)
 // are counted by their bytes here; the page side counts parts.
 class TapeReader {
 public:
-    TapeReader(JSContextRef context, std::vector<Node>& graph) : m_context(context), m_graph(graph) { }
+    TapeReader(JSContextRef context, std::vector<Node>& graph)
+        : m_context(context)
+        , m_graph(graph)
+    { }
 
     bool open(JSObjectRef flattened)
     {
@@ -80,7 +83,8 @@ public:
         JSObjectRef tape = object_member(flattened, "tape");
         if (!m_texts || !m_hosts || !tape || JSValueGetTypedArrayType(m_context, tape, nullptr) != kJSTypedArrayTypeFloat64Array)
             return false;
-        double length = JSValueToNumber(m_context, JSObjectGetProperty(m_context, flattened, member_name("length").get(), nullptr), nullptr);
+        double length
+            = JSValueToNumber(m_context, JSObjectGetProperty(m_context, flattened, member_name("length").get(), nullptr), nullptr);
         std::size_t capacity = JSObjectGetTypedArrayLength(m_context, tape, nullptr);
         if (!(length >= 0) || length > static_cast<double>(capacity))
             return false;
@@ -115,10 +119,12 @@ private:
     bool open_texts(JSObjectRef flattened)
     {
         JSObjectRef lengths = object_member(flattened, "lengths");
-        double count = JSValueToNumber(m_context, JSObjectGetProperty(m_context, flattened, member_name("textCount").get(), nullptr), nullptr);
+        double count
+            = JSValueToNumber(m_context, JSObjectGetProperty(m_context, flattened, member_name("textCount").get(), nullptr), nullptr);
         JSValueRef packed = JSObjectGetProperty(m_context, flattened, member_name("packed").get(), nullptr);
-        if (!lengths || !packed || !JSValueIsString(m_context, packed) || JSValueGetTypedArrayType(m_context, lengths, nullptr) != kJSTypedArrayTypeFloat64Array
-            || !(count >= 0) || count > static_cast<double>(JSObjectGetTypedArrayLength(m_context, lengths, nullptr)))
+        if (!lengths || !packed || !JSValueIsString(m_context, packed)
+            || JSValueGetTypedArrayType(m_context, lengths, nullptr) != kJSTypedArrayTypeFloat64Array || !(count >= 0)
+            || count > static_cast<double>(JSObjectGetTypedArrayLength(m_context, lengths, nullptr)))
             return false;
         m_packed.emplace(JSValueToStringCopy(m_context, packed, nullptr));
         std::size_t const packed_length = JSStringGetLength(m_packed->get());
@@ -361,7 +367,10 @@ Value scalar(JSContextRef context, JSValueRef value)
 // as it was reached, its contents moved out the last time.
 class Builder {
 public:
-    explicit Builder(std::vector<Node>& graph) : m_graph(graph), m_builds(graph.size(), 0) { }
+    explicit Builder(std::vector<Node>& graph)
+        : m_graph(graph)
+        , m_builds(graph.size(), 0)
+    { }
 
     Value build(Part& root)
     {
@@ -432,7 +441,8 @@ Value to_value(JSContextRef context, JSValueRef value, JSValueRef* exception)
         && reader.read(root);
     // Its arrays serve the next reading.
     if (flattened && JSValueIsObject(context, flattened))
-        JSObjectSetProperty(context, const_cast<JSObjectRef>(flattened), member_name("free").get(), JSValueMakeBoolean(context, true), kJSPropertyAttributeNone, nullptr);
+        JSObjectSetProperty(context, const_cast<JSObjectRef>(flattened), member_name("free").get(), JSValueMakeBoolean(context, true),
+            kJSPropertyAttributeNone, nullptr);
     if (reader.refused())
         log_line("Conversion: a function or host object where data is expected was left out");
     if (over_budget || reader.over_budget()) {

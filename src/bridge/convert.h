@@ -81,14 +81,14 @@ struct Arg<ScriptValue> {
 // An exported class as a parameter: its native object, or null for anything else.
 template<std::derived_from<Exported> T>
 struct Arg<std::shared_ptr<T>> {
-    static std::shared_ptr<T> from(JSContextRef c, JSValueRef v, JSValueRef*)
-    {
-        return std::dynamic_pointer_cast<T>(unwrap_object(c, v));
-    }
+    static std::shared_ptr<T> from(JSContextRef c, JSValueRef v, JSValueRef*) { return std::dynamic_pointer_cast<T>(unwrap_object(c, v)); }
 };
 
 // Result kinds.
-inline JSValueRef result_to_js(JSContextRef c, Value const& v) { return to_js(c, v); }
+inline JSValueRef result_to_js(JSContextRef c, Value const& v)
+{
+    return to_js(c, v);
+}
 inline JSValueRef result_to_js(JSContextRef c, Text const& v)
 {
     if (v.is_null())
@@ -101,12 +101,30 @@ inline JSValueRef result_to_js(JSContextRef c, Number const& v)
         return JSValueMakeNull(c);
     return v.has_value() ? JSValueMakeNumber(c, *v) : JSValueMakeUndefined(c);
 }
-inline JSValueRef result_to_js(JSContextRef c, std::string const& v) { return make_string(c, v); }
-inline JSValueRef result_to_js(JSContextRef c, double v) { return JSValueMakeNumber(c, v); }
-inline JSValueRef result_to_js(JSContextRef c, std::int32_t v) { return JSValueMakeNumber(c, v); }
-inline JSValueRef result_to_js(JSContextRef c, std::uint32_t v) { return JSValueMakeNumber(c, v); }
-inline JSValueRef result_to_js(JSContextRef c, std::int64_t v) { return JSValueMakeNumber(c, static_cast<double>(v)); }
-inline JSValueRef result_to_js(JSContextRef c, bool v) { return JSValueMakeBoolean(c, v); }
+inline JSValueRef result_to_js(JSContextRef c, std::string const& v)
+{
+    return make_string(c, v);
+}
+inline JSValueRef result_to_js(JSContextRef c, double v)
+{
+    return JSValueMakeNumber(c, v);
+}
+inline JSValueRef result_to_js(JSContextRef c, std::int32_t v)
+{
+    return JSValueMakeNumber(c, v);
+}
+inline JSValueRef result_to_js(JSContextRef c, std::uint32_t v)
+{
+    return JSValueMakeNumber(c, v);
+}
+inline JSValueRef result_to_js(JSContextRef c, std::int64_t v)
+{
+    return JSValueMakeNumber(c, static_cast<double>(v));
+}
+inline JSValueRef result_to_js(JSContextRef c, bool v)
+{
+    return JSValueMakeBoolean(c, v);
+}
 inline JSValueRef result_to_js(JSContextRef c, ScriptValue const& v)
 {
     return v.is_set() ? v.value() : JSValueMakeUndefined(c);

@@ -67,8 +67,8 @@ Args convert_arguments(JSContextRef c, std::size_t argc, JSValueRef const argv[]
 }
 
 template<typename Fn>
-JSValueRef call_and_convert(JSContextRef c, std::size_t argc, JSValueRef const argv[], JSValueRef* exception, Fn const& fn,
-    auto signature_tag)
+JSValueRef call_and_convert(
+    JSContextRef c, std::size_t argc, JSValueRef const argv[], JSValueRef* exception, Fn const& fn, auto signature_tag)
 {
     using Sig = decltype(signature_tag);
     using Args = typename Sig::Args;
@@ -126,7 +126,8 @@ bool setter_thunk(JSContextRef c, JSObjectRef self, JSStringRef, JSValueRef valu
         return false;
     CallScope scope(c);
     JSValueRef const argv[] = { value };
-    call_and_convert(c, 1, argv, exception, [target](auto&&... args) { (target->*Setter)(std::forward<decltype(args)>(args)...); },
+    call_and_convert(
+        c, 1, argv, exception, [target](auto&&... args) { (target->*Setter)(std::forward<decltype(args)>(args)...); },
         Signature<decltype(Setter)> {});
     return true;
 }
@@ -136,7 +137,9 @@ bool setter_thunk(JSContextRef c, JSObjectRef self, JSStringRef, JSValueRef valu
 template<typename T>
 class ExportTable {
 public:
-    explicit ExportTable(std::string class_name) : m_builder(std::move(class_name)) { }
+    explicit ExportTable(std::string class_name)
+        : m_builder(std::move(class_name))
+    { }
 
     template<auto Method>
     ExportTable&& method(std::string_view native_name, std::string_view page_name = {}) &&
@@ -155,8 +158,7 @@ public:
     template<auto Getter, auto Setter>
     ExportTable&& readwrite(std::string_view name) &&
     {
-        m_builder.add_property(
-            typed<Getter, Setter>(info(name, {}, MemberKind::ReadWriteProperty)), &detail::getter_thunk<T, Getter>,
+        m_builder.add_property(typed<Getter, Setter>(info(name, {}, MemberKind::ReadWriteProperty)), &detail::getter_thunk<T, Getter>,
             &detail::setter_thunk<T, Setter>);
         return std::move(*this);
     }
@@ -199,4 +201,7 @@ private:
 #define PONTIS_SCRIPT_CLASS                                                                                                                \
 public:                                                                                                                                    \
     static ::pontis::bridge::ScriptClass const& exports();                                                                                 \
-    ::pontis::bridge::ScriptClass const& script_class() const override { return exports(); }
+    ::pontis::bridge::ScriptClass const& script_class() const override                                                                     \
+    {                                                                                                                                      \
+        return exports();                                                                                                                  \
+    }

@@ -11,7 +11,9 @@ namespace pontis::bridge {
 class JSString {
 public:
     explicit JSString(std::string_view utf8);
-    explicit JSString(JSStringRef adopted) : m_ref(adopted) { }
+    explicit JSString(JSStringRef adopted)
+        : m_ref(adopted)
+    { }
     JSString(JSString const&) = delete;
     JSString& operator=(JSString const&) = delete;
     ~JSString()

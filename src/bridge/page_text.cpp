@@ -131,8 +131,7 @@ BufferText::BufferText(JSContextRef context, std::shared_ptr<OutputChunks> chunk
     : m_context(JSGlobalContextRetain(JSContextGetGlobalContext(context)))
     , m_chunks(std::move(chunks))
     , m_ill_formed(ill_formed)
-{
-}
+{ }
 
 namespace {
 
@@ -147,8 +146,7 @@ std::shared_ptr<OutputChunks> whole_output(ByteBuffer&& bytes)
 
 BufferText::BufferText(JSContextRef context, ByteBuffer&& bytes, IllFormed ill_formed)
     : BufferText(context, whole_output(std::move(bytes)), ill_formed)
-{
-}
+{ }
 
 BufferText::~BufferText()
 {

@@ -107,7 +107,6 @@ private:
     std::optional<TextAssembler> m_text;
 };
 
-
 // An array of one number (0 to 255) per byte, made by the engine from the
 // bytes directly: no native value per byte.
 JSValueRef make_byte_array(JSContextRef, std::string_view bytes);

@@ -10,7 +10,10 @@ namespace pontis::bridge {
 class ScriptValue {
 public:
     ScriptValue() = default;
-    ScriptValue(JSContextRef context, JSValueRef value) : m_context(context), m_value(value) { }
+    ScriptValue(JSContextRef context, JSValueRef value)
+        : m_context(context)
+        , m_value(value)
+    { }
 
     JSContextRef context() const { return m_context; }
     JSValueRef value() const { return m_value; }

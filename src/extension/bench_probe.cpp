@@ -27,10 +27,10 @@ JSValueRef flag(JSContextRef context, JSObjectRef, JSStringRef, JSValueRef*)
 
 JSClassRef probe_class()
 {
-    static JSStaticFunction const functions[] = { { "nop", nop, kJSPropertyAttributeDontDelete },
-        { "micros", micros, kJSPropertyAttributeDontDelete }, { nullptr, nullptr, 0 } };
-    static JSStaticValue const values[] = { { "flag", flag, nullptr, kJSPropertyAttributeReadOnly | kJSPropertyAttributeDontDelete },
-        { nullptr, nullptr, nullptr, 0 } };
+    static JSStaticFunction const functions[]
+        = { { "nop", nop, kJSPropertyAttributeDontDelete }, { "micros", micros, kJSPropertyAttributeDontDelete }, { nullptr, nullptr, 0 } };
+    static JSStaticValue const values[]
+        = { { "flag", flag, nullptr, kJSPropertyAttributeReadOnly | kJSPropertyAttributeDontDelete }, { nullptr, nullptr, nullptr, 0 } };
     static JSClassRef const cls = [] {
         JSClassDefinition definition = kJSClassDefinitionEmpty;
         definition.className = "BenchProbe";

@@ -16,7 +16,10 @@ namespace pontis::extension {
 
 class PageWebView final : public platform::WebView {
 public:
-    PageWebView(WebKitWebPage* page, std::optional<remote::HostLink> host) : m_page(page), m_host(std::move(host)) { }
+    PageWebView(WebKitWebPage* page, std::optional<remote::HostLink> host)
+        : m_page(page)
+        , m_host(std::move(host))
+    { }
     std::uint64_t page_id() const override { return webkit_web_page_get_id(m_page); }
     void evaluate_script(std::string const& script) override;
 

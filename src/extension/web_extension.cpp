@@ -3,6 +3,7 @@
 
 #include "bridge/context_data.h"
 #include "bridge/js_string.h"
+#include "commands/app/app.h"
 #include "extension/bench_probe.h"
 #include "extension/extension_services.h"
 #include "extension/page_web_view.h"
@@ -11,11 +12,10 @@
 #include "platform/linux/standard_services.h"
 #include "remote/proxy_objects.h"
 #include "remote/remote_menus.h"
-#include "remote/remote_session.h"
 #include "remote/remote_printing.h"
+#include "remote/remote_session.h"
 #include "remote/remote_window.h"
 #include "remote/remote_windows.h"
-#include "commands/app/app.h"
 #include "shell/namespace_installer.h"
 #include "shell/web_view_delegate.h"
 #include "shell/window_controller.h"
@@ -103,7 +103,8 @@ JSValueRef on_inner_frame_load(JSContextRef context, JSObjectRef, JSObjectRef, s
 {
     auto& extension = *the_extension;
     auto it = extension.inner_frame_pages.find(JSContextGetGlobalContext(context));
-    WebKitWebPage* page = it == extension.inner_frame_pages.end() ? nullptr : webkit_web_extension_get_page(extension.web_extension, it->second);
+    WebKitWebPage* page
+        = it == extension.inner_frame_pages.end() ? nullptr : webkit_web_extension_get_page(extension.web_extension, it->second);
     if (page) {
         auto view = std::make_shared<PageWebView>(page, std::nullopt);
         shell::WebViewDelegate::announce_frame_load(view, view);
@@ -120,7 +121,8 @@ void watch_inner_frame_load(Extension& extension, WebKitWebPage* page, JSGlobalC
     if (!add || !JSValueIsObject(context, add))
         return;
     bridge::JSString load("load");
-    JSValueRef arguments[] = { JSValueMakeString(context, load.get()), JSObjectMakeFunctionWithCallback(context, nullptr, on_inner_frame_load) };
+    JSValueRef arguments[]
+        = { JSValueMakeString(context, load.get()), JSObjectMakeFunctionWithCallback(context, nullptr, on_inner_frame_load) };
     JSObjectCallAsFunction(context, JSValueToObject(context, add, nullptr), global, 2, arguments, nullptr);
 }
 
@@ -188,7 +190,8 @@ void hand_dropped_files(Extension& extension, std::vector<std::string> const& pa
 // The proxies take theirs; the page's own notices are handed out here.
 void on_host_notice(Extension& extension, ipc::Message const& notice)
 {
-    extension.services.link.deliver(notice, [&extension](remote::FilesDropped const& dropped) { hand_dropped_files(extension, dropped.files); });
+    extension.services.link.deliver(
+        notice, [&extension](remote::FilesDropped const& dropped) { hand_dropped_files(extension, dropped.files); });
 }
 
 }
@@ -206,7 +209,8 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
     the_extension->services = install_services(the_extension->info);
     pontis::shell::WindowController::install_pop_up_opener();
     if (the_extension->services.host)
-        the_extension->services.host->set_notice_handler([](pontis::ipc::Message const& notice) { on_host_notice(*the_extension, notice); });
+        the_extension->services.host->set_notice_handler(
+            [](pontis::ipc::Message const& notice) { on_host_notice(*the_extension, notice); });
     g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(on_window_object_cleared), the_extension);
     g_signal_connect(web_extension, "page-created", G_CALLBACK(on_page_created), the_extension);
 }

@@ -25,10 +25,38 @@ constexpr auto lookup = make_lookup();
 
 unsigned char const base64DecodeLookup[256] = {
 #define ROW(i) lookup[i], lookup[i + 1], lookup[i + 2], lookup[i + 3], lookup[i + 4], lookup[i + 5], lookup[i + 6], lookup[i + 7]
-    ROW(0), ROW(8), ROW(16), ROW(24), ROW(32), ROW(40), ROW(48), ROW(56),
-    ROW(64), ROW(72), ROW(80), ROW(88), ROW(96), ROW(104), ROW(112), ROW(120),
-    ROW(128), ROW(136), ROW(144), ROW(152), ROW(160), ROW(168), ROW(176), ROW(184),
-    ROW(192), ROW(200), ROW(208), ROW(216), ROW(224), ROW(232), ROW(240), ROW(248),
+    ROW(0),
+    ROW(8),
+    ROW(16),
+    ROW(24),
+    ROW(32),
+    ROW(40),
+    ROW(48),
+    ROW(56),
+    ROW(64),
+    ROW(72),
+    ROW(80),
+    ROW(88),
+    ROW(96),
+    ROW(104),
+    ROW(112),
+    ROW(120),
+    ROW(128),
+    ROW(136),
+    ROW(144),
+    ROW(152),
+    ROW(160),
+    ROW(168),
+    ROW(176),
+    ROW(184),
+    ROW(192),
+    ROW(200),
+    ROW(208),
+    ROW(216),
+    ROW(224),
+    ROW(232),
+    ROW(240),
+    ROW(248),
 #undef ROW
 };
 
@@ -49,7 +77,8 @@ unsigned char* NewBase64Decode(char const* input, std::ptrdiff_t length, std::si
         for (std::size_t k = count; k < 4; ++k)
             group[k] = 0;
         unsigned bits = (group[0] << 18) | (group[1] << 12) | (group[2] << 6) | group[3];
-        unsigned char bytes[3] = { static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 8), static_cast<unsigned char>(bits) };
+        unsigned char bytes[3]
+            = { static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 8), static_cast<unsigned char>(bits) };
         // Four values give three bytes, three give two, two give one.
         std::size_t keep = count == 4 ? 3 : (count >= 2 ? count - 1 : 0);
         for (std::size_t k = 0; k < keep; ++k)

@@ -27,8 +27,7 @@ ByteBuffer::ByteBuffer(ByteBuffer&& other) noexcept
     : m_data(std::exchange(other.m_data, nullptr))
     , m_size(std::exchange(other.m_size, 0))
     , m_capacity(std::exchange(other.m_capacity, 0))
-{
-}
+{ }
 
 ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept
 {

@@ -28,7 +28,9 @@ public:
 // Every line to each of several sinks.
 class FanOutLogSink final : public LogSink {
 public:
-    explicit FanOutLogSink(std::vector<std::shared_ptr<LogSink>> sinks) : m_sinks(std::move(sinks)) { }
+    explicit FanOutLogSink(std::vector<std::shared_ptr<LogSink>> sinks)
+        : m_sinks(std::move(sinks))
+    { }
     void write(std::string_view line) override { write_at(LogLevel::Info, line); }
     void write_at(LogLevel level, std::string_view line) override
     {
@@ -53,9 +55,18 @@ std::string_view log_level_name(LogLevel);
 // An info line.
 void log_line(std::string_view line);
 void log_line(LogLevel, std::string_view line);
-inline void log_error(std::string_view line) { log_line(LogLevel::Error, line); }
-inline void log_warning(std::string_view line) { log_line(LogLevel::Warning, line); }
-inline void log_debug(std::string_view line) { log_line(LogLevel::Debug, line); }
+inline void log_error(std::string_view line)
+{
+    log_line(LogLevel::Error, line);
+}
+inline void log_warning(std::string_view line)
+{
+    log_line(LogLevel::Warning, line);
+}
+inline void log_debug(std::string_view line)
+{
+    log_line(LogLevel::Debug, line);
+}
 
 // Fills each "%@" of `pattern`, in order, with the next argument.
 std::string format(std::string_view pattern, std::initializer_list<std::string_view> args);

@@ -14,7 +14,10 @@ public:
     enum class State { Empty, Null, Set };
 
     Maybe() = default;
-    Maybe(T value) : m_state(State::Set), m_value(std::move(value)) { }
+    Maybe(T value)
+        : m_state(State::Set)
+        , m_value(std::move(value))
+    { }
     static Maybe null()
     {
         Maybe m;

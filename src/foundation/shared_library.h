@@ -23,7 +23,11 @@ public:
     // The function or object by name, opening the library first; null when
     // either is missing (the reason goes to the log once).
     void* symbol(char const* name);
-    template<typename Function> Function* function(char const* name) { return reinterpret_cast<Function*>(symbol(name)); }
+    template<typename Function>
+    Function* function(char const* name)
+    {
+        return reinterpret_cast<Function*>(symbol(name));
+    }
     // The file the library was opened from, opening it if it is not yet.
     std::optional<std::string> file();
 

@@ -42,7 +42,7 @@ public:
     void set(std::string key, Value value);
     Value const* find(std::string_view key) const;
     void reserve(std::size_t count);
-    Value get(std::string_view key) const;  // empty when absent
+    Value get(std::string_view key) const; // empty when absent
     bool contains(std::string_view key) const { return find(key) != nullptr; }
     bool erase(std::string_view key);
 
@@ -83,24 +83,50 @@ public:
     using ObjectPtr = std::shared_ptr<bridge::Exported>;
 
     Value() = default;
-    Value(Null) : m_data(Null {}) { }
-    Value(bool b) : m_data(b) { }
-    Value(int i) : m_data(static_cast<double>(i)) { }
-    Value(unsigned i) : m_data(static_cast<double>(i)) { }
-    Value(std::int64_t i) : m_data(static_cast<double>(i)) { }
-    Value(std::uint64_t i) : m_data(static_cast<double>(i)) { }
-    Value(double d) : m_data(d) { }
-    Value(char const* s) : m_data(std::string(s)) { }
-    Value(std::string s) : m_data(std::move(s)) { }
-    Value(std::string_view s) : m_data(std::string(s)) { }
-    Value(Array a) : m_data(std::move(a)) { }
-    Value(Dictionary d) : m_data(std::move(d)) { }
-    Value(Date d) : m_data(d) { }
+    Value(Null)
+        : m_data(Null {})
+    { }
+    Value(bool b)
+        : m_data(b)
+    { }
+    Value(int i)
+        : m_data(static_cast<double>(i))
+    { }
+    Value(unsigned i)
+        : m_data(static_cast<double>(i))
+    { }
+    Value(std::int64_t i)
+        : m_data(static_cast<double>(i))
+    { }
+    Value(std::uint64_t i)
+        : m_data(static_cast<double>(i))
+    { }
+    Value(double d)
+        : m_data(d)
+    { }
+    Value(char const* s)
+        : m_data(std::string(s))
+    { }
+    Value(std::string s)
+        : m_data(std::move(s))
+    { }
+    Value(std::string_view s)
+        : m_data(std::string(s))
+    { }
+    Value(Array a)
+        : m_data(std::move(a))
+    { }
+    Value(Dictionary d)
+        : m_data(std::move(d))
+    { }
+    Value(Date d)
+        : m_data(d)
+    { }
     Value(ObjectPtr o);
     template<std::derived_from<bridge::Exported> T>
-    Value(std::shared_ptr<T> o) : Value(ObjectPtr(std::move(o)))
-    {
-    }
+    Value(std::shared_ptr<T> o)
+        : Value(ObjectPtr(std::move(o)))
+    { }
 
     bool is_empty() const { return std::holds_alternative<std::monostate>(m_data); }
     bool is_null() const { return std::holds_alternative<Null>(m_data); }
@@ -144,9 +170,21 @@ private:
     std::variant<std::monostate, Null, bool, double, std::string, Array, Dictionary, Date, ObjectPtr> m_data;
 };
 
-inline std::size_t Dictionary::size() const { return m_entries.size(); }
-inline bool Dictionary::empty() const { return m_entries.empty(); }
-inline std::vector<Dictionary::Entry>::const_iterator Dictionary::begin() const { return m_entries.begin(); }
-inline std::vector<Dictionary::Entry>::const_iterator Dictionary::end() const { return m_entries.end(); }
+inline std::size_t Dictionary::size() const
+{
+    return m_entries.size();
+}
+inline bool Dictionary::empty() const
+{
+    return m_entries.empty();
+}
+inline std::vector<Dictionary::Entry>::const_iterator Dictionary::begin() const
+{
+    return m_entries.begin();
+}
+inline std::vector<Dictionary::Entry>::const_iterator Dictionary::end() const
+{
+    return m_entries.end();
+}
 
 }

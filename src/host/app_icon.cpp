@@ -23,7 +23,8 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> png_size(fs::path const& 
     if (!std::equal(std::begin(signature), std::end(signature), header) || std::string(reinterpret_cast<char*>(header + 12), 4) != "IHDR")
         return std::nullopt;
     auto word = [&](int at) {
-        return (std::uint32_t(header[at]) << 24) | (std::uint32_t(header[at + 1]) << 16) | (std::uint32_t(header[at + 2]) << 8) | header[at + 3];
+        return (std::uint32_t(header[at]) << 24) | (std::uint32_t(header[at + 1]) << 16) | (std::uint32_t(header[at + 2]) << 8)
+            | header[at + 3];
     };
     return std::pair { word(16), word(20) };
 }

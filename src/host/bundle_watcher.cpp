@@ -9,7 +9,9 @@ namespace pontis::host {
 namespace fs = std::filesystem;
 
 BundleWatcher::BundleWatcher(std::string resources, std::function<void(std::string const&)> reload, unsigned quiet_ms)
-    : m_resources(std::move(resources)), m_reload(std::move(reload)), m_quiet_ms(quiet_ms)
+    : m_resources(std::move(resources))
+    , m_reload(std::move(reload))
+    , m_quiet_ms(quiet_ms)
 {
     watch_tree(m_resources);
     log_format("Watching %@ (%@ folders) for changes", m_resources, std::to_string(m_monitors.size()));

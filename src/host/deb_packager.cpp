@@ -192,8 +192,8 @@ private:
 
 // The shell's own layout under a private prefix: it finds its extension
 // beside itself. Answers the two binaries as staged.
-std::optional<std::vector<fs::path>> stage_shell(fs::path const& prefix, std::string const& executable, std::string const& extension_dir,
-    std::string* error)
+std::optional<std::vector<fs::path>> stage_shell(
+    fs::path const& prefix, std::string const& executable, std::string const& extension_dir, std::string* error)
 {
     fs::path shell = prefix / "bin/pontis";
     fs::path extension = fs::path(extension_dir) / "libpontis-web-extension.so";
@@ -212,11 +212,14 @@ bool stage_app(linux_platform::DirectoryBundle const& bundle, std::string const&
     if (!copy_into(bundle.bundle_path(), bundle_target, error))
         return false;
     // A launcher that finds the shell and bundle beside it, so the package also runs unpacked elsewhere.
-    std::string launcher = "#!/bin/sh\n# Runs " + bundle.name() + " in the Pontis shell.\nhere=\"$(dirname \"$(readlink -f \"$0\")\")\"\n"
-        "exec \"$here/../lib/" + package + "/bin/pontis\" \"$here/../share/" + package + "/bundle\" \"$@\"\n";
+    std::string launcher = "#!/bin/sh\n# Runs " + bundle.name()
+        + " in the Pontis shell.\nhere=\"$(dirname \"$(readlink -f \"$0\")\")\"\n"
+          "exec \"$here/../lib/"
+        + package + "/bin/pontis\" \"$here/../share/" + package + "/bundle\" \"$@\"\n";
     if (!write_text(root / "usr/bin" / package, launcher, fs::perms(0755)))
         return false;
-    if (!write_text(root / "usr/share/applications" / (bundle.identifier() + ".desktop"), desktop_entry_for_command(bundle, "/usr/bin/" + package)))
+    if (!write_text(
+            root / "usr/share/applications" / (bundle.identifier() + ".desktop"), desktop_entry_for_command(bundle, "/usr/bin/" + package)))
         return false;
     std::string icon_problem;
     if (auto icon = bundle_icon(bundle, &icon_problem))
@@ -254,8 +257,8 @@ std::string control_text(linux_platform::DirectoryBundle const& bundle, ControlF
     std::string summary = bundle.name() + (description.empty() ? std::string(" (a Pontis app)") : " - " + description);
     std::replace(summary.begin(), summary.end(), '\n', ' ');
     return "Package: " + fields.package + "\nVersion: " + fields.version + "\nArchitecture: " + fields.architecture
-        + "\nMaintainer: " + bundle.info_value("maintainer").value_or("Unknown <unknown@localhost>") + "\nInstalled-Size: "
-        + std::to_string((installed_bytes + 1023) / 1024) + "\nSection: misc\nPriority: optional\n"
+        + "\nMaintainer: " + bundle.info_value("maintainer").value_or("Unknown <unknown@localhost>")
+        + "\nInstalled-Size: " + std::to_string((installed_bytes + 1023) / 1024) + "\nSection: misc\nPriority: optional\n"
         + (fields.depends.empty() ? "" : "Depends: " + fields.depends + "\n") + "Description: " + summary + "\n";
 }
 

@@ -132,8 +132,9 @@ std::string register_desktop_entry(linux_platform::DirectoryBundle const& bundle
             std::string type = "x-scheme-handler/" + scheme.as_string();
             std::string id = bundle.identifier() + ".desktop";
             gchar* argv[] = { const_cast<gchar*>("xdg-mime"), const_cast<gchar*>("default"), id.data(), type.data(), nullptr };
-            g_spawn_sync(nullptr, argv, nullptr, static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
-                nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+            g_spawn_sync(nullptr, argv, nullptr,
+                static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL), nullptr, nullptr,
+                nullptr, nullptr, nullptr, nullptr);
         }
     }
     return file.string();

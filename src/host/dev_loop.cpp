@@ -46,7 +46,8 @@ DevLoop::DevLoop(std::shared_ptr<shell::WindowController> controller, std::strin
             return TRUE;
         }
         return FALSE;
-    }), this);
+    }),
+        this);
 }
 
 DevLoop::~DevLoop()

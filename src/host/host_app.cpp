@@ -4,10 +4,10 @@
 #include "host/install_layout.h"
 
 #include "foundation/log.h"
+#include "host/link_handover.h"
 #include "host/serving/host_server.h"
 #include "host/serving/host_services.h"
 #include "host/shell_main_window.h"
-#include "host/link_handover.h"
 #include "platform/gtk/gtk_application.h"
 #include "platform/gtk/gtk_warm_web_process.h"
 #include "platform/gtk/gtk_web_view.h"
@@ -56,8 +56,7 @@ HostApp::HostApp(Options options, std::shared_ptr<linux_platform::DirectoryBundl
     : m_options(std::move(options))
     , m_bundle(std::move(bundle))
     , m_standard_services(std::move(standard_services))
-{
-}
+{ }
 
 HostApp::~HostApp()
 {
@@ -206,7 +205,8 @@ void HostApp::start_dev_loop()
         }
     }
     if (m_options.watch || m_options.inspector)
-        m_dev_loop = std::make_unique<DevLoop>(m_delegate->window_controller(), m_bundle->resource_path(), m_options.watch, m_options.inspector);
+        m_dev_loop
+            = std::make_unique<DevLoop>(m_delegate->window_controller(), m_bundle->resource_path(), m_options.watch, m_options.inspector);
 }
 
 }

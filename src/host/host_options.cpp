@@ -51,8 +51,7 @@ std::optional<Options> parse_options(int argc, char** argv, std::string* error)
                 : arg == "--format"             ? options.package_format
                                                 : options.package_output;
             value = argv[++i];
-        }
-        else if (arg.rfind("--", 0) == 0) {
+        } else if (arg.rfind("--", 0) == 0) {
             if (error)
                 *error = "unknown switch " + arg;
             return std::nullopt;

@@ -8,7 +8,7 @@ namespace pontis::host {
 
 struct Options {
     std::string bundle_path;
-    std::vector<std::string> links;  // scheme links to hand to the running shell
+    std::vector<std::string> links; // scheme links to hand to the running shell
     bool inspector { false };
     bool verbose { false };
     bool show_help { false };

@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <optional>
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -43,7 +43,7 @@ bool ensure_private_folder(std::string const& path, std::string* error)
         *error = "cannot make " + path + ": " + std::strerror(errno);
         return false;
     }
-    struct stat info {};
+    struct stat info { };
     if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() || (info.st_mode & 077) != 0) {
         *error = path + " is not a private folder of this user";
         return false;
@@ -173,11 +173,15 @@ bool LinkHandover::session_bus_available()
     if (address && *address)
         return true;
     // GLib's default when the variable is unset.
-    struct stat info {};
+    struct stat info { };
     return ::stat((runtime_folder() + "/bus").c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
-LinkHandover::LinkHandover(int fd, std::string path, bool first) : m_fd(fd), m_path(std::move(path)), m_first(first) { }
+LinkHandover::LinkHandover(int fd, std::string path, bool first)
+    : m_fd(fd)
+    , m_path(std::move(path))
+    , m_first(first)
+{ }
 
 LinkHandover::~LinkHandover()
 {
@@ -281,7 +285,8 @@ void LinkHandover::accept_one()
     auto connection = std::make_unique<Connection>();
     connection->owner = this;
     connection->fd = fd;
-    connection->watch = g_unix_fd_add(fd, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), Connection::on_readable, connection.get());
+    connection->watch
+        = g_unix_fd_add(fd, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), Connection::on_readable, connection.get());
     connection->timeout = g_timeout_add_seconds(ConnectionTimeoutSeconds, Connection::on_timeout, connection.get());
     m_connections.push_back(std::move(connection));
 }

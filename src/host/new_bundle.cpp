@@ -32,11 +32,20 @@ std::string html_escaped(std::string const& text)
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -75,7 +84,9 @@ Value page_config(std::string const& name)
 {
     return Dictionary {
         { "plugins", Dictionary { { "Defaults", "Defaults" }, { "Dock", "Dock" } } },
-        { "window", Dictionary { { "width", 900.0 }, { "height", 600.0 }, { "min_width", 480.0 }, { "min_height", 320.0 }, { "title", name }, { "position", "center" } } },
+        { "window",
+            Dictionary { { "width", 900.0 }, { "height", 600.0 }, { "min_width", 480.0 }, { "min_height", 320.0 }, { "title", name },
+                { "position", "center" } } },
     };
 }
 
@@ -83,8 +94,9 @@ std::string page_html(std::string const& name)
 {
     return "<!doctype html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + html_escaped(name)
         + "</title>\n<style>\n  body { font: 15px system-ui, sans-serif; margin: 2rem; }\n</style>\n</head>\n<body>\n<h1>"
-        + html_escaped(name) + "</h1>\n<p id=\"status\">Starting…</p>\n<button id=\"count\">Count</button>\n"
-        "<script src=\"app.js\"></script>\n</body>\n</html>\n";
+        + html_escaped(name)
+        + "</h1>\n<p id=\"status\">Starting…</p>\n<button id=\"count\">Count</button>\n"
+          "<script src=\"app.js\"></script>\n</body>\n</html>\n";
 }
 
 constexpr std::string_view app_script = R"(// @ts-check
@@ -140,9 +152,11 @@ bool write_new_bundle(std::string const& dir, std::string name, std::string_view
         name = root.filename().string();
     auto info_text = write_json(bundle_info(name), true).value_or("{}");
     auto config_text = write_json(page_config(name), true).value_or("{}");
-    return write_file(root / "info.json", info_text + "\n", error) && write_file(root / "resources/public/config.json", config_text + "\n", error)
-        && write_file(root / "resources/public/index.html", page_html(name), error) && write_file(root / "resources/public/app.js", app_script, error)
-        && write_file(root / "types/pontis.d.ts", declarations, error) && write_file(root / "jsconfig.json", jsconfig, error);
+    return write_file(root / "info.json", info_text + "\n", error)
+        && write_file(root / "resources/public/config.json", config_text + "\n", error)
+        && write_file(root / "resources/public/index.html", page_html(name), error)
+        && write_file(root / "resources/public/app.js", app_script, error) && write_file(root / "types/pontis.d.ts", declarations, error)
+        && write_file(root / "jsconfig.json", jsconfig, error);
 }
 
 }

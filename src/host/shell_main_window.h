@@ -14,7 +14,9 @@ namespace pontis::host {
 
 class ShellMainWindow final : public MainWindowSource {
 public:
-    explicit ShellMainWindow(shell::AppDelegate& delegate) : m_delegate(delegate) { }
+    explicit ShellMainWindow(shell::AppDelegate& delegate)
+        : m_delegate(delegate)
+    { }
 
     std::shared_ptr<platform::Window> window() const override;
     std::shared_ptr<platform::WebView> web_view() const override;

@@ -56,7 +56,7 @@ Value Client::request(MessageName name, Value payload)
     for (;;) {
         auto message = m_connection.receive();
         if (!message)
-            break;  // the host is gone: the call ends now
+            break; // the host is gone: the call ends now
         if (message->kind == Kind::Reply && message->id == id) {
             answer = std::move(message->payload);
             break;

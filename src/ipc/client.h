@@ -35,7 +35,9 @@ public:
     void pump();
 
 private:
-    explicit Client(int fd) : m_connection(fd) { }
+    explicit Client(int fd)
+        : m_connection(fd)
+    { }
     bool handshake(std::string const& token, std::string* error);
     void queue_notice(Message);
     void dispatch_queued();

@@ -15,7 +15,9 @@ namespace pontis::ipc {
 
 class Connection {
 public:
-    explicit Connection(int fd) : m_fd(fd) { }
+    explicit Connection(int fd)
+        : m_fd(fd)
+    { }
     ~Connection();
     Connection(Connection const&) = delete;
     Connection& operator=(Connection const&) = delete;

@@ -27,7 +27,7 @@ std::optional<MessageName> message_named(std::string_view wire);
 struct Message {
     Kind kind { Kind::Notice };
     MessageName name { MessageName::Hello };
-    std::uint64_t id { 0 };  // pairs a reply with its request
+    std::uint64_t id { 0 }; // pairs a reply with its request
     Value payload;
 };
 

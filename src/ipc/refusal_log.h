@@ -16,7 +16,9 @@ class RefusalLog {
 public:
     using Clock = std::chrono::steady_clock;
 
-    explicit RefusalLog(std::size_t lines_per_second = 4) : m_allowance(lines_per_second) { }
+    explicit RefusalLog(std::size_t lines_per_second = 4)
+        : m_allowance(lines_per_second)
+    { }
 
     // Logs the line unless this second's allowance is spent; counts it then.
     void refuse(std::string_view line, Clock::time_point now);

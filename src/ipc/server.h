@@ -62,7 +62,10 @@ public:
 
 // A request answered on the serving thread.
 struct StateAnswer {
-    StateAnswer(Value reply, std::function<void()> then = {}) : reply(std::move(reply)), then(std::move(then)) { }
+    StateAnswer(Value reply, std::function<void()> then = {})
+        : reply(std::move(reply))
+        , then(std::move(then))
+    { }
     Value reply;
     // Work the request still asks of the owner, posted before the reply is
     // written: the state the reply promised is already in the copy.
@@ -136,7 +139,9 @@ public:
 private:
     Server() = default;
     struct Link {
-        explicit Link(int fd) : connection(fd) { }
+        explicit Link(int fd)
+            : connection(fd)
+        { }
         Connection connection;
         // Requests handed to the owner and not yet answered.
         std::atomic<int> at_owner { 0 };

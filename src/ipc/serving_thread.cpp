@@ -10,7 +10,8 @@
 
 namespace pontis::ipc {
 
-ServingThread::ServingThread(Server& server) : m_server(server)
+ServingThread::ServingThread(Server& server)
+    : m_server(server)
 {
     m_wake_fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     m_watch_listening = m_server.is_accepting();

@@ -8,10 +8,10 @@
 
 #include <atomic>
 #include <chrono>
-#include <poll.h>
-#include <vector>
 #include <optional>
+#include <poll.h>
 #include <thread>
+#include <vector>
 
 namespace pontis::ipc {
 

@@ -34,7 +34,10 @@ public:
     double top_in(double content_height) const { return std::max(0.0, content_height - (m_frame.y + m_frame.height)); }
 
 protected:
-    explicit KeptView(Rect frame, bool hidden = false) : m_frame(frame), m_hidden(hidden) { }
+    explicit KeptView(Rect frame, bool hidden = false)
+        : m_frame(frame)
+        , m_hidden(hidden)
+    { }
     // The backend redraws the view.
     virtual void changed() { }
     Rect m_frame;
@@ -48,8 +51,7 @@ public:
         , m_autoresizing_mask(autoresizing_mask)
         , m_blending_mode(blending)
         , m_material(material)
-    {
-    }
+    { }
     Material material() const override { return m_material; }
     void set_material(Material material) override
     {
@@ -74,7 +76,9 @@ private:
 
 class KeptDragStrip : public KeptView<DragStrip> {
 public:
-    explicit KeptDragStrip(Rect frame) : KeptView(frame) { }
+    explicit KeptDragStrip(Rect frame)
+        : KeptView(frame)
+    { }
     void set_drag_handler(DragHandler handler) override { m_handler = std::move(handler); }
     // A drag on the strip, in mouse-event deltas (y grows downward).
     void drag(double delta_x, double delta_y)

@@ -31,7 +31,7 @@ constexpr int BoldFontWeight = 9;
 
 struct FontMember {
     std::string postscript_name;
-    std::string style_name;  // such as "Bold"
+    std::string style_name; // such as "Bold"
     int weight { RegularFontWeight };
     std::uint32_t traits { 0 };
 };

@@ -13,7 +13,8 @@ bool FrameAutosaves::held_by_another(std::string const& name, FrameAutosave cons
         [&](FrameAutosave const* other) { return other != asking && other->is_open() && other->name() == name; });
 }
 
-FrameAutosave::FrameAutosave(std::shared_ptr<FrameAutosaves> system) : m_system(std::move(system))
+FrameAutosave::FrameAutosave(std::shared_ptr<FrameAutosaves> system)
+    : m_system(std::move(system))
 {
     if (m_system)
         m_system->m_windows.push_back(this);

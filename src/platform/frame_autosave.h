@@ -23,7 +23,9 @@ class FrameAutosave;
 // frames are saved.
 class FrameAutosaves {
 public:
-    explicit FrameAutosaves(std::shared_ptr<SavedFrames> store) : m_store(std::move(store)) { }
+    explicit FrameAutosaves(std::shared_ptr<SavedFrames> store)
+        : m_store(std::move(store))
+    { }
     SavedFrames& store() const { return *m_store; }
 
 private:

@@ -8,62 +8,62 @@ namespace pontis::platform {
 
 namespace {
 
-    bool plain(unsigned char c)
-    {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || std::strchr("._-/:,+@", c);
-    }
+bool plain(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || std::strchr("._-/:,+@", c);
+}
 
-    std::string escaped(std::string const& text)
-    {
-        static constexpr char digits[] = "0123456789ABCDEF";
-        std::string out;
-        for (unsigned char c : text) {
-            if (plain(c) && c != 0) {
-                out += static_cast<char>(c);
-            } else {
-                out += '%';
-                out += digits[c >> 4];
-                out += digits[c & 15];
-            }
+std::string escaped(std::string const& text)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (plain(c) && c != 0) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += digits[c >> 4];
+            out += digits[c & 15];
         }
-        return out;
     }
+    return out;
+}
 
-    int hex(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        return -1;
-    }
+int hex(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
 
-    std::optional<std::string> unescaped(std::string_view text)
-    {
-        std::string out;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] != '%') {
-                out += text[i];
-                continue;
-            }
-            int high = i + 1 < text.size() ? hex(text[i + 1]) : -1;
-            int low = i + 2 < text.size() ? hex(text[i + 2]) : -1;
-            if (high < 0 || low < 0)
-                return std::nullopt;
-            out += static_cast<char>(high * 16 + low);
-            i += 2;
+std::optional<std::string> unescaped(std::string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
         }
-        return out;
+        int high = i + 1 < text.size() ? hex(text[i + 1]) : -1;
+        int low = i + 2 < text.size() ? hex(text[i + 2]) : -1;
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
     }
+    return out;
+}
 
-    bool valid_name(std::string_view name)
-    {
-        return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-        });
-    }
+bool valid_name(std::string_view name)
+{
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
 
 }
 
@@ -133,7 +133,8 @@ std::vector<LaunchEnvironment::Restore> LaunchEnvironment::restores()
     return out;
 }
 
-LaunchEnvironment::Entries::Entries(std::vector<std::string> entries) : m_entries(std::move(entries))
+LaunchEnvironment::Entries::Entries(std::vector<std::string> entries)
+    : m_entries(std::move(entries))
 {
     for (auto& entry : m_entries)
         m_pointers.push_back(entry.data());

@@ -63,7 +63,8 @@ public:
     // The first item whose title is exactly `title`; separators have none.
     std::shared_ptr<Item> with_title(std::string const& title) const
     {
-        auto it = std::find_if(m_items.begin(), m_items.end(), [&](auto const& item) { return !item->is_separator() && item->title() == title; });
+        auto it = std::find_if(
+            m_items.begin(), m_items.end(), [&](auto const& item) { return !item->is_separator() && item->title() == title; });
         return it == m_items.end() ? nullptr : *it;
     }
     // Puts `item` into `menu` at `index` when the rules let it (an item of
@@ -102,21 +103,44 @@ public:
         : m_title(std::move(title))
         , m_key(std::move(key))
         , m_separator(separator)
-    {
-    }
+    { }
 
     bool is_separator() const final { return m_separator; }
     std::string title() const final { return m_title; }
-    void set_title(std::string const& title) final { m_title = title; item_changed(Change::Title); }
+    void set_title(std::string const& title) final
+    {
+        m_title = title;
+        item_changed(Change::Title);
+    }
     std::string key_equivalent() const final { return m_key; }
-    void set_key_equivalent(std::string const& key) final { m_key = key; item_changed(Change::KeyEquivalent); }
+    void set_key_equivalent(std::string const& key) final
+    {
+        m_key = key;
+        item_changed(Change::KeyEquivalent);
+    }
     std::uint32_t key_equivalent_modifier_mask() const final { return m_mask; }
-    void set_key_equivalent_modifier_mask(std::uint32_t mask) final { m_mask = mask; item_changed(Change::KeyEquivalent); }
+    void set_key_equivalent_modifier_mask(std::uint32_t mask) final
+    {
+        m_mask = mask;
+        item_changed(Change::KeyEquivalent);
+    }
     bool is_enabled() const final { return m_enabled; }
-    void set_enabled(bool enabled) final { m_enabled = enabled; item_changed(Change::Enabled); }
+    void set_enabled(bool enabled) final
+    {
+        m_enabled = enabled;
+        item_changed(Change::Enabled);
+    }
     int state() const final { return m_state; }
-    void set_state(int state) final { m_state = state; item_changed(Change::State); }
-    void set_action(Action action) final { m_action = std::move(action); item_changed(Change::Action); }
+    void set_state(int state) final
+    {
+        m_state = state;
+        item_changed(Change::State);
+    }
+    void set_action(Action action) final
+    {
+        m_action = std::move(action);
+        item_changed(Change::Action);
+    }
     bool has_action() const final { return static_cast<bool>(m_action); }
 
 protected:

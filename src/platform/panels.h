@@ -35,21 +35,21 @@ struct SavePanelOptions {
     std::optional<std::string> prompt;
     std::optional<std::string> message;
     std::optional<std::string> name_field;
-    std::optional<std::string> directory;  // a full path
+    std::optional<std::string> directory; // a full path
     std::optional<bool> can_create_directories;
     std::optional<std::vector<std::string>> allowed_file_types;
 };
 
 struct SavePanelResult {
-    std::string directory;  // the folder the panel ended in
-    std::string file_path;  // the chosen file
+    std::string directory; // the folder the panel ended in
+    std::string file_path; // the chosen file
     std::string name_field;
 };
 
 struct AlertOptions {
     std::string message;
     std::string informative_text;
-    std::vector<std::string> buttons;  // empty: one "OK" button
+    std::vector<std::string> buttons; // empty: one "OK" button
     enum class Style { Warning, Informational, Critical } style { Style::Informational };
 };
 
@@ -60,7 +60,8 @@ public:
     virtual void begin_open_panel(OpenPanelOptions const&, std::function<void(int response, std::vector<std::string> paths)>) = 0;
     // A save panel as a sheet on `window` (free-standing when there is none).
     virtual void begin_save_panel(
-        SavePanelOptions const&, std::shared_ptr<Window> const& window, std::function<void(int response, SavePanelResult)>) = 0;
+        SavePanelOptions const&, std::shared_ptr<Window> const& window, std::function<void(int response, SavePanelResult)>)
+        = 0;
     // An alert as a sheet on `window` (free-standing when there is none).
     virtual void begin_alert(AlertOptions const&, std::shared_ptr<Window> const& window, std::function<void(int response)>) = 0;
     // A modal alert that answers when the user does (the page's alert and confirm).

@@ -96,13 +96,18 @@ std::optional<std::string> string_of(StoredPreference const& stored)
 {
     switch (stored.kind) {
     case Kind::String:
-    case Kind::Url: return stored.text;
+    case Kind::Url:
+        return stored.text;
     case Kind::Integer:
-    case Kind::Boolean: return std::to_string(stored.integer);
-    case Kind::Float: return shortest_text(static_cast<float>(stored.real));
-    case Kind::Double: return shortest_text(stored.real);
+    case Kind::Boolean:
+        return std::to_string(stored.integer);
+    case Kind::Float:
+        return shortest_text(static_cast<float>(stored.real));
+    case Kind::Double:
+        return shortest_text(stored.real);
     case Kind::Object:
-    case Kind::Unknown: break;
+    case Kind::Unknown:
+        break;
     }
     return std::nullopt;
 }
@@ -149,13 +154,18 @@ Value plain_object_of(StoredPreference const& stored)
 {
     switch (stored.kind) {
     case Kind::String:
-    case Kind::Url: return stored.text;
-    case Kind::Boolean: return stored.integer != 0;
-    case Kind::Integer: return static_cast<double>(stored.integer);
+    case Kind::Url:
+        return stored.text;
+    case Kind::Boolean:
+        return stored.integer != 0;
+    case Kind::Integer:
+        return static_cast<double>(stored.integer);
     case Kind::Float:
-    case Kind::Double: return stored.real;
+    case Kind::Double:
+        return stored.real;
     case Kind::Object:
-    case Kind::Unknown: break;
+    case Kind::Unknown:
+        break;
     }
     return {};
 }

@@ -19,7 +19,7 @@ struct StoredPreference {
     enum class Kind { String, Integer, Boolean, Float, Double, Url, Object, Unknown };
 
     Kind kind { Kind::Unknown };
-    std::string text;        // String, Url and Object
+    std::string text;           // String, Url and Object
     std::int64_t integer { 0 }; // Integer and Boolean (0 or 1)
     double real { 0 };          // Float (widened) and Double
 

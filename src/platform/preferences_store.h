@@ -25,11 +25,11 @@ public:
     virtual ~PreferencesStore() = default;
 
     // Typed reads.
-    virtual std::optional<std::string> string_for_key(std::string const& key) = 0;  // nothing when missing
-    virtual std::int64_t integer_for_key(std::string const& key) = 0;               // 0 when missing
-    virtual bool bool_for_key(std::string const& key) = 0;                          // false when missing
-    virtual float float_for_key(std::string const& key) = 0;                        // 0 when missing
-    virtual double double_for_key(std::string const& key) = 0;                      // 0 when missing
+    virtual std::optional<std::string> string_for_key(std::string const& key) = 0; // nothing when missing
+    virtual std::int64_t integer_for_key(std::string const& key) = 0;              // 0 when missing
+    virtual bool bool_for_key(std::string const& key) = 0;                         // false when missing
+    virtual float float_for_key(std::string const& key) = 0;                       // 0 when missing
+    virtual double double_for_key(std::string const& key) = 0;                     // 0 when missing
     // The URL's absolute text; nothing when missing.
     virtual std::optional<std::string> url_for_key(std::string const& key) = 0;
     // Nothing when missing or when the value is not a dictionary.

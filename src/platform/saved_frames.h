@@ -37,7 +37,9 @@ public:
     // folder ($XDG_CONFIG_HOME or ~/.config, then pontis/<bundle id>/),
     // found at the first use and kept: a window saves its last frame as it
     // goes, when the bundle may be gone already.
-    explicit SavedFramesFile(std::optional<std::filesystem::path> path = std::nullopt) : m_path(std::move(path)) { }
+    explicit SavedFramesFile(std::optional<std::filesystem::path> path = std::nullopt)
+        : m_path(std::move(path))
+    { }
 
     std::optional<Rect> frame(std::string const& name, Rect const& fallback) const override;
     // Rewrites the file whole (through a temporary file renamed over it);

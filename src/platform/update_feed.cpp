@@ -39,8 +39,9 @@ int compare_versions(std::vector<unsigned long> const& a, std::vector<unsigned l
 bool is_web_url(std::string_view url)
 {
     auto starts = [&](std::string_view prefix) {
-        return url.size() > prefix.size()
-            && std::equal(prefix.begin(), prefix.end(), url.begin(), [](char p, char c) { return p == std::tolower(static_cast<unsigned char>(c)); });
+        return url.size() > prefix.size() && std::equal(prefix.begin(), prefix.end(), url.begin(), [](char p, char c) {
+            return p == std::tolower(static_cast<unsigned char>(c));
+        });
     };
     return starts("http://") || starts("https://");
 }

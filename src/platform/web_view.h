@@ -49,8 +49,12 @@ struct DragInfo {
 };
 
 // The engine's drag destination actions.
-enum DragDestinationAction : int { DragDestinationActionNone = 0, DragDestinationActionDHTML = 1, DragDestinationActionEdit = 2,
-    DragDestinationActionLoad = 4 };
+enum DragDestinationAction : int {
+    DragDestinationActionNone = 0,
+    DragDestinationActionDHTML = 1,
+    DragDestinationActionEdit = 2,
+    DragDestinationActionLoad = 4
+};
 
 // A database of `origin` is full.
 struct DatabaseQuotaRequest {

@@ -116,8 +116,8 @@ public:
 
     // Content views. The sidebar lies behind the web view, the drag strip on
     // top of everything.
-    virtual std::shared_ptr<VisualEffectView> add_visual_effect_view_below(Rect frame, unsigned autoresizing_mask,
-        VisualEffectView::BlendingMode, VisualEffectView::Material, bool hidden)
+    virtual std::shared_ptr<VisualEffectView> add_visual_effect_view_below(
+        Rect frame, unsigned autoresizing_mask, VisualEffectView::BlendingMode, VisualEffectView::Material, bool hidden)
         = 0;
     virtual std::shared_ptr<DragStrip> add_drag_strip_on_top(Rect frame) = 0;
 

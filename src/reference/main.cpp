@@ -100,7 +100,8 @@ std::vector<reference::EventProse> event_prose(std::filesystem::path const& path
     for (auto const& words : prose ? prose->members : std::vector<reference::MemberProse> {}) {
         auto known = commands::page_events();
         if (std::none_of(known.begin(), known.end(), [&](auto const& e) { return e.name == words.name; }))
-            errors.push_back(path.string() + ":" + std::to_string(words.line) + ": `" + words.name + "` is not an event the shell dispatches");
+            errors.push_back(
+                path.string() + ":" + std::to_string(words.line) + ": `" + words.name + "` is not an event the shell dispatches");
     }
     return events;
 }

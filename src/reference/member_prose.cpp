@@ -152,8 +152,7 @@ std::optional<ClassProse> read_class_prose(std::string const& path, std::vector<
         if (line.starts_with("## ")) {
             auto member = parse_heading(line.substr(3));
             if (!member) {
-                errors.push_back(path + ":" + std::to_string(number) + ": a member heading is `## name(arg: Type, opt?): Result`: "
-                    + line);
+                errors.push_back(path + ":" + std::to_string(number) + ": a member heading is `## name(arg: Type, opt?): Result`: " + line);
                 current = nullptr;
                 continue;
             }

@@ -72,9 +72,11 @@ std::string event_type_name(std::string const& event)
 
 ReferenceWriter::ReferenceWriter(
     std::vector<ExportedClass> classes, std::vector<ClassProse> prose, std::vector<EventProse> events, std::string guide)
-    : m_classes(std::move(classes)), m_prose(std::move(prose)), m_events(std::move(events)), m_guide(std::move(guide))
-{
-}
+    : m_classes(std::move(classes))
+    , m_prose(std::move(prose))
+    , m_events(std::move(events))
+    , m_guide(std::move(guide))
+{ }
 
 std::vector<std::string> ReferenceWriter::check()
 {
@@ -110,13 +112,13 @@ std::vector<std::string> ReferenceWriter::check()
             r.kind = member.kind == bridge::MemberKind::ClassMethod ? "class method" : is_method ? "method" : "property";
             r.writable = member.kind == bridge::MemberKind::ReadWriteProperty;
             if (is_method != words->has_parameters) {
-                errors.push_back(where + (is_method ? ": a method's heading lists its arguments, `(a, b)`"
-                                                    : ": a property's heading has no argument list"));
+                errors.push_back(where
+                    + (is_method ? ": a method's heading lists its arguments, `(a, b)`" : ": a property's heading has no argument list"));
                 continue;
             }
             if (is_method && words->parameters.size() != member.arguments.size()) {
-                errors.push_back(where + ": the heading names " + std::to_string(words->parameters.size())
-                    + " arguments, the member takes " + std::to_string(member.arguments.size()));
+                errors.push_back(where + ": the heading names " + std::to_string(words->parameters.size()) + " arguments, the member takes "
+                    + std::to_string(member.arguments.size()));
                 continue;
             }
             for (std::size_t i = 0; is_method && i < member.arguments.size(); ++i) {
@@ -226,7 +228,8 @@ std::string ReferenceWriter::declaration_text() const
     }
     out += "    }\n";
     for (auto const& e : m_events)
-        out += "\n    /** Payload of \"" + e.name + "\": " + first_paragraph(e.text) + " */\n    type " + event_type_name(e.name) + " = " + e.payload + ";\n";
+        out += "\n    /** Payload of \"" + e.name + "\": " + first_paragraph(e.text) + " */\n    type " + event_type_name(e.name) + " = "
+            + e.payload + ";\n";
     out += "}\n\ndeclare var Pontis: Pontis.Namespace;\n";
     // Events as overloads of the targets' addEventListener.
     for (std::string target : { "window", "document" }) {
@@ -236,8 +239,10 @@ std::string ReferenceWriter::declaration_text() const
             if (e.target != target)
                 continue;
             auto type = event_type_name(e.name);
-            out += "    addEventListener(type: \"" + e.name + "\", listener: (this: " + interface + ", event: Pontis.PageEvent<Pontis." + type + ">) => any, options?: boolean | AddEventListenerOptions): void;\n";
-            out += "    removeEventListener(type: \"" + e.name + "\", listener: (this: " + interface + ", event: Pontis.PageEvent<Pontis." + type + ">) => any, options?: boolean | EventListenerOptions): void;\n";
+            out += "    addEventListener(type: \"" + e.name + "\", listener: (this: " + interface + ", event: Pontis.PageEvent<Pontis."
+                + type + ">) => any, options?: boolean | AddEventListenerOptions): void;\n";
+            out += "    removeEventListener(type: \"" + e.name + "\", listener: (this: " + interface + ", event: Pontis.PageEvent<Pontis."
+                + type + ">) => any, options?: boolean | EventListenerOptions): void;\n";
         }
         out += "}\n";
     }
@@ -256,12 +261,14 @@ std::string ReferenceWriter::markdown_text() const
     for (auto const& c : m_resolved) {
         auto const& name = c.exported.script_class->name();
         std::string where = c.exported.path.empty() ? name : "`" + c.exported.path + "`";
-        out += "- [" + where + "](#" + [&] {
-            std::string anchor;
-            for (char ch : name)
-                anchor += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-            return anchor;
-        }() + ")" + (c.exported.configured ? " (when config.json lists `" + name + "` under `plugins`)" : "") + "\n";
+        out += "- [" + where + "](#" +
+            [&] {
+                std::string anchor;
+                for (char ch : name)
+                    anchor += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                return anchor;
+            }()
+            + ")" + (c.exported.configured ? " (when config.json lists `" + name + "` under `plugins`)" : "") + "\n";
     }
     out += "- [Events](#events)\n\n";
     for (auto const& c : m_resolved) {

@@ -41,8 +41,7 @@ struct Reference {
 
 class ReferenceWriter {
 public:
-    ReferenceWriter(std::vector<ExportedClass> classes, std::vector<ClassProse> prose, std::vector<EventProse> events,
-        std::string guide);
+    ReferenceWriter(std::vector<ExportedClass> classes, std::vector<ClassProse> prose, std::vector<EventProse> events, std::string guide);
 
     // Empty when every member has its words and types.
     std::vector<std::string> check();

@@ -4,7 +4,8 @@
 
 namespace pontis::remote {
 
-HostLink::HostLink(std::shared_ptr<ipc::Client> client) : m_client(std::move(client))
+HostLink::HostLink(std::shared_ptr<ipc::Client> client)
+    : m_client(std::move(client))
 {
     m_owner = std::make_shared<ProxyObjects>();
     m_objects = m_owner.get();

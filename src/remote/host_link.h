@@ -45,7 +45,9 @@ public:
     void deliver(ipc::Message const& notice, Others... others) const
     {
         if (notice.name == ipc::MessageName::ServiceNotice)
-            receive_notice(service_notices, notice.payload, [this](WorkspaceChange const& change) { deliver_workspace(change); }, std::move(others)...);
+            receive_notice(
+                service_notices, notice.payload, [this](WorkspaceChange const& change) { deliver_workspace(change); },
+                std::move(others)...);
         else
             deliver_to_proxies(notice);
     }
@@ -64,7 +66,10 @@ class Proxy {
 public:
     Proxy() = default;
     // `target` names the host's object: 0 for the main one or the only one.
-    explicit Proxy(HostLink link, std::int64_t target = 0) : m_link(std::move(link)), m_target(target) { }
+    explicit Proxy(HostLink link, std::int64_t target = 0)
+        : m_link(std::move(link))
+        , m_target(target)
+    { }
     HostLink const& link() const { return m_link; }
     std::int64_t target() const { return m_target; }
 
@@ -118,9 +123,11 @@ private:
     template<typename Args>
     static constexpr bool takes_function()
     {
-        return []<std::size_t... N>(std::index_sequence<N...>) {
+        return []<std::size_t... N>(std::index_sequence<N...>)
+        {
             return (IsFunction<std::tuple_element_t<N, Args>>::value || ...);
-        }(std::make_index_sequence<std::tuple_size_v<Args>> {});
+        }
+        (std::make_index_sequence<std::tuple_size_v<Args>> {});
     }
 
     template<typename Args, std::size_t... N, typename... A>
@@ -135,4 +142,3 @@ private:
 };
 
 }
-

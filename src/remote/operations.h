@@ -130,7 +130,8 @@ constexpr Op<F, R> ahead(std::string_view name)
     using ReadSig = detail::OpSignature<decltype(R)>;
     static_assert(std::tuple_size_v<typename Sig::Args> == 1, "a write answered ahead takes one argument");
     static_assert(std::is_void_v<typename Sig::Result>, "a write answered ahead answers nothing");
-    static_assert(std::is_same_v<typename Sig::Class, typename ReadSig::Class>, "a write answered ahead decides a read of its own interface");
+    static_assert(
+        std::is_same_v<typename Sig::Class, typename ReadSig::Class>, "a write answered ahead decides a read of its own interface");
     return { name };
 }
 
@@ -301,7 +302,8 @@ private:
             error = "argument " + std::to_string(refused + 1) + " does not fit its type";
             return {};
         }
-        auto call = [&target](auto&&... args) -> decltype(auto) { return detail::invoke<F>(target, std::forward<decltype(args)>(args)...); };
+        auto call
+            = [&target](auto&&... args) -> decltype(auto) { return detail::invoke<F>(target, std::forward<decltype(args)>(args)...); };
         if constexpr (std::is_void_v<typename Sig::Result>) {
             std::apply(call, std::move(values));
             return {};

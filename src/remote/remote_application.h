@@ -9,7 +9,9 @@ namespace pontis::remote {
 
 class RemoteApplication final : public platform::Application {
 public:
-    explicit RemoteApplication(HostLink link) : m_host(std::move(link)) { }
+    explicit RemoteApplication(HostLink link)
+        : m_host(std::move(link))
+    { }
     void terminate() override { m_host.call<&Application::terminate>(); }
     void activate_ignoring_other_apps() override { m_host.call<&Application::activate_ignoring_other_apps>(); }
     void hide() override { m_host.call<&Application::hide>(); }

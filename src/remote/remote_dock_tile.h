@@ -9,7 +9,9 @@ namespace pontis::remote {
 
 class RemoteDockTile final : public platform::DockTile {
 public:
-    explicit RemoteDockTile(HostLink link) : m_host(std::move(link)) { }
+    explicit RemoteDockTile(HostLink link)
+        : m_host(std::move(link))
+    { }
     std::optional<std::string> badge_label() const override { return m_host.call<&DockTile::badge_label>(); }
     void set_badge_label(std::optional<std::string> const& label) override { m_host.call<&DockTile::set_badge_label>(label); }
 

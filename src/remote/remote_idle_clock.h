@@ -9,7 +9,9 @@ namespace pontis::remote {
 
 class RemoteIdleClock final : public platform::IdleClock {
 public:
-    explicit RemoteIdleClock(HostLink link) : m_host(std::move(link)) { }
+    explicit RemoteIdleClock(HostLink link)
+        : m_host(std::move(link))
+    { }
     double seconds_since_last_input() const override { return m_host.call<&IdleClock::seconds_since_last_input>(); }
 
 private:

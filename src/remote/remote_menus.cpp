@@ -29,8 +29,8 @@ void RemoteMenu::remove_item(std::shared_ptr<platform::MenuItem> const& item)
         m_host.call<&Menu::remove_item>(item);
 }
 
-void RemoteMenus::pop_up(std::shared_ptr<platform::Menu> const& menu, platform::Point location, std::shared_ptr<platform::Window> const& window,
-    PopUpDone done)
+void RemoteMenus::pop_up(
+    std::shared_ptr<platform::Menu> const& menu, platform::Point location, std::shared_ptr<platform::Window> const& window, PopUpDone done)
 {
     if (!std::dynamic_pointer_cast<RemoteMenu>(menu)) {
         if (done)

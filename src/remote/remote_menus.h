@@ -12,7 +12,10 @@ namespace pontis::remote {
 
 class RemoteMenuItem final : public platform::MenuItem {
 public:
-    RemoteMenuItem(HostLink link, std::int64_t id, bool separator) : m_host(std::move(link), id), m_separator(separator) { }
+    RemoteMenuItem(HostLink link, std::int64_t id, bool separator)
+        : m_host(std::move(link), id)
+        , m_separator(separator)
+    { }
     std::int64_t id() const { return m_host.target(); }
 
     bool is_separator() const override { return m_separator; }
@@ -40,7 +43,9 @@ private:
 
 class RemoteMenu final : public platform::Menu {
 public:
-    RemoteMenu(HostLink link, std::int64_t id) : m_host(std::move(link), id) { }
+    RemoteMenu(HostLink link, std::int64_t id)
+        : m_host(std::move(link), id)
+    { }
     std::int64_t id() const { return m_host.target(); }
 
     std::string title() const override { return m_host.call<&Menu::title>(); }
@@ -65,7 +70,9 @@ private:
 
 class RemoteMenus final : public platform::Menus {
 public:
-    explicit RemoteMenus(HostLink link) : m_host(std::move(link)) { }
+    explicit RemoteMenus(HostLink link)
+        : m_host(std::move(link))
+    { }
 
     std::shared_ptr<platform::Menu> create_menu(std::string const& title) override { return m_host.call<&Menus::create_menu>(title); }
     std::shared_ptr<platform::MenuItem> create_item(std::string const& title, std::string const& key) override

@@ -10,7 +10,9 @@ namespace pontis::remote {
 
 class RemotePanels final : public platform::Panels {
 public:
-    explicit RemotePanels(HostLink link) : m_host(std::move(link)) { }
+    explicit RemotePanels(HostLink link)
+        : m_host(std::move(link))
+    { }
     void begin_open_panel(platform::OpenPanelOptions const& options, std::function<void(int, std::vector<std::string>)> done) override
     {
         m_host.call<&Panels::begin_open_panel>(options, std::move(done));
@@ -22,7 +24,8 @@ public:
     {
         m_host.call<&Panels::begin_save_panel>(options, sheet_window(window), std::move(done));
     }
-    void begin_alert(platform::AlertOptions const& options, std::shared_ptr<platform::Window> const& window, std::function<void(int)> done) override
+    void begin_alert(
+        platform::AlertOptions const& options, std::shared_ptr<platform::Window> const& window, std::function<void(int)> done) override
     {
         m_host.call<&Panels::begin_alert>(options, sheet_window(window), std::move(done));
     }

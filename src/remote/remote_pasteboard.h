@@ -9,7 +9,9 @@ namespace pontis::remote {
 
 class RemotePasteboard final : public platform::Pasteboard {
 public:
-    explicit RemotePasteboard(HostLink link) : m_host(std::move(link)) { }
+    explicit RemotePasteboard(HostLink link)
+        : m_host(std::move(link))
+    { }
     void clear_contents() override { m_host.call<&Pasteboard::clear_contents>(); }
     void set_string(std::string const& text, Type type) override { m_host.call<&Pasteboard::set_string>(text, type); }
     std::optional<std::string> read_string() override { return m_host.call<&Pasteboard::read_string>(); }

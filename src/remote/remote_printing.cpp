@@ -5,8 +5,8 @@
 
 namespace pontis::remote {
 
-void RemotePrinting::run_print_sheet(std::shared_ptr<platform::WebView> const& view, std::shared_ptr<platform::Window> const& window,
-    DidRun did_run)
+void RemotePrinting::run_print_sheet(
+    std::shared_ptr<platform::WebView> const& view, std::shared_ptr<platform::Window> const& window, DidRun did_run)
 {
     // A page's own view here is known to the host by the engine's id of the page.
     std::shared_ptr<platform::WebView> host_view = std::dynamic_pointer_cast<RemoteWebView>(view);

@@ -10,7 +10,10 @@ namespace pontis::remote {
 
 class RemotePrinting final : public platform::Printing {
 public:
-    explicit RemotePrinting(HostLink link) : m_host(link), m_session(link) { }
+    explicit RemotePrinting(HostLink link)
+        : m_host(link)
+        , m_session(link)
+    { }
     void run_print_sheet(std::shared_ptr<platform::WebView> const&, std::shared_ptr<platform::Window> const&, DidRun did_run) override;
 
 private:

@@ -9,7 +9,9 @@ namespace pontis::remote {
 
 class RemoteScreen final : public platform::Screen {
 public:
-    explicit RemoteScreen(HostLink link) : m_host(std::move(link)) { }
+    explicit RemoteScreen(HostLink link)
+        : m_host(std::move(link))
+    { }
     std::optional<platform::Rect> main_visible_frame() const override { return m_host.call<&Screen::main_visible_frame>(); }
     std::optional<platform::Rect> main_frame() const override { return m_host.call<&Screen::main_frame>(); }
     platform::Point mouse_location() const override { return m_host.call<&Screen::mouse_location>(); }

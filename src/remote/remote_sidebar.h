@@ -11,7 +11,9 @@ class RemoteSidebar final : public platform::VisualEffectView {
 public:
     // Nothing when the host's window has no sidebar.
     static std::shared_ptr<RemoteSidebar> of_main_window(HostLink const&);
-    explicit RemoteSidebar(HostLink link) : m_host(std::move(link)) { }
+    explicit RemoteSidebar(HostLink link)
+        : m_host(std::move(link))
+    { }
 
     platform::Rect frame() const override { return m_host.call<&View::frame>(); }
     void set_frame(platform::Rect frame) override { m_host.call<&View::set_frame>(frame); }

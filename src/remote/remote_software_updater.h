@@ -10,7 +10,9 @@ namespace pontis::remote {
 
 class RemoteSoftwareUpdater final : public platform::SoftwareUpdater {
 public:
-    explicit RemoteSoftwareUpdater(HostLink link) : m_host(std::move(link)) { }
+    explicit RemoteSoftwareUpdater(HostLink link)
+        : m_host(std::move(link))
+    { }
     void check_for_updates() override { m_host.call<&SoftwareUpdater::check_for_updates>(); }
 
 private:

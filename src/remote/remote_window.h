@@ -14,7 +14,9 @@ namespace pontis::remote {
 
 class RemoteWindow final : public platform::Window {
 public:
-    explicit RemoteWindow(HostLink link, std::int64_t id = 0) : m_host(std::move(link), id) { }
+    explicit RemoteWindow(HostLink link, std::int64_t id = 0)
+        : m_host(std::move(link), id)
+    { }
     std::int64_t id() const { return m_host.target(); }
 
     platform::Rect frame() const override { return m_host.call<&Window::frame>(); }
@@ -50,8 +52,8 @@ public:
     void toggle_full_screen() override { m_host.call<&Window::toggle_full_screen>(); }
     // Content views are made by the host; the page reaches the sidebar
     // through sidebar().
-    std::shared_ptr<platform::VisualEffectView> add_visual_effect_view_below(platform::Rect, unsigned,
-        platform::VisualEffectView::BlendingMode, platform::VisualEffectView::Material, bool) override
+    std::shared_ptr<platform::VisualEffectView> add_visual_effect_view_below(
+        platform::Rect, unsigned, platform::VisualEffectView::BlendingMode, platform::VisualEffectView::Material, bool) override
     {
         return nullptr;
     }

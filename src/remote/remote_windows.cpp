@@ -10,8 +10,9 @@ void RemoteWebView::call(std::string const& op, Dictionary args) const
 
 void RemoteWebView::set_preferences(platform::WebPreferences const& preferences)
 {
-    call("set_preferences", { { "localStorage", preferences.local_storage_enabled }, { "databases", preferences.databases_enabled },
-                                { "developerExtras", preferences.developer_extras_enabled }, { "webgl", preferences.webgl_enabled } });
+    call("set_preferences",
+        { { "localStorage", preferences.local_storage_enabled }, { "databases", preferences.databases_enabled },
+            { "developerExtras", preferences.developer_extras_enabled }, { "webgl", preferences.webgl_enabled } });
 }
 
 std::optional<platform::LoadedWindow> RemoteWindows::load_window_resource(std::string const& name)

@@ -16,7 +16,10 @@ namespace pontis::remote {
 // A web view of the host other than the main one.
 class RemoteWebView final : public platform::WebView {
 public:
-    RemoteWebView(HostLink link, std::int64_t id, std::uint64_t page) : m_host(std::move(link), id), m_page(page) { }
+    RemoteWebView(HostLink link, std::int64_t id, std::uint64_t page)
+        : m_host(std::move(link), id)
+        , m_page(page)
+    { }
     std::int64_t id() const { return m_host.target(); }
     std::uint64_t page_id() const override { return m_page; }
     std::shared_ptr<platform::WebViewClient> client() const { return m_client.lock(); }
@@ -47,7 +50,9 @@ private:
 
 class RemoteWindows final : public platform::Windows {
 public:
-    explicit RemoteWindows(HostLink link) : m_host(std::move(link)) { }
+    explicit RemoteWindows(HostLink link)
+        : m_host(std::move(link))
+    { }
     std::optional<platform::LoadedWindow> load_window_resource(std::string const& name) override
     {
         return m_host.call<&Windows::load_window_resource>(name);

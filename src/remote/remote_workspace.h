@@ -11,7 +11,9 @@ namespace pontis::remote {
 
 class RemoteWorkspace final : public platform::Workspace {
 public:
-    explicit RemoteWorkspace(HostLink link) : m_host(std::move(link)) { }
+    explicit RemoteWorkspace(HostLink link)
+        : m_host(std::move(link))
+    { }
     bool open_url(std::string const& url, bool activate) override { return m_host.call<&Workspace::open_url>(url, activate); }
     bool launch_application(std::string const& name) override { return m_host.call<&Workspace::launch_application>(name); }
     ObserverId add_observer(Observer observer) override { return m_observers.add(std::move(observer)); }

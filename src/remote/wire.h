@@ -86,13 +86,13 @@ struct EnumValues;
 
 template<>
 struct EnumValues<platform::WindowButton> {
-    static constexpr platform::WindowButton values[] = { platform::WindowButton::Close, platform::WindowButton::Miniaturize,
-        platform::WindowButton::Zoom };
+    static constexpr platform::WindowButton values[]
+        = { platform::WindowButton::Close, platform::WindowButton::Miniaturize, platform::WindowButton::Zoom };
 };
 template<>
 struct EnumValues<platform::WindowBackground> {
-    static constexpr platform::WindowBackground values[] = { platform::WindowBackground::Default, platform::WindowBackground::Clear,
-        platform::WindowBackground::White };
+    static constexpr platform::WindowBackground values[]
+        = { platform::WindowBackground::Default, platform::WindowBackground::Clear, platform::WindowBackground::White };
 };
 template<>
 struct EnumValues<platform::Pasteboard::Type> {
@@ -100,17 +100,18 @@ struct EnumValues<platform::Pasteboard::Type> {
 };
 template<>
 struct EnumValues<platform::AttentionRequest> {
-    static constexpr platform::AttentionRequest values[] = { platform::AttentionRequest::Critical, platform::AttentionRequest::Informational };
+    static constexpr platform::AttentionRequest values[]
+        = { platform::AttentionRequest::Critical, platform::AttentionRequest::Informational };
 };
 template<>
 struct EnumValues<platform::VisualEffectView::Material> {
-    static constexpr platform::VisualEffectView::Material values[] = { platform::VisualEffectView::Material::Light,
-        platform::VisualEffectView::Material::Dark };
+    static constexpr platform::VisualEffectView::Material values[]
+        = { platform::VisualEffectView::Material::Light, platform::VisualEffectView::Material::Dark };
 };
 template<>
 struct EnumValues<platform::AlertOptions::Style> {
-    static constexpr platform::AlertOptions::Style values[] = { platform::AlertOptions::Style::Warning,
-        platform::AlertOptions::Style::Informational, platform::AlertOptions::Style::Critical };
+    static constexpr platform::AlertOptions::Style values[]
+        = { platform::AlertOptions::Style::Warning, platform::AlertOptions::Style::Informational, platform::AlertOptions::Style::Critical };
 };
 
 template<>
@@ -314,7 +315,8 @@ struct Wire<S, std::void_t<decltype(Fields<S>::list)>> {
     static Value put(S const& s, Objects& objects)
     {
         Array out;
-        std::apply([&](auto... field) { (out.push_back(Wire<member_type<decltype(field)>>::put(s.*field, objects)), ...); }, Fields<S>::list);
+        std::apply(
+            [&](auto... field) { (out.push_back(Wire<member_type<decltype(field)>>::put(s.*field, objects)), ...); }, Fields<S>::list);
         return out;
     }
     static bool take(Value const& v, S& out, Objects& objects)
@@ -353,14 +355,14 @@ struct Fields<platform::Rect> {
 };
 template<>
 struct Fields<platform::OpenPanelOptions> {
-    static constexpr auto list = std::make_tuple(&platform::OpenPanelOptions::can_choose_files, &platform::OpenPanelOptions::can_choose_directories,
-        &platform::OpenPanelOptions::allows_multiple_selection);
+    static constexpr auto list = std::make_tuple(&platform::OpenPanelOptions::can_choose_files,
+        &platform::OpenPanelOptions::can_choose_directories, &platform::OpenPanelOptions::allows_multiple_selection);
 };
 template<>
 struct Fields<platform::SavePanelOptions> {
     using O = platform::SavePanelOptions;
-    static constexpr auto list = std::make_tuple(&O::title, &O::prompt, &O::message, &O::name_field, &O::directory, &O::can_create_directories,
-        &O::allowed_file_types);
+    static constexpr auto list = std::make_tuple(
+        &O::title, &O::prompt, &O::message, &O::name_field, &O::directory, &O::can_create_directories, &O::allowed_file_types);
 };
 template<>
 struct Fields<platform::SavePanelResult> {
@@ -376,7 +378,8 @@ struct Fields<platform::AlertOptions> {
 template<>
 struct Fields<platform::WebPreferences> {
     using P = platform::WebPreferences;
-    static constexpr auto list = std::make_tuple(&P::local_storage_enabled, &P::databases_enabled, &P::developer_extras_enabled, &P::webgl_enabled);
+    static constexpr auto list
+        = std::make_tuple(&P::local_storage_enabled, &P::databases_enabled, &P::developer_extras_enabled, &P::webgl_enabled);
 };
 template<>
 struct Fields<platform::Pasteboard::Image> {

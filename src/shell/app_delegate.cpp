@@ -28,11 +28,10 @@ constexpr double SidebarWidth = 160;
 // The user-notification centre's questions, answered by the delegate.
 class NotificationAnswer final : public platform::UserNotificationCenterDelegate {
 public:
-    explicit NotificationAnswer(AppDelegate const& owner) : m_owner(owner) { }
-    bool should_present_notification(platform::UserNotification const&) override
-    {
-        return m_owner.should_present_notification();
-    }
+    explicit NotificationAnswer(AppDelegate const& owner)
+        : m_owner(owner)
+    { }
+    bool should_present_notification(platform::UserNotification const&) override { return m_owner.should_present_notification(); }
 
 private:
     AppDelegate const& m_owner;
@@ -40,7 +39,9 @@ private:
 
 }
 
-AppDelegate::AppDelegate() : m_notification_answer(std::make_shared<NotificationAnswer>(*this)) { }
+AppDelegate::AppDelegate()
+    : m_notification_answer(std::make_shared<NotificationAnswer>(*this))
+{ }
 
 AppDelegate::~AppDelegate() = default;
 
@@ -158,7 +159,9 @@ void AppDelegate::fix_defaults_if_needed()
         return;
     // An empty file, then the store starts afresh from it.
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    { std::ofstream create(path, std::ios::binary); }
+    {
+        std::ofstream create(path, std::ios::binary);
+    }
     preferences->reset();
     preferences->synchronize();
 }
@@ -175,7 +178,8 @@ void AppDelegate::handle_link(std::string const& link)
     auto schemes = LinkSchemes::of_bundle();
     if (!schemes.accepts(link)) {
         auto scheme = LinkSchemes::scheme_of(link.substr(0, 64));
-        log_format("Link refused: %@ is not a scheme of this application", scheme ? "\"" + *scheme + ":\"" : std::string("a link without a scheme"));
+        log_format("Link refused: %@ is not a scheme of this application",
+            scheme ? "\"" + *scheme + ":\"" : std::string("a link without a scheme"));
         return;
     }
     auto text = decode_link_text(link, schemes);
@@ -192,7 +196,8 @@ void AppDelegate::handle_link(std::string const& link)
     // Anything else is a sign-in callback, passed as one string literal.
     auto view = m_window_controller ? m_window_controller->web_view() : nullptr;
     if (view)
-        view->evaluate_script(commands::call_if_defined("app.auth.callbackOAuth", "app.auth.callbackOAuth(" + javascript_string_literal(*text) + ")"));
+        view->evaluate_script(
+            commands::call_if_defined("app.auth.callbackOAuth", "app.auth.callbackOAuth(" + javascript_string_literal(*text) + ")"));
 }
 
 void AppDelegate::handle_link_command(Value const& command)
@@ -220,7 +225,8 @@ void AppDelegate::context_menu_item_clicked(Value const& entry)
     if (!json || !view)
         return;
     // One single-quoted literal that holds exactly the JSON text.
-    view->evaluate_script(commands::call_if_defined("app.native.clickedContextMenu", "app.native.clickedContextMenu(" + javascript_string_literal(*json) + ")"));
+    view->evaluate_script(commands::call_if_defined(
+        "app.native.clickedContextMenu", "app.native.clickedContextMenu(" + javascript_string_literal(*json) + ")"));
 }
 
 }

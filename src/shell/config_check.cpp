@@ -128,7 +128,8 @@ std::optional<Json> parse_file(std::string const& path, std::vector<ConfigProble
 }
 
 template<std::size_t N>
-void check_keys(std::string const& path, std::string const& prefix, Json const& object, Key const (&known)[N], std::vector<ConfigProblem>& problems)
+void check_keys(
+    std::string const& path, std::string const& prefix, Json const& object, Key const (&known)[N], std::vector<ConfigProblem>& problems)
 {
     std::vector<std::string_view> names;
     for (auto const& key : known)
@@ -139,12 +140,13 @@ void check_keys(std::string const& path, std::string const& prefix, Json const& 
             auto nearest = nearest_name(name, names);
             problems.push_back({ Severity::Warning,
                 path + ": unknown key `" + prefix + name + "`"
-                    + (nearest.empty() ? "; known keys are " + [&] {
-                          std::string list;
-                          for (auto n : names)
-                              list += (list.empty() ? "" : ", ") + std::string(n);
-                          return list;
-                      }()
+                    + (nearest.empty() ? "; known keys are " +
+                                [&] {
+                                    std::string list;
+                                    for (auto n : names)
+                                        list += (list.empty() ? "" : ", ") + std::string(n);
+                                    return list;
+                                }()
                                        : "; did you mean `" + prefix + nearest + "`?") });
             continue;
         }
@@ -206,8 +208,9 @@ std::vector<ConfigProblem> check_info_file(std::string const& path)
     check_keys(path, "", *info, info_keys, problems);
     if (!info->contains("identifier"))
         problems.push_back({ Severity::Warning,
-            path + ": no `identifier`: the app shares its preferences and data with every bundle that has none (org.pontis.app); "
-                   "add one such as \"org.example.notes\"" });
+            path
+                + ": no `identifier`: the app shares its preferences and data with every bundle that has none (org.pontis.app); "
+                  "add one such as \"org.example.notes\"" });
     return problems;
 }
 
@@ -221,7 +224,8 @@ std::vector<ConfigProblem> check_config_file(std::string const& path, std::vecto
         return problems;
     }
     if (!config->is_object()) {
-        problems.push_back({ Severity::Error, path + ": the top level should be an object, not " + kind_of(*config) + "; the file is ignored" });
+        problems.push_back(
+            { Severity::Error, path + ": the top level should be an object, not " + kind_of(*config) + "; the file is ignored" });
         return problems;
     }
     check_keys(path, "", *config, config_keys, problems);
@@ -235,7 +239,8 @@ std::vector<ConfigProblem> check_config_file(std::string const& path, std::vecto
                 known += (known.empty() ? "" : ", ") + std::string(n);
             problems.push_back({ Severity::Warning,
                 path + ": `plugins` names the unknown command `" + name + "`"
-                    + (nearest.empty() ? "; known commands are " + known : "; did you mean `" + nearest + "`?") + " (it is not installed)" });
+                    + (nearest.empty() ? "; known commands are " + known : "; did you mean `" + nearest + "`?")
+                    + " (it is not installed)" });
         }
     }
     if (auto window = config->find("window"); window != config->end() && window->is_object()) {
@@ -257,7 +262,8 @@ std::vector<ConfigProblem> check_bundle_files(std::string const& bundle_root)
 {
     namespace fs = std::filesystem;
     auto problems = check_info_file((fs::path(bundle_root) / "info.json").string());
-    auto config = check_config_file((fs::path(bundle_root) / "resources" / "public" / "config.json").string(), commands::configured_command_names());
+    auto config = check_config_file(
+        (fs::path(bundle_root) / "resources" / "public" / "config.json").string(), commands::configured_command_names());
     problems.insert(problems.end(), config.begin(), config.end());
     return problems;
 }

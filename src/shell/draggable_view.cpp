@@ -5,7 +5,9 @@
 
 namespace pontis::shell {
 
-DraggableView::DraggableView(std::shared_ptr<platform::DragStrip> strip) : m_strip(std::move(strip)) { }
+DraggableView::DraggableView(std::shared_ptr<platform::DragStrip> strip)
+    : m_strip(std::move(strip))
+{ }
 
 platform::Rect DraggableView::frame() const
 {

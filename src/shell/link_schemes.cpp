@@ -49,7 +49,8 @@ bool LinkSchemes::is_scheme_name(std::string_view text)
     auto is_alpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
     if (text.empty() || !is_alpha(text[0]))
         return false;
-    return std::all_of(text.begin(), text.end(), [&](char c) { return is_alpha(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'; });
+    return std::all_of(
+        text.begin(), text.end(), [&](char c) { return is_alpha(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'; });
 }
 
 std::optional<std::string> LinkSchemes::scheme_of(std::string_view link)

@@ -51,7 +51,9 @@ std::string resource_path()
 
 }
 
-NamespaceInstaller::NamespaceInstaller(std::shared_ptr<platform::Menu> main_menu) : m_main_menu(std::move(main_menu)) { }
+NamespaceInstaller::NamespaceInstaller(std::shared_ptr<platform::Menu> main_menu)
+    : m_main_menu(std::move(main_menu))
+{ }
 
 NamespaceInstaller::~NamespaceInstaller() = default;
 

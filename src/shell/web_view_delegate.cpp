@@ -45,8 +45,7 @@ std::string describe(Value const& value)
 WebViewDelegate::WebViewDelegate(std::shared_ptr<platform::Menu> main_menu)
     : m_main_menu(std::move(main_menu))
     , m_installer(std::make_unique<NamespaceInstaller>(m_main_menu))
-{
-}
+{ }
 
 WebViewDelegate::~WebViewDelegate() = default;
 
@@ -79,7 +78,8 @@ void WebViewDelegate::did_finish_load(platform::WebView& view, platform::FrameIn
     announce_frame_load(calling_view(view), controller ? controller->web_view() : nullptr);
 }
 
-void WebViewDelegate::announce_frame_load(std::shared_ptr<platform::WebView> const& calling, std::shared_ptr<platform::WebView> const& main_view)
+void WebViewDelegate::announce_frame_load(
+    std::shared_ptr<platform::WebView> const& calling, std::shared_ptr<platform::WebView> const& main_view)
 {
     commands::Event::trigger_event("Pontis.load.complete", calling);
     if (main_view)

@@ -42,11 +42,13 @@ public:
     void did_finish_load(platform::WebView&, platform::FrameInfo const&) override;
     void run_alert(platform::WebView&, std::string const& message) override;
     bool run_confirm(platform::WebView&, std::string const& message) override;
-    void run_open_panel(platform::WebView&, bool allow_multiple, std::function<void(std::optional<std::vector<std::string>>)> listener) override;
+    void run_open_panel(
+        platform::WebView&, bool allow_multiple, std::function<void(std::optional<std::vector<std::string>>)> listener) override;
     void will_perform_drag_destination_action(platform::WebView&, int action, platform::DragInfo const&) override;
     void add_message_to_console(platform::WebView&, Value const& message) override;
     void exceeded_database_quota(platform::WebView&, platform::DatabaseQuotaRequest const&) override;
-    std::vector<platform::ContextMenuItem> context_menu_items(platform::WebView&, std::vector<platform::ContextMenuItem> const& defaults) override;
+    std::vector<platform::ContextMenuItem> context_menu_items(
+        platform::WebView&, std::vector<platform::ContextMenuItem> const& defaults) override;
     std::shared_ptr<platform::WebView> create_web_view(platform::WebView&, std::string const& request_url) override;
     void web_view_show(platform::WebView&) override;
     platform::PolicyDecision decide_policy_for_new_window_action(platform::WebView&, std::string const& url) override;

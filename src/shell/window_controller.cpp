@@ -89,9 +89,8 @@ WindowController::~WindowController()
 void WindowController::install_pop_up_opener()
 {
     // The commands open pop-ups through their own interface; they are made here.
-    commands::PageController::set_opener([](std::string const& url) -> std::shared_ptr<commands::PageController> {
-        return WindowController::for_page(url);
-    });
+    commands::PageController::set_opener(
+        [](std::string const& url) -> std::shared_ptr<commands::PageController> { return WindowController::for_page(url); });
 }
 
 std::shared_ptr<WindowController> WindowController::for_page(std::string const& text)

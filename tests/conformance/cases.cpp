@@ -38,7 +38,8 @@ struct Case {
 
 // What a window tells its observers, in order.
 struct Notices {
-    explicit Notices(platform::Window& window) : m_window(window)
+    explicit Notices(platform::Window& window)
+        : m_window(window)
     {
         m_id = window.add_observer([this](WindowNotice notice, platform::Window&) { heard.push_back(notice); });
     }
@@ -254,8 +255,9 @@ void full_screen_state_follows_the_notices(Backend& backend)
     EXPECT_FALSE(window->is_full_screen());
     window->remove_observer(id);
     using Seen = std::vector<std::pair<WindowNotice, bool>>;
-    EXPECT_EQ(seen, (Seen { { WindowNotice::WillEnterFullScreen, false }, { WindowNotice::DidEnterFullScreen, true },
-                        { WindowNotice::WillExitFullScreen, true }, { WindowNotice::DidExitFullScreen, false } }));
+    EXPECT_EQ(seen,
+        (Seen { { WindowNotice::WillEnterFullScreen, false }, { WindowNotice::DidEnterFullScreen, true },
+            { WindowNotice::WillExitFullScreen, true }, { WindowNotice::DidExitFullScreen, false } }));
     window->close();
 }
 
@@ -334,7 +336,7 @@ void new_items_start_plain(Backend& backend)
     item->set_key_equivalent_modifier_mask(platform::ModifierCommand | platform::ModifierShift);
     item->set_enabled(false);
     item->set_state(platform::ItemStateOn);
-    item->set_action([] { });
+    item->set_action([] {});
     EXPECT_EQ(item->title(), "Quit Notes");
     EXPECT_EQ(item->key_equivalent(), "Q");
     EXPECT_EQ(item->key_equivalent_modifier_mask(), platform::ModifierCommand | platform::ModifierShift);
@@ -468,12 +470,18 @@ struct Written {
 bool write(platform::PreferencesStore& store, std::string const& key, Written const& value)
 {
     switch (value.kind) {
-    case Write::String: return store.set_string(key, value.text);
-    case Write::Integer: return store.set_integer(key, static_cast<std::int64_t>(value.number));
-    case Write::Bool: return store.set_bool(key, value.number != 0);
-    case Write::Float: return store.set_float(key, static_cast<float>(value.number));
-    case Write::Double: return store.set_double(key, value.number);
-    case Write::Url: return store.set_url(key, value.text);
+    case Write::String:
+        return store.set_string(key, value.text);
+    case Write::Integer:
+        return store.set_integer(key, static_cast<std::int64_t>(value.number));
+    case Write::Bool:
+        return store.set_bool(key, value.number != 0);
+    case Write::Float:
+        return store.set_float(key, static_cast<float>(value.number));
+    case Write::Double:
+        return store.set_double(key, value.number);
+    case Write::Url:
+        return store.set_url(key, value.text);
     }
     return false;
 }
@@ -671,7 +679,10 @@ Case const cases[] = {
 
 class CaseTest final : public testing::Test {
 public:
-    CaseTest(Case const& c, std::function<std::unique_ptr<Backend>()> make) : m_case(c), m_make(std::move(make)) { }
+    CaseTest(Case const& c, std::function<std::unique_ptr<Backend>()> make)
+        : m_case(c)
+        , m_make(std::move(make))
+    { }
     void TestBody() override
     {
         auto backend = m_make();

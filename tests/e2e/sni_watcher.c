@@ -24,8 +24,8 @@ static void on_method(GDBusConnection* connection, const gchar* sender, const gc
     g_dbus_method_invocation_return_value(invocation, NULL);
 }
 
-static void on_owner_changed(GDBusConnection* connection, const gchar* sender, const gchar* path, const gchar* interface, const gchar* signal,
-    GVariant* parameters, gpointer data)
+static void on_owner_changed(GDBusConnection* connection, const gchar* sender, const gchar* path, const gchar* interface,
+    const gchar* signal, GVariant* parameters, gpointer data)
 {
     const gchar *name = NULL, *old_owner = NULL, *new_owner = NULL;
     g_variant_get(parameters, "(&s&s&s)", &name, &old_owner, &new_owner);
@@ -41,8 +41,8 @@ static void on_bus(GDBusConnection* connection, const gchar* name, gpointer data
 {
     GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(xml, NULL);
     g_dbus_connection_register_object(connection, "/StatusNotifierWatcher", info->interfaces[0], &vtable, NULL, NULL, NULL);
-    g_dbus_connection_signal_subscribe(connection, "org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged", "/org/freedesktop/DBus",
-        NULL, G_DBUS_SIGNAL_FLAGS_NONE, on_owner_changed, NULL, NULL);
+    g_dbus_connection_signal_subscribe(connection, "org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged",
+        "/org/freedesktop/DBus", NULL, G_DBUS_SIGNAL_FLAGS_NONE, on_owner_changed, NULL, NULL);
 }
 
 static void on_name(GDBusConnection* connection, const gchar* name, gpointer data)

@@ -54,7 +54,8 @@ int main(int argc, char** argv)
     put(root / "links", "json", "lorvex:%7B%22action%22%3A%22hide_window%22%7D");
     put(root / "links", "signin", "lorvexdev://callback?oauth_token=a%27b%22c+d&next=lorvex:x");
     put(root / "links", "raw", "LORVEXBRISEL://raw?q=it's \"x\" \\ y\nz%E2%80%A8");
-    put(root / "bundle", "info", R"({"name": "Demo", "identifier": "org.pontis.demo", "version": "1.0", "urlSchemes": ["lorvex", "bad scheme", 3],)"
-                                 R"( "plugins": {"StatusItem": {"title": "x"}}, "window": {"width": 400}, "trustedOrigins": ["https://a.example"]})");
+    put(root / "bundle", "info",
+        R"({"name": "Demo", "identifier": "org.pontis.demo", "version": "1.0", "urlSchemes": ["lorvex", "bad scheme", 3],)"
+        R"( "plugins": {"StatusItem": {"title": "x"}}, "window": {"width": 400}, "trustedOrigins": ["https://a.example"]})");
     return 0;
 }

@@ -2,10 +2,10 @@
 
 #include "bridge/context_data.h"
 #include "bridge/convert.h"
-#include "shell/window_controller.h"
 #include "platform/linux/directory_bundle.h"
 #include "platform/linux/thread_pool.h"
 #include "platform/services.h"
+#include "shell/window_controller.h"
 
 #include <fstream>
 #include <random>

@@ -52,7 +52,8 @@ class HostThread {
 public:
     // Follows the server's clients itself; whoever serves them later (the
     // host's answers) chains its own client-removed handler after this one.
-    explicit HostThread(std::unique_ptr<Server> server) : m_server(std::move(server))
+    explicit HostThread(std::unique_ptr<Server> server)
+        : m_server(std::move(server))
     {
         m_owner = std::make_unique<OwnerThread>();
         m_server->set_owner_loop(m_owner.get());

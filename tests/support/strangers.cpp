@@ -72,8 +72,10 @@ std::vector<Kind_> const& kinds()
         std::string const wrong_token(64, 'a');
         std::string const good = hello(wrong_token);
         std::vector<Kind_> k;
-        auto send_all = [&k](std::string name, std::string bytes) { k.push_back({ std::move(name), [bytes](int fd) { put(fd, bytes); } }); };
-        k.push_back({ "silent", [](int) { } });
+        auto send_all = [&k](std::string name, std::string bytes) {
+            k.push_back({ std::move(name), [bytes](int fd) { put(fd, bytes); } });
+        };
+        k.push_back({ "silent", [](int) {} });
         k.push_back({ "closes-write-side", [](int fd) { ::shutdown(fd, SHUT_WR); } });
         send_all("wrong-token", good);
         send_all("empty-token", hello(""));
@@ -96,11 +98,11 @@ std::vector<Kind_> const& kinds()
         send_all("length-without-body", length_field(100));
         send_all("length-all-ones", length_field(0xffffffffu) + noise(64, 3));
         k.push_back({ "length-64-mib-then-data", [](int fd) {
-            put(fd, length_field(64u << 20));
-            std::string chunk = noise(65536, 4);
-            for (int i = 0; i < 64; ++i)
-                put(fd, chunk);
-        } });
+                         put(fd, length_field(64u << 20));
+                         std::string chunk = noise(65536, 4);
+                         for (int i = 0; i < 64; ++i)
+                             put(fd, chunk);
+                     } });
         send_all("length-just-over-a-token", length_field(4097) + noise(4097, 5));
         send_all("token-of-a-mebibyte", hello(std::string(1u << 20, 'b')));
         std::string unknown_kind = good;
@@ -116,11 +118,11 @@ std::vector<Kind_> const& kinds()
         send_all("deep-nesting", length_field(static_cast<std::uint32_t>(body.size())) + body);
         send_all("wrong-token-then-noise", good + noise(8192, 6));
         k.push_back({ "trickled-wrong-token", [good](int fd) {
-            for (char c : good.substr(0, 40)) {
-                put(fd, std::string_view(&c, 1));
-                std::this_thread::sleep_for(5ms);
-            }
-        } });
+                         for (char c : good.substr(0, 40)) {
+                             put(fd, std::string_view(&c, 1));
+                             std::this_thread::sleep_for(5ms);
+                         }
+                     } });
         return k;
     }();
     return table;

@@ -28,11 +28,11 @@ struct StrangerReport {
 };
 
 struct StrangerPlan {
-    std::size_t rounds { 1 };      // every kind this many times
-    std::size_t at_once { 8 };     // connections of kinds open together
-    std::size_t flood { 0 };       // quick wrong-token or garbage connections
+    std::size_t rounds { 1 };  // every kind this many times
+    std::size_t at_once { 8 }; // connections of kinds open together
+    std::size_t flood { 0 };   // quick wrong-token or garbage connections
     std::size_t flood_window { 64 };
-    int close_wait_ms { 15000 };   // how long the host may take to close one
+    int close_wait_ms { 15000 }; // how long the host may take to close one
 };
 
 // Every kind of stranger, then the flood; nothing about the host is known

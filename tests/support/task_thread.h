@@ -16,7 +16,9 @@ class TaskThread {
 public:
     using Task = std::function<void()>;
 
-    TaskThread() : m_thread([this] { loop(); }) { }
+    TaskThread()
+        : m_thread([this] { loop(); })
+    { }
     ~TaskThread()
     {
         {

@@ -97,8 +97,8 @@ TEST_F(AppCommand, OpenURLUsesTheTextAsItArrives)
     page().eval("Pontis.openURL('https://example.com/a b'); Pontis.openURL('example.com'); Pontis.openURL(); Pontis.openURL({})");
     EXPECT_TRUE(workspace->opened.empty());
     page().eval("Pontis.openURL('https://example.com/?q=%20', false); Pontis.openURL('mailto:me@example.com', true)");
-    EXPECT_EQ(workspace->opened, (std::vector<fake::FakeWorkspace::Opened> {
-                                     { "https://example.com/?q=%20", true }, { "mailto:me@example.com", false } }));
+    EXPECT_EQ(workspace->opened,
+        (std::vector<fake::FakeWorkspace::Opened> { { "https://example.com/?q=%20", true }, { "mailto:me@example.com", false } }));
     EXPECT_EQ(page().last_exception(), std::nullopt);
 }
 
@@ -118,12 +118,13 @@ TEST_F(AppCommand, SystemEventsReachTheDocument)
     workspace->post(WorkspaceNotice::DidActivateApplication, platform::RunningApplication { std::nullopt, std::nullopt });
     // Without an application in the notice nothing is sent.
     workspace->post(WorkspaceNotice::DidActivateApplication);
-    EXPECT_EQ(page().eval("seen"), Value(Array {
-                                       Array { "sleep", Dictionary {} },
-                                       Array { "wake", Dictionary {} },
-                                       Array { "appActivated", Dictionary { { "localizedName", "Lorvex" }, { "bundleURL", "file:///opt/lorvex/" } } },
-                                       Array { "appActivated", Dictionary { { "localizedName", "" }, { "bundleURL", "" } } },
-                                   }));
+    EXPECT_EQ(page().eval("seen"),
+        Value(Array {
+            Array { "sleep", Dictionary {} },
+            Array { "wake", Dictionary {} },
+            Array { "appActivated", Dictionary { { "localizedName", "Lorvex" }, { "bundleURL", "file:///opt/lorvex/" } } },
+            Array { "appActivated", Dictionary { { "localizedName", "" }, { "bundleURL", "" } } },
+        }));
     // One registration, made once.
     EXPECT_EQ(workspace->observer_count(), 1u);
     main_view->reload();

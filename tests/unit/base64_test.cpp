@@ -29,15 +29,15 @@ TEST(Base64, DecodesLenientlyAsTheTableSays)
         { "QUJD", "ABC" },
         { "QUI=", "AB" },
         { "QQ==", "A" },
-        { "QQ", "A" },           // unpadded short group
-        { "QUJD\n", "ABC" },     // a trailing group without values adds nothing
+        { "QQ", "A" },       // unpadded short group
+        { "QUJD\n", "ABC" }, // a trailing group without values adds nothing
         { "QUJD==", "ABC" },
-        { "QU JD", "ABC" },      // spaces and line breaks are skipped
+        { "QU JD", "ABC" }, // spaces and line breaks are skipped
         { "Q\r\nUJ\tD", "ABC" },
         { "", "" },
-        { "Q", "" },             // one value gives nothing
-        { "QU=JD", "ABC" },      // padding inside does not split a group
-        { "-_QUJD", "ABC" },     // URL-safe characters are skipped too
+        { "Q", "" },         // one value gives nothing
+        { "QU=JD", "ABC" },  // padding inside does not split a group
+        { "-_QUJD", "ABC" }, // URL-safe characters are skipped too
         { "aGk=", "hi" },
         { "SGVsbG8sIHdvcmxkIQ==", "Hello, world!" },
     };

@@ -140,7 +140,8 @@ TEST_F(BridgeSafety, PinningAnObjectWhoseScriptObjectDiedDoesNotRevive)
         page.collect_garbage();
         page.eval("for (let i = 0; i < 64; i++) parent.child(i).mark = i;");
         page.collect_garbage();
-        EXPECT_EQ(page.eval("(function () { for (let i = 0; i < 64; i++) if (parent.child(i).mark !== i || parent.child(i).tag !== undefined) return false; return true; })()"),
+        EXPECT_EQ(page.eval("(function () { for (let i = 0; i < 64; i++) if (parent.child(i).mark !== i || parent.child(i).tag !== "
+                            "undefined) return false; return true; })()"),
             Value(true))
             << "round " << round;
         parent->release();
@@ -174,7 +175,7 @@ TEST_F(BridgeSafety, OneBudgetPerConversionAndNoHostObjectsAsData)
 {
     struct Case {
         char const* value;
-        char const* expected;  // the echo's result, as JSON
+        char const* expected; // the echo's result, as JSON
     };
     Case const cases[] = {
         // Shared sub-objects count each time they are reached: 2^22 parts is over budget.
@@ -232,8 +233,10 @@ TEST_F(BridgeSafety, AConversionStartedInsideAnotherLeavesBothWhole)
         char const* expected;
     };
     Case const cases[] = {
-        { "({ a: 1, get b() { return root.echo({ c: [2, 3], s: 'in' }); }, d: 'x' })", "{\"a\":1,\"b\":{\"c\":[2,3],\"s\":\"in\"},\"d\":\"x\"}" },
-        { "(function () { const d = new Date(0); d.valueOf = () => { inner = root.echo({ z: [1, 'two'] }); return 5; }; return [d, 'after']; })()",
+        { "({ a: 1, get b() { return root.echo({ c: [2, 3], s: 'in' }); }, d: 'x' })",
+            "{\"a\":1,\"b\":{\"c\":[2,3],\"s\":\"in\"},\"d\":\"x\"}" },
+        { "(function () { const d = new Date(0); d.valueOf = () => { inner = root.echo({ z: [1, 'two'] }); return 5; }; return [d, "
+          "'after']; })()",
             "[\"1970-01-01T00:00:00.005Z\",\"after\"]" },
     };
     for (auto const& c : cases) {

@@ -4,7 +4,6 @@
 
 #include "bridge/callback.h"
 
-#include <cmath>
 #include "bridge/call_scope.h"
 #include "bridge/context_data.h"
 #include "bridge/convert.h"
@@ -13,6 +12,7 @@
 #include "commands/page/command.h"
 #include "platform/fake/fake_page.h"
 #include "support/fake_environment.h"
+#include <cmath>
 
 using namespace pontis;
 using pontis::fake::FakePage;
@@ -25,7 +25,11 @@ class Probe : public commands::Command {
     PONTIS_SCRIPT_CLASS
 public:
     Probe() { ++g_probes_alive; }
-    explicit Probe(JSContextRef context) : Command(context) { ++g_probes_alive; }
+    explicit Probe(JSContextRef context)
+        : Command(context)
+    {
+        ++g_probes_alive;
+    }
     ~Probe() override { --g_probes_alive; }
 
     double twice(double x) { return x * 2; }
@@ -196,7 +200,7 @@ TEST_F(Bridge, ArgumentConversionsByDeclaredKind)
         { "probe.boolean('false')", true },
         { "probe.boolean('')", false },
         { "probe.boolean()", false },
-        { "probe.twice()", Value {} },  // NaN comes back as a number; checked below
+        { "probe.twice()", Value {} }, // NaN comes back as a number; checked below
         { "probe.echo([1, 'a', null, true])", Array { 1, "a", Null {}, true } },
         { "probe.echo({a: {b: [1]}})", Dictionary { { "a", Dictionary { { "b", Array { 1 } } } } } },
         { "probe.echo(null) === null", true },
@@ -292,7 +296,8 @@ TEST_F(Bridge, PinnedObjectsKeepTheirCallbacksWithoutAPageReference)
     auto item = std::make_shared<Probe>();
     item->pin_wrappers();
     install_object(page, "item", item);
-    page.eval("(function () { var marker = makeMarker(); item.keep(function () { return marker ? 'clicked' : ''; }); item = undefined; })()");
+    page.eval(
+        "(function () { var marker = makeMarker(); item.keep(function () { return marker ? 'clicked' : ''; }); item = undefined; })()");
     page.collect_garbage();
     EXPECT_EQ(item->fire({}), Value("clicked"));
 

@@ -79,7 +79,10 @@ TEST(CompositingSwitch, PaintedPagesLeaveTheHostWithoutOpenGL)
             unsetenv("GDK_GL");
         setenv("PONTIS_COMPOSITING", c.setting, 1);
         CompositingSwitch::apply();
-        auto value = [](char const* name) { char const* v = std::getenv(name); return v ? std::optional<std::string>(v) : std::nullopt; };
+        auto value = [](char const* name) {
+            char const* v = std::getenv(name);
+            return v ? std::optional<std::string>(v) : std::nullopt;
+        };
         auto wanted = [](char const* v) { return v ? std::optional<std::string>(v) : std::nullopt; };
         EXPECT_EQ(value("GDK_GL"), wanted(c.gdk_gl));
         EXPECT_EQ(value("WEBKIT_DISABLE_DMABUF_RENDERER"), wanted(c.dmabuf));

@@ -22,8 +22,8 @@ TEST(ContentViews, HeightSizableViewsFollowTheContent)
     ContentViews content;
     auto follows = std::make_shared<KeptVisualEffectView>(Rect { 0, 0, 160, 700 }, VisualEffectView::HeightSizable,
         VisualEffectView::BlendingMode::BehindWindow, VisualEffectView::Material::Light, true);
-    auto stays = std::make_shared<KeptVisualEffectView>(Rect { 10, 20, 30, 40 }, 0, VisualEffectView::BlendingMode::WithinWindow,
-        VisualEffectView::Material::Dark, false);
+    auto stays = std::make_shared<KeptVisualEffectView>(
+        Rect { 10, 20, 30, 40 }, 0, VisualEffectView::BlendingMode::WithinWindow, VisualEffectView::Material::Dark, false);
     content.add_below(follows);
     content.add_below(stays);
     content.content_resized(480);
@@ -35,8 +35,10 @@ TEST(ContentViews, BackToFrontAndTheShownEffect)
 {
     ContentViews content;
     auto strip = std::make_shared<CountingStrip>(Rect { 0, 675, 1000, 25 });
-    auto back = std::make_shared<KeptVisualEffectView>(Rect {}, 0, VisualEffectView::BlendingMode::BehindWindow, VisualEffectView::Material::Light, false);
-    auto front = std::make_shared<KeptVisualEffectView>(Rect {}, 0, VisualEffectView::BlendingMode::BehindWindow, VisualEffectView::Material::Dark, true);
+    auto back = std::make_shared<KeptVisualEffectView>(
+        Rect {}, 0, VisualEffectView::BlendingMode::BehindWindow, VisualEffectView::Material::Light, false);
+    auto front = std::make_shared<KeptVisualEffectView>(
+        Rect {}, 0, VisualEffectView::BlendingMode::BehindWindow, VisualEffectView::Material::Dark, true);
     content.add_on_top(strip);
     content.add_below(front);
     content.add_below(back);

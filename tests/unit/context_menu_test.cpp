@@ -38,7 +38,7 @@ TEST_F(ContextMenu, EntriesBecomeItems)
     EXPECT_TRUE(menu->item_at(1)->is_separator());
     EXPECT_EQ(menu->item_at(2)->title(), "B");
     EXPECT_FALSE(menu->item_at(2)->is_enabled());
-    EXPECT_EQ(menu->item_at(3)->title(), "");  // no title: an empty one
+    EXPECT_EQ(menu->item_at(3)->title(), ""); // no title: an empty one
     auto nested = menu->item_at(4)->submenu();
     ASSERT_TRUE(nested);
     ASSERT_TRUE(nested->item_at(0)->submenu());
@@ -85,7 +85,7 @@ TEST_F(ContextMenu, LocationCorners)
         { "{left: 10, top: 40}", false, { 110, 736 } },
         { "{left: 10, top: 40}", true, { 110, 760 } },
         { "{left: '10', top: 40.9}", false, { 110, 736 } },
-        { "{right: 10, bottom: 20}", false, { 890, 170 } },  // a menu 200 by 50
+        { "{right: 10, bottom: 20}", false, { 890, 170 } }, // a menu 200 by 50
         { "{}", false, { 100, 150 } },
     };
     for (auto const& c : cases) {
@@ -93,7 +93,8 @@ TEST_F(ContextMenu, LocationCorners)
         main_window->set_style_mask(c.full_screen ? main_window->style_mask() | platform::StyleMaskFullScreen
                                                   : main_window->style_mask() & ~platform::StyleMaskFullScreen);
         // 24 characters and a separator: 200 by 50 points.
-        page().eval(std::string("Pontis.Window.showContextMenu([{title: 'abcdefghijklmnopqrstuvwx'}, {separator: 1}], ") + c.location + ")");
+        page().eval(
+            std::string("Pontis.Window.showContextMenu([{title: 'abcdefghijklmnopqrstuvwx'}, {separator: 1}], ") + c.location + ")");
         EXPECT_EQ(shown().menu->size(), (platform::Size { 200, 50 }));
         EXPECT_EQ(shown().location, c.expected);
     }

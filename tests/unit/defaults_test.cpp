@@ -15,8 +15,8 @@
 
 #include <csignal>
 #include <fstream>
-#include <thread>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace pontis;
@@ -132,8 +132,8 @@ TEST_F(DefaultsCommand, RemoveAndListing)
 {
     eval("Defaults.set('k', 'v'); Defaults.set('n', 5, 'int'); Defaults.set('f', 0.5, 'float'); Defaults.set('b', 1, 'bool')");
     store->set_bool("spiderhorse", true);
-    EXPECT_EQ(eval("Defaults.defaults"),
-        Value(Dictionary { { "Pontis_b", true }, { "Pontis_f", 0.5 }, { "Pontis_k", "v" }, { "Pontis_n", 5 } }));
+    EXPECT_EQ(
+        eval("Defaults.defaults"), Value(Dictionary { { "Pontis_b", true }, { "Pontis_f", 0.5 }, { "Pontis_k", "v" }, { "Pontis_n", 5 } }));
     EXPECT_EQ(eval("Defaults.defaults === Defaults.defaults"), Value(false));
     eval("Defaults.remove('k')");
     EXPECT_EQ(eval("[Defaults.get('k'), Defaults.get('k', 'int')]"), Value(Array { Value {}, 0 }));

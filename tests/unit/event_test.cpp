@@ -33,8 +33,9 @@ TEST_F(Events, NamedEventReachesDocumentWithEmptyObject)
 {
     listen("document", "wake");
     Event::trigger_event("wake", view);
-    EXPECT_EQ(page().eval("seen"), Value(Array { Dictionary {
-        { "where", "document" }, { "type", "wake" }, { "data", Dictionary {} }, { "cancelable", false }, { "bubbles", true } } }));
+    EXPECT_EQ(page().eval("seen"),
+        Value(Array { Dictionary {
+            { "where", "document" }, { "type", "wake" }, { "data", Dictionary {} }, { "cancelable", false }, { "bubbles", true } } }));
 }
 
 TEST_F(Events, WindowEventsReachOnlyWindowListenersWithNullData)

@@ -10,9 +10,9 @@
 #include "shell/window_controller.h"
 #include "support/fake_environment.h"
 
+#include <fcntl.h>
 #include <fstream>
 #include <sys/stat.h>
-#include <fcntl.h>
 
 using namespace pontis;
 namespace fs = std::filesystem;

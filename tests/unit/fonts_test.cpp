@@ -85,12 +85,13 @@ TEST_F(FontsOnThisSystem, FamilyMembersCarryNameStyleWeightAndTraits)
                    " && typeof m[2] === 'number' && typeof m[3] === 'number'; })"),
         Value(true));
     EXPECT_EQ(eval("member('DejaVuSans')"), Value(Array { "DejaVuSans", "Book", platform::RegularFontWeight, 0 }));
-    EXPECT_EQ(eval("member('DejaVuSans-Bold')"), Value(Array { "DejaVuSans-Bold", "Bold", platform::BoldFontWeight, platform::BoldFontMask }));
+    EXPECT_EQ(
+        eval("member('DejaVuSans-Bold')"), Value(Array { "DejaVuSans-Bold", "Bold", platform::BoldFontWeight, platform::BoldFontMask }));
     EXPECT_EQ(eval("member('DejaVuSans-Oblique')[3] & " + std::to_string(platform::ItalicFontMask)), Value(platform::ItalicFontMask));
     // Lightest first.
     EXPECT_EQ(eval("members.every(function (m, i) { return i === 0 || members[i - 1][2] <= m[2]; })"), Value(true));
     EXPECT_EQ(eval("Fonts.availableMembersOfFontFamily('DejaVu Sans Mono').every(function (m) { return (m[3] & "
-                   + std::to_string(platform::FixedPitchFontMask) + ") !== 0; })"),
+                  + std::to_string(platform::FixedPitchFontMask) + ") !== 0; })"),
         Value(true));
 }
 
@@ -134,9 +135,19 @@ TEST(FontWeights, FontconfigWeightsMapToTheFifteenStepScale)
         int weight;
     };
     Case const cases[] = {
-        { FC_WEIGHT_THIN, 2 }, { FC_WEIGHT_LIGHT, 3 }, { FC_WEIGHT_BOOK, 4 }, { FC_WEIGHT_REGULAR, 5 }, { FC_WEIGHT_MEDIUM, 6 },
-        { FC_WEIGHT_SEMIBOLD, 8 }, { FC_WEIGHT_BOLD, 9 }, { FC_WEIGHT_EXTRABOLD, 10 }, { FC_WEIGHT_BLACK, 12 },
-        { FC_WEIGHT_EXTRABLACK, 14 }, { 85, 5 }, { 197, 9 }, { 400, 14 },
+        { FC_WEIGHT_THIN, 2 },
+        { FC_WEIGHT_LIGHT, 3 },
+        { FC_WEIGHT_BOOK, 4 },
+        { FC_WEIGHT_REGULAR, 5 },
+        { FC_WEIGHT_MEDIUM, 6 },
+        { FC_WEIGHT_SEMIBOLD, 8 },
+        { FC_WEIGHT_BOLD, 9 },
+        { FC_WEIGHT_EXTRABOLD, 10 },
+        { FC_WEIGHT_BLACK, 12 },
+        { FC_WEIGHT_EXTRABLACK, 14 },
+        { 85, 5 },
+        { 197, 9 },
+        { 400, 14 },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(testing::Message() << "fontconfig weight " << c.fontconfig);

@@ -58,17 +58,19 @@ protected:
     void SetUp() override
     {
         FakeEnvironment::SetUp();
-        window = std::make_shared<fake::FakeWindow>(nullptr, Rect { 100, 200, 800, 600 }, platform::StyleMaskResizable | platform::StyleMaskClosable);
+        window = std::make_shared<fake::FakeWindow>(
+            nullptr, Rect { 100, 200, 800, 600 }, platform::StyleMaskResizable | platform::StyleMaskClosable);
         window->make_key_and_order_front();
         controller = std::make_shared<shell::WindowController>();
         controller->set_window(window);
-        sidebar = std::make_shared<fake::FakeVisualEffectView>(Rect {}, 0u, platform::VisualEffectView::BlendingMode::BehindWindow,
-            platform::VisualEffectView::Material::Light, false);
+        sidebar = std::make_shared<fake::FakeVisualEffectView>(
+            Rect {}, 0u, platform::VisualEffectView::BlendingMode::BehindWindow, platform::VisualEffectView::Material::Light, false);
         controller->set_sidebar_view(sidebar);
         controller->set_web_view(main_view);
         delegate.set_window_controller(controller);
         install_fakes<platform::Menus, platform::Panels, platform::Pasteboard, platform::Screen, platform::Application, platform::IdleClock,
-            platform::Workspace, platform::StatusBar, platform::DockTile, platform::Windows, platform::Printing, platform::SoftwareUpdater>();
+            platform::Workspace, platform::StatusBar, platform::DockTile, platform::Windows, platform::Printing,
+            platform::SoftwareUpdater>();
 
         std::string error;
         auto server = ipc::Server::listen(&error);
@@ -169,7 +171,8 @@ protected:
 std::size_t logged(fake::CaptureLog const& log, std::string const& part)
 {
     auto lines = log.lines();
-    return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [&](auto const& line) { return line.find(part) != std::string::npos; }));
+    return static_cast<std::size_t>(
+        std::count_if(lines.begin(), lines.end(), [&](auto const& line) { return line.find(part) != std::string::npos; }));
 }
 
 template<typename I>
@@ -229,8 +232,7 @@ struct Proxies {
         , session(link)
         , printing(link)
         , updater(link)
-    {
-    }
+    { }
     remote::RemoteWindow& w;
     remote::RemoteMenus menus;
     remote::RemotePanels panels;
@@ -284,7 +286,6 @@ protected:
         proxies.reset();
         HostOperations::TearDown();
     }
-
 
     // Objects a row may need, each made by its first use in the row.
     std::shared_ptr<platform::VisualEffectView> side()
@@ -361,18 +362,41 @@ std::vector<OperationRow> const& EveryOperationRoundTrips::rows()
 {
     using T = EveryOperationRoundTrips;
     static std::vector<OperationRow> const table = {
-        { "window.frame", [](T&, Proxies& p) { EXPECT_EQ(p.w.frame(), (Rect { 100, 200, 800, 600 })); } },
-        { "window.set_frame", [](T& t, Proxies& p) { p.w.set_frame({ 10, 20, 640, 480 }, false); EXPECT_EQ(t.window->frame(), (Rect { 10, 20, 640, 480 })); } },
+        { "window.frame",
+            [](T&, Proxies& p) {
+                EXPECT_EQ(p.w.frame(), (Rect { 100, 200, 800, 600 }));
+            } },
+        { "window.set_frame",
+            [](T& t, Proxies& p) {
+                p.w.set_frame({ 10, 20, 640, 480 }, false);
+                EXPECT_EQ(t.window->frame(), (Rect { 10, 20, 640, 480 }));
+            } },
         { "window.set_origin",
             [](T& t, Proxies& p) {
                 p.w.set_origin({ 30, 40 });
                 EXPECT_EQ(p.w.frame(), (Rect { 30, 40, 800, 600 }));
                 t.on_host([&] { EXPECT_EQ(t.window->frame(), (Rect { 30, 40, 800, 600 })); });
             } },
-        { "window.min_size", [](T& t, Proxies& p) { t.on_host([&] { t.window->set_min_size({ 30, 40 }); }); EXPECT_EQ(p.w.min_size(), (platform::Size { 30, 40 })); } },
-        { "window.set_min_size", [](T& t, Proxies& p) { p.w.set_min_size({ 50, 60 }); EXPECT_EQ(t.window->min_size(), (platform::Size { 50, 60 })); } },
-        { "window.max_size", [](T& t, Proxies& p) { t.on_host([&] { t.window->set_max_size({ 900, 800 }); }); EXPECT_EQ(p.w.max_size(), (platform::Size { 900, 800 })); } },
-        { "window.set_max_size", [](T& t, Proxies& p) { p.w.set_max_size({ 1000, 900 }); EXPECT_EQ(t.window->max_size(), (platform::Size { 1000, 900 })); } },
+        { "window.min_size",
+            [](T& t, Proxies& p) {
+                t.on_host([&] { t.window->set_min_size({ 30, 40 }); });
+                EXPECT_EQ(p.w.min_size(), (platform::Size { 30, 40 }));
+            } },
+        { "window.set_min_size",
+            [](T& t, Proxies& p) {
+                p.w.set_min_size({ 50, 60 });
+                EXPECT_EQ(t.window->min_size(), (platform::Size { 50, 60 }));
+            } },
+        { "window.max_size",
+            [](T& t, Proxies& p) {
+                t.on_host([&] { t.window->set_max_size({ 900, 800 }); });
+                EXPECT_EQ(p.w.max_size(), (platform::Size { 900, 800 }));
+            } },
+        { "window.set_max_size",
+            [](T& t, Proxies& p) {
+                p.w.set_max_size({ 1000, 900 });
+                EXPECT_EQ(t.window->max_size(), (platform::Size { 1000, 900 }));
+            } },
         { "window.center",
             [](T& t, Proxies& p) {
                 t.on_host([&] { t.window->set_frame({ 10, 20, 640, 480 }, false); });
@@ -380,7 +404,11 @@ std::vector<OperationRow> const& EveryOperationRoundTrips::rows()
                 EXPECT_NE(t.window->frame().origin(), (platform::Point { 10, 20 }));
             } },
         { "window.style_mask", [](T& t, Proxies& p) { EXPECT_EQ(p.w.style_mask(), t.window->style_mask()); } },
-        { "window.set_style_mask", [](T& t, Proxies& p) { p.w.set_style_mask(platform::StyleMaskTitled); EXPECT_EQ(t.window->style_mask(), platform::StyleMaskTitled); } },
+        { "window.set_style_mask",
+            [](T& t, Proxies& p) {
+                p.w.set_style_mask(platform::StyleMaskTitled);
+                EXPECT_EQ(t.window->style_mask(), platform::StyleMaskTitled);
+            } },
         { "window.is_button_enabled",
             [](T& t, Proxies& p) {
                 EXPECT_TRUE(p.w.is_button_enabled(platform::WindowButton::Zoom));
@@ -388,18 +416,39 @@ std::vector<OperationRow> const& EveryOperationRoundTrips::rows()
                 EXPECT_FALSE(p.w.is_button_enabled(platform::WindowButton::Zoom));
             } },
         { "window.set_button_enabled",
-            [](T& t, Proxies& p) { p.w.set_button_enabled(platform::WindowButton::Zoom, false); EXPECT_FALSE(t.window->is_button_enabled(platform::WindowButton::Zoom)); } },
-        { "window.set_background", [](T& t, Proxies& p) { p.w.set_background(platform::WindowBackground::White); EXPECT_EQ(t.window->background, platform::WindowBackground::White); } },
-        { "window.title", [](T& t, Proxies& p) { t.on_host([&] { t.window->set_title("Host"); }); EXPECT_EQ(p.w.title(), "Host"); } },
+            [](T& t, Proxies& p) {
+                p.w.set_button_enabled(platform::WindowButton::Zoom, false);
+                EXPECT_FALSE(t.window->is_button_enabled(platform::WindowButton::Zoom));
+            } },
+        { "window.set_background",
+            [](T& t, Proxies& p) {
+                p.w.set_background(platform::WindowBackground::White);
+                EXPECT_EQ(t.window->background, platform::WindowBackground::White);
+            } },
+        { "window.title",
+            [](T& t, Proxies& p) {
+                t.on_host([&] { t.window->set_title("Host"); });
+                EXPECT_EQ(p.w.title(), "Host");
+            } },
         { "window.set_title",
             [](T& t, Proxies& p) {
                 p.w.set_title("Title \"quoted\"");
                 EXPECT_EQ(p.w.title(), "Title \"quoted\"");
                 t.on_host([&] { EXPECT_EQ(t.window->title(), "Title \"quoted\""); });
             } },
-        { "window.is_visible", [](T& t, Proxies& p) { EXPECT_TRUE(p.w.is_visible()); t.on_host([&] { t.window->order_out(); }); EXPECT_FALSE(p.w.is_visible()); } },
+        { "window.is_visible",
+            [](T& t, Proxies& p) {
+                EXPECT_TRUE(p.w.is_visible());
+                t.on_host([&] { t.window->order_out(); });
+                EXPECT_FALSE(p.w.is_visible());
+            } },
         { "window.is_key", [](T& t, Proxies& p) { EXPECT_EQ(p.w.is_key(), t.window->is_key()); } },
-        { "window.is_miniaturized", [](T& t, Proxies& p) { EXPECT_FALSE(p.w.is_miniaturized()); t.on_host([&] { t.window->miniaturize(); }); EXPECT_TRUE(p.w.is_miniaturized()); } },
+        { "window.is_miniaturized",
+            [](T& t, Proxies& p) {
+                EXPECT_FALSE(p.w.is_miniaturized());
+                t.on_host([&] { t.window->miniaturize(); });
+                EXPECT_TRUE(p.w.is_miniaturized());
+            } },
         { "window.is_full_screen",
             [](T& t, Proxies& p) {
                 EXPECT_FALSE(p.w.is_full_screen());
@@ -408,16 +457,32 @@ std::vector<OperationRow> const& EveryOperationRoundTrips::rows()
                 t.on_host([&] { t.window->toggle_full_screen(); });
                 EXPECT_FALSE(p.w.is_full_screen());
             } },
-        { "window.order_out", [](T& t, Proxies& p) { p.w.order_out(); EXPECT_FALSE(t.window->is_visible()); } },
+        { "window.order_out",
+            [](T& t, Proxies& p) {
+                p.w.order_out();
+                EXPECT_FALSE(t.window->is_visible());
+            } },
         { "window.make_key_and_order_front",
             [](T& t, Proxies& p) {
                 t.on_host([&] { t.window->order_out(); });
                 p.w.make_key_and_order_front();
                 EXPECT_TRUE(t.window->is_visible());
             } },
-        { "window.make_key", [](T& t, Proxies& p) { p.w.make_key(); EXPECT_TRUE(t.window->is_key()); } },
-        { "window.miniaturize", [](T& t, Proxies& p) { p.w.miniaturize(); EXPECT_TRUE(t.window->is_miniaturized()); } },
-        { "window.toggle_full_screen", [](T& t, Proxies& p) { p.w.toggle_full_screen(); EXPECT_TRUE(t.window->style_mask() & platform::StyleMaskFullScreen); } },
+        { "window.make_key",
+            [](T& t, Proxies& p) {
+                p.w.make_key();
+                EXPECT_TRUE(t.window->is_key());
+            } },
+        { "window.miniaturize",
+            [](T& t, Proxies& p) {
+                p.w.miniaturize();
+                EXPECT_TRUE(t.window->is_miniaturized());
+            } },
+        { "window.toggle_full_screen",
+            [](T& t, Proxies& p) {
+                p.w.toggle_full_screen();
+                EXPECT_TRUE(t.window->style_mask() & platform::StyleMaskFullScreen);
+            } },
         { "window.close",
             [](T& t, Proxies&) {
                 auto const& loaded = t.popup();
@@ -426,16 +491,49 @@ std::vector<OperationRow> const& EveryOperationRoundTrips::rows()
                 loaded.window->close();
                 EXPECT_FALSE(t.windows->last_window()->is_visible());
             } },
-        { "sidebar.frame", [](T& t, Proxies&) { t.on_host([&] { t.sidebar->set_frame({ 0, 0, 200, 600 }); }); EXPECT_EQ(t.side()->frame(), (Rect { 0, 0, 200, 600 })); } },
-        { "sidebar.set_frame", [](T& t, Proxies&) { t.side()->set_frame({ 0, 0, 250, 600 }); EXPECT_EQ(t.sidebar->frame(), (Rect { 0, 0, 250, 600 })); } },
-        { "sidebar.is_hidden", [](T& t, Proxies&) { EXPECT_FALSE(t.side()->is_hidden()); t.on_host([&] { t.sidebar->set_hidden(true); }); EXPECT_TRUE(t.side()->is_hidden()); } },
-        { "sidebar.set_hidden", [](T& t, Proxies&) { t.side()->set_hidden(true); EXPECT_TRUE(t.sidebar->is_hidden()); } },
+        { "sidebar.frame",
+            [](T& t, Proxies&) {
+                t.on_host([&] { t.sidebar->set_frame({ 0, 0, 200, 600 }); });
+                EXPECT_EQ(t.side()->frame(), (Rect { 0, 0, 200, 600 }));
+            } },
+        { "sidebar.set_frame",
+            [](T& t, Proxies&) {
+                t.side()->set_frame({ 0, 0, 250, 600 });
+                EXPECT_EQ(t.sidebar->frame(), (Rect { 0, 0, 250, 600 }));
+            } },
+        { "sidebar.is_hidden",
+            [](T& t, Proxies&) {
+                EXPECT_FALSE(t.side()->is_hidden());
+                t.on_host([&] { t.sidebar->set_hidden(true); });
+                EXPECT_TRUE(t.side()->is_hidden());
+            } },
+        { "sidebar.set_hidden",
+            [](T& t, Proxies&) {
+                t.side()->set_hidden(true);
+                EXPECT_TRUE(t.sidebar->is_hidden());
+            } },
         { "sidebar.material", [](T& t, Proxies&) { EXPECT_EQ(t.side()->material(), platform::VisualEffectView::Material::Light); } },
         { "sidebar.set_material",
-            [](T& t, Proxies&) { t.side()->set_material(platform::VisualEffectView::Material::Dark); EXPECT_EQ(t.sidebar->material(), platform::VisualEffectView::Material::Dark); } },
-        { "windows.load_window_resource", [](T& t, Proxies&) { auto view = t.popup_view(); EXPECT_EQ(t.windows->loads, 1); EXPECT_EQ(t.popup().web_view->page_id(), view->page_id()); } },
-        { "webview.evaluate_script", [](T& t, Proxies&) { t.popup().web_view->evaluate_script("1+1"); EXPECT_FALSE(t.popup_view()->evaluated_scripts().empty()); } },
-        { "webview.load_url", [](T& t, Proxies&) { t.popup().web_view->load_url("file:///x.html"); EXPECT_EQ(t.popup_view()->loaded_urls().back(), "file:///x.html"); } },
+            [](T& t, Proxies&) {
+                t.side()->set_material(platform::VisualEffectView::Material::Dark);
+                EXPECT_EQ(t.sidebar->material(), platform::VisualEffectView::Material::Dark);
+            } },
+        { "windows.load_window_resource",
+            [](T& t, Proxies&) {
+                auto view = t.popup_view();
+                EXPECT_EQ(t.windows->loads, 1);
+                EXPECT_EQ(t.popup().web_view->page_id(), view->page_id());
+            } },
+        { "webview.evaluate_script",
+            [](T& t, Proxies&) {
+                t.popup().web_view->evaluate_script("1+1");
+                EXPECT_FALSE(t.popup_view()->evaluated_scripts().empty());
+            } },
+        { "webview.load_url",
+            [](T& t, Proxies&) {
+                t.popup().web_view->load_url("file:///x.html");
+                EXPECT_EQ(t.popup_view()->loaded_urls().back(), "file:///x.html");
+            } },
         { "webview.set_preferences",
             [](T& t, Proxies&) {
                 platform::WebPreferences preferences;
@@ -444,13 +542,40 @@ std::vector<OperationRow> const& EveryOperationRoundTrips::rows()
                 EXPECT_TRUE(t.popup_view()->preferences.webgl_enabled);
             } },
         { "webview.set_application_name_for_user_agent",
-            [](T& t, Proxies&) { t.popup().web_view->set_application_name_for_user_agent("App/1"); EXPECT_EQ(t.popup_view()->application_name, "App/1"); } },
-        { "webview.set_custom_user_agent", [](T& t, Proxies&) { t.popup().web_view->set_custom_user_agent("Agent"); EXPECT_EQ(t.popup_view()->custom_user_agent, "Agent"); } },
-        { "webview.set_draws_background", [](T& t, Proxies&) { t.popup().web_view->set_draws_background(false); EXPECT_FALSE(t.popup_view()->draws_background); } },
-        { "webview.show_inspector", [](T& t, Proxies&) { t.popup().web_view->show_inspector(); EXPECT_EQ(t.popup_view()->inspector_shown, 1); } },
-        { "webview.frame", [](T& t, Proxies&) { t.popup_view()->set_frame({ 0, 0, 565, 400 }); EXPECT_EQ(t.popup().web_view->frame(), (Rect { 0, 0, 565, 400 })); } },
-        { "webview.set_frame", [](T& t, Proxies&) { t.popup().web_view->set_frame({ 5, 0, 300, 200 }); EXPECT_EQ(t.popup_view()->frame(), (Rect { 5, 0, 300, 200 })); } },
-        { "webview.set_alpha", [](T& t, Proxies&) { t.popup().web_view->set_alpha(0.5); EXPECT_EQ(t.popup_view()->alpha, 0.5); } },
+            [](T& t, Proxies&) {
+                t.popup().web_view->set_application_name_for_user_agent("App/1");
+                EXPECT_EQ(t.popup_view()->application_name, "App/1");
+            } },
+        { "webview.set_custom_user_agent",
+            [](T& t, Proxies&) {
+                t.popup().web_view->set_custom_user_agent("Agent");
+                EXPECT_EQ(t.popup_view()->custom_user_agent, "Agent");
+            } },
+        { "webview.set_draws_background",
+            [](T& t, Proxies&) {
+                t.popup().web_view->set_draws_background(false);
+                EXPECT_FALSE(t.popup_view()->draws_background);
+            } },
+        { "webview.show_inspector",
+            [](T& t, Proxies&) {
+                t.popup().web_view->show_inspector();
+                EXPECT_EQ(t.popup_view()->inspector_shown, 1);
+            } },
+        { "webview.frame",
+            [](T& t, Proxies&) {
+                t.popup_view()->set_frame({ 0, 0, 565, 400 });
+                EXPECT_EQ(t.popup().web_view->frame(), (Rect { 0, 0, 565, 400 }));
+            } },
+        { "webview.set_frame",
+            [](T& t, Proxies&) {
+                t.popup().web_view->set_frame({ 5, 0, 300, 200 });
+                EXPECT_EQ(t.popup_view()->frame(), (Rect { 5, 0, 300, 200 }));
+            } },
+        { "webview.set_alpha",
+            [](T& t, Proxies&) {
+                t.popup().web_view->set_alpha(0.5);
+                EXPECT_EQ(t.popup_view()->alpha, 0.5);
+            } },
         { "session.web_view_of_page",
             [](T& t, Proxies& p) {
                 auto main = p.session.web_view_of_page(t.main_view->page_id());
@@ -467,8 +592,10 @@ std::vector<OperationRow> const& EveryOperationRoundTrips::rows()
                 // reaches its own caller, with its outcome.
                 std::vector<std::string> ended;
                 auto page = p.session.web_view_of_page(t.main_view->page_id());
-                p.printing.run_print_sheet(page, t.link.objects().main_window(), [&](bool printed) { ended.push_back(printed ? "first printed" : "first cancelled"); });
-                p.printing.run_print_sheet(page, t.link.objects().main_window(), [&](bool printed) { ended.push_back(printed ? "second printed" : "second cancelled"); });
+                p.printing.run_print_sheet(page, t.link.objects().main_window(),
+                    [&](bool printed) { ended.push_back(printed ? "first printed" : "first cancelled"); });
+                p.printing.run_print_sheet(page, t.link.objects().main_window(),
+                    [&](bool printed) { ended.push_back(printed ? "second printed" : "second cancelled"); });
                 t.main_queue->drain();
                 ASSERT_EQ(t.printing->sheets.size(), 2u);
                 EXPECT_EQ(t.printing->sheets.front().web_view, t.main_view);
@@ -479,9 +606,22 @@ std::vector<OperationRow> const& EveryOperationRoundTrips::rows()
                 t.receive_notices();
                 EXPECT_EQ(ended, (std::vector<std::string> { "first cancelled", "second printed" }));
             } },
-        { "updates.check", [](T& t, Proxies& p) { p.updater.check_for_updates(); EXPECT_EQ(t.updater->checks, 1); } },
-        { "menus.main_menu", [](T& t, Proxies& p) { auto main = t.main_menu(); EXPECT_EQ(main, p.menus.main_menu()); EXPECT_EQ(main->item_count(), t.menus->main_menu()->item_count()); } },
-        { "menus.create_item", [](T& t, Proxies&) { EXPECT_EQ(t.item()->title(), "Demo"); EXPECT_EQ(t.item()->key_equivalent(), "d"); } },
+        { "updates.check",
+            [](T& t, Proxies& p) {
+                p.updater.check_for_updates();
+                EXPECT_EQ(t.updater->checks, 1);
+            } },
+        { "menus.main_menu",
+            [](T& t, Proxies& p) {
+                auto main = t.main_menu();
+                EXPECT_EQ(main, p.menus.main_menu());
+                EXPECT_EQ(main->item_count(), t.menus->main_menu()->item_count());
+            } },
+        { "menus.create_item",
+            [](T& t, Proxies&) {
+                EXPECT_EQ(t.item()->title(), "Demo");
+                EXPECT_EQ(t.item()->key_equivalent(), "d");
+            } },
         { "menus.create_menu", [](T& t, Proxies&) { EXPECT_EQ(t.submenu()->title(), "Sub"); } },
         { "menus.create_separator", [](T&, Proxies& p) { EXPECT_TRUE(p.menus.create_separator()->is_separator()); } },
         { "menu.insert_item",
@@ -497,16 +637,40 @@ std::vector<OperationRow> const& EveryOperationRoundTrips::rows()
                 t.item_in_main_menu();
                 EXPECT_EQ(t.main_menu()->item_count(), before + 1);
             } },
-        { "menu.item_at", [](T& t, Proxies&) { auto item = t.item_in_main_menu(); EXPECT_EQ(t.main_menu()->item_at(t.main_menu()->item_count() - 1), item); } },
-        { "menu.items", [](T& t, Proxies&) { auto item = t.item_in_main_menu(); EXPECT_EQ(t.main_menu()->items().back(), item); } },
-        { "menu.item_with_title", [](T& t, Proxies&) { auto item = t.item_in_main_menu(); EXPECT_EQ(t.main_menu()->item_with_title("Demo"), item); } },
+        { "menu.item_at",
+            [](T& t, Proxies&) {
+                auto item = t.item_in_main_menu();
+                EXPECT_EQ(t.main_menu()->item_at(t.main_menu()->item_count() - 1), item);
+            } },
+        { "menu.items",
+            [](T& t, Proxies&) {
+                auto item = t.item_in_main_menu();
+                EXPECT_EQ(t.main_menu()->items().back(), item);
+            } },
+        { "menu.item_with_title",
+            [](T& t, Proxies&) {
+                auto item = t.item_in_main_menu();
+                EXPECT_EQ(t.main_menu()->item_with_title("Demo"), item);
+            } },
         { "menu.title", [](T& t, Proxies&) { EXPECT_EQ(t.submenu()->title(), "Sub"); } },
-        { "menu.set_title", [](T& t, Proxies&) { t.submenu()->set_title("Renamed"); EXPECT_EQ(t.submenu()->title(), "Renamed"); } },
+        { "menu.set_title",
+            [](T& t, Proxies&) {
+                t.submenu()->set_title("Renamed");
+                EXPECT_EQ(t.submenu()->title(), "Renamed");
+            } },
         { "menu.autoenables_items", [](T& t, Proxies&) { EXPECT_EQ(t.submenu()->autoenables_items(), true); } },
-        { "menu.set_autoenables_items", [](T& t, Proxies&) { t.submenu()->set_autoenables_items(false); EXPECT_FALSE(t.submenu()->autoenables_items()); } },
+        { "menu.set_autoenables_items",
+            [](T& t, Proxies&) {
+                t.submenu()->set_autoenables_items(false);
+                EXPECT_FALSE(t.submenu()->autoenables_items());
+            } },
         { "menu.size", [](T& t, Proxies&) { EXPECT_EQ(t.main_menu()->size(), t.menus->main_menu()->size()); } },
         { "item.set_submenu", [](T& t, Proxies&) { EXPECT_TRUE(t.item()->set_submenu(t.submenu())); } },
-        { "item.submenu", [](T& t, Proxies&) { ASSERT_TRUE(t.item()->set_submenu(t.submenu())); EXPECT_EQ(t.item()->submenu(), t.submenu()); } },
+        { "item.submenu",
+            [](T& t, Proxies&) {
+                ASSERT_TRUE(t.item()->set_submenu(t.submenu()));
+                EXPECT_EQ(t.item()->submenu(), t.submenu());
+            } },
         { "menu.supermenu",
             [](T& t, Proxies&) {
                 auto item = t.item_in_main_menu();
@@ -514,19 +678,45 @@ std::vector<OperationRow> const& EveryOperationRoundTrips::rows()
                 EXPECT_EQ(t.submenu()->supermenu(), t.main_menu());
                 ASSERT_TRUE(item->set_submenu(nullptr));
             } },
-        { "item.menu", [](T& t, Proxies&) { auto item = t.item_in_main_menu(); EXPECT_EQ(item->menu(), t.main_menu()); } },
+        { "item.menu",
+            [](T& t, Proxies&) {
+                auto item = t.item_in_main_menu();
+                EXPECT_EQ(item->menu(), t.main_menu());
+            } },
         { "item.title", [](T& t, Proxies&) { EXPECT_EQ(t.item()->title(), "Demo"); } },
-        { "item.set_title", [](T& t, Proxies&) { t.item()->set_title("Demo 2"); EXPECT_EQ(t.item()->title(), "Demo 2"); } },
+        { "item.set_title",
+            [](T& t, Proxies&) {
+                t.item()->set_title("Demo 2");
+                EXPECT_EQ(t.item()->title(), "Demo 2");
+            } },
         { "item.key_equivalent", [](T& t, Proxies&) { EXPECT_EQ(t.item()->key_equivalent(), "d"); } },
-        { "item.set_key_equivalent", [](T& t, Proxies&) { t.item()->set_key_equivalent("e"); EXPECT_EQ(t.item()->key_equivalent(), "e"); } },
+        { "item.set_key_equivalent",
+            [](T& t, Proxies&) {
+                t.item()->set_key_equivalent("e");
+                EXPECT_EQ(t.item()->key_equivalent(), "e");
+            } },
         { "item.key_equivalent_modifier_mask",
-            [](T& t, Proxies&) { auto item = t.item_in_main_menu(); EXPECT_EQ(item->key_equivalent_modifier_mask(), t.host_item("Demo")->key_equivalent_modifier_mask()); } },
+            [](T& t, Proxies&) {
+                auto item = t.item_in_main_menu();
+                EXPECT_EQ(item->key_equivalent_modifier_mask(), t.host_item("Demo")->key_equivalent_modifier_mask());
+            } },
         { "item.set_key_equivalent_modifier_mask",
-            [](T& t, Proxies&) { t.item()->set_key_equivalent_modifier_mask(platform::ModifierShift); EXPECT_EQ(t.item()->key_equivalent_modifier_mask(), platform::ModifierShift); } },
+            [](T& t, Proxies&) {
+                t.item()->set_key_equivalent_modifier_mask(platform::ModifierShift);
+                EXPECT_EQ(t.item()->key_equivalent_modifier_mask(), platform::ModifierShift);
+            } },
         { "item.is_enabled", [](T& t, Proxies&) { EXPECT_TRUE(t.item()->is_enabled()); } },
-        { "item.set_enabled", [](T& t, Proxies&) { t.item()->set_enabled(false); EXPECT_FALSE(t.item()->is_enabled()); } },
+        { "item.set_enabled",
+            [](T& t, Proxies&) {
+                t.item()->set_enabled(false);
+                EXPECT_FALSE(t.item()->is_enabled());
+            } },
         { "item.state", [](T& t, Proxies&) { EXPECT_EQ(t.item()->state(), platform::ItemStateOff); } },
-        { "item.set_state", [](T& t, Proxies&) { t.item()->set_state(platform::ItemStateOn); EXPECT_EQ(t.item()->state(), platform::ItemStateOn); } },
+        { "item.set_state",
+            [](T& t, Proxies&) {
+                t.item()->set_state(platform::ItemStateOn);
+                EXPECT_EQ(t.item()->state(), platform::ItemStateOn);
+            } },
         { "item.set_action",
             [](T& t, Proxies&) {
                 int clicks = 0;
@@ -559,12 +749,28 @@ std::vector<OperationRow> const& EveryOperationRoundTrips::rows()
                 EXPECT_EQ(chosen, t.item());
                 EXPECT_EQ(performed, 1);
             } },
-        { "status_bar.status_item_with_variable_length", [](T& t, Proxies&) { t.status(); EXPECT_EQ(t.status_bar->items().size(), 1u); } },
-        { "status_item.set_title", [](T& t, Proxies&) { t.status()->set_title("Up", 12); EXPECT_EQ(t.status_bar->items().front()->font_size(), 12); } },
-        { "status_item.title", [](T& t, Proxies&) { t.status()->set_title("Up", 12); EXPECT_EQ(t.status()->title(), std::optional<std::string>("Up")); } },
+        { "status_bar.status_item_with_variable_length",
+            [](T& t, Proxies&) {
+                t.status();
+                EXPECT_EQ(t.status_bar->items().size(), 1u);
+            } },
+        { "status_item.set_title",
+            [](T& t, Proxies&) {
+                t.status()->set_title("Up", 12);
+                EXPECT_EQ(t.status_bar->items().front()->font_size(), 12);
+            } },
+        { "status_item.title",
+            [](T& t, Proxies&) {
+                t.status()->set_title("Up", 12);
+                EXPECT_EQ(t.status()->title(), std::optional<std::string>("Up"));
+            } },
         { "status_item.set_image", [](T& t, Proxies&) { EXPECT_FALSE(t.status()->set_image("/no/such/image.png")); } },
         { "status_item.set_alternate_image", [](T& t, Proxies&) { EXPECT_FALSE(t.status()->set_alternate_image("/no/such/image.png")); } },
-        { "status_item.set_menu", [](T& t, Proxies&) { t.status()->set_menu(t.submenu()); EXPECT_TRUE(t.status_bar->items().front()->menu()); } },
+        { "status_item.set_menu",
+            [](T& t, Proxies&) {
+                t.status()->set_menu(t.submenu());
+                EXPECT_TRUE(t.status_bar->items().front()->menu());
+            } },
         { "status_item.set_action",
             [](T& t, Proxies&) {
                 int clicks = 0;
@@ -573,7 +779,11 @@ std::vector<OperationRow> const& EveryOperationRoundTrips::rows()
                 t.receive_notices();
                 EXPECT_EQ(clicks, 1);
             } },
-        { "status_item.set_highlight_mode", [](T& t, Proxies&) { t.status()->set_highlight_mode(true); EXPECT_TRUE(t.status_bar->items().front()->highlight_mode()); } },
+        { "status_item.set_highlight_mode",
+            [](T& t, Proxies&) {
+                t.status()->set_highlight_mode(true);
+                EXPECT_TRUE(t.status_bar->items().front()->highlight_mode());
+            } },
         { "session.release_status_item",
             [](T& t, Proxies&) {
                 t.status();
@@ -581,7 +791,11 @@ std::vector<OperationRow> const& EveryOperationRoundTrips::rows()
                 t.made_status.reset();
                 EXPECT_TRUE(t.status_bar->items().empty());
             } },
-        { "dock.set_badge_label", [](T& t, Proxies& p) { p.tile.set_badge_label("3"); EXPECT_EQ(t.dock->badge_label(), std::optional<std::string>("3")); } },
+        { "dock.set_badge_label",
+            [](T& t, Proxies& p) {
+                p.tile.set_badge_label("3");
+                EXPECT_EQ(t.dock->badge_label(), std::optional<std::string>("3"));
+            } },
         { "dock.badge_label",
             [](T& t, Proxies& p) {
                 t.on_host([&] { t.dock->set_badge_label("3"); });
@@ -593,7 +807,10 @@ std::vector<OperationRow> const& EveryOperationRoundTrips::rows()
             [](T& t, Proxies& p) {
                 int responses = 0;
                 std::vector<std::string> paths;
-                p.panels.begin_open_panel({ true, false, true }, [&](int, std::vector<std::string> chosen) { paths = std::move(chosen); ++responses; });
+                p.panels.begin_open_panel({ true, false, true }, [&](int, std::vector<std::string> chosen) {
+                    paths = std::move(chosen);
+                    ++responses;
+                });
                 t.panels->answer_open_panel(platform::ResponseOK, { "/tmp/a", "/tmp/b" });
                 t.receive_notices();
                 EXPECT_EQ(paths, (std::vector<std::string> { "/tmp/a", "/tmp/b" }));
@@ -605,7 +822,10 @@ std::vector<OperationRow> const& EveryOperationRoundTrips::rows()
                 platform::SavePanelResult result;
                 platform::SavePanelOptions options;
                 options.allowed_file_types = std::vector<std::string> { "txt" };
-                p.panels.begin_save_panel(options, nullptr, [&](int, platform::SavePanelResult r) { result = std::move(r); ++responses; });
+                p.panels.begin_save_panel(options, nullptr, [&](int, platform::SavePanelResult r) {
+                    result = std::move(r);
+                    ++responses;
+                });
                 EXPECT_EQ(t.panels->save_panels.front().options.allowed_file_types, options.allowed_file_types);
                 EXPECT_EQ(t.panels->save_panels.front().sheet_window, t.window);
                 t.panels->answer_save_panel(platform::ResponseOK, { "/tmp", "/tmp/x.txt", "x.txt" });
@@ -616,15 +836,26 @@ std::vector<OperationRow> const& EveryOperationRoundTrips::rows()
         { "panels.begin_alert",
             [](T& t, Proxies& p) {
                 int response = 0;
-                p.panels.begin_alert({ "Sure?", "", { "Yes", "No" }, platform::AlertOptions::Style::Warning }, nullptr, [&](int r) { response = r; });
+                p.panels.begin_alert(
+                    { "Sure?", "", { "Yes", "No" }, platform::AlertOptions::Style::Warning }, nullptr, [&](int r) { response = r; });
                 EXPECT_EQ(t.panels->alerts.front().options.buttons.size(), 2u);
                 t.panels->answer_alert(platform::AlertSecondButton);
                 t.receive_notices();
                 EXPECT_EQ(response, platform::AlertSecondButton);
             } },
-        { "panels.run_modal_alert", [](T& t, Proxies& p) { platform::AlertOptions alert; alert.message = "Now"; EXPECT_EQ(p.panels.run_modal_alert(alert), platform::AlertFirstButton); EXPECT_EQ(t.panels->modal_alerts.back().message, "Now"); } },
+        { "panels.run_modal_alert",
+            [](T& t, Proxies& p) {
+                platform::AlertOptions alert;
+                alert.message = "Now";
+                EXPECT_EQ(p.panels.run_modal_alert(alert), platform::AlertFirstButton);
+                EXPECT_EQ(t.panels->modal_alerts.back().message, "Now");
+            } },
         { "pasteboard.clear_contents",
-            [](T& t, Proxies& p) { t.pasteboard->set_string("x", platform::Pasteboard::Type::PlainText); p.board.clear_contents(); EXPECT_FALSE(t.pasteboard->read_string()); } },
+            [](T& t, Proxies& p) {
+                t.pasteboard->set_string("x", platform::Pasteboard::Type::PlainText);
+                p.board.clear_contents();
+                EXPECT_FALSE(t.pasteboard->read_string());
+            } },
         { "pasteboard.set_string",
             [](T& t, Proxies& p) {
                 p.board.set_string("<b>x</b>", platform::Pasteboard::Type::Html);
@@ -635,24 +866,65 @@ std::vector<OperationRow> const& EveryOperationRoundTrips::rows()
                 t.pasteboard->set_string("<b>x</b>", platform::Pasteboard::Type::Html);
                 EXPECT_EQ(p.board.string_for_type(platform::Pasteboard::Type::Html), std::optional<std::string>("<b>x</b>"));
             } },
-        { "pasteboard.read_string", [](T& t, Proxies& p) { t.pasteboard->set_string("x", platform::Pasteboard::Type::PlainText); EXPECT_EQ(p.board.read_string(), std::optional<std::string>("x")); } },
-        { "pasteboard.read_image", [](T& t, Proxies& p) { t.pasteboard->put_image({ 1, 1, { 1, 2, 0, 255 } }); EXPECT_EQ(p.board.read_image()->rgba, (std::vector<std::uint8_t> { 1, 2, 0, 255 })); } },
+        { "pasteboard.read_string",
+            [](T& t, Proxies& p) {
+                t.pasteboard->set_string("x", platform::Pasteboard::Type::PlainText);
+                EXPECT_EQ(p.board.read_string(), std::optional<std::string>("x"));
+            } },
+        { "pasteboard.read_image",
+            [](T& t, Proxies& p) {
+                t.pasteboard->put_image({ 1, 1, { 1, 2, 0, 255 } });
+                EXPECT_EQ(p.board.read_image()->rgba, (std::vector<std::uint8_t> { 1, 2, 0, 255 }));
+            } },
         { "screen.main_visible_frame", [](T& t, Proxies& p) { EXPECT_EQ(p.screen.main_visible_frame(), t.screen->main_visible_frame()); } },
         { "screen.main_frame", [](T& t, Proxies& p) { EXPECT_EQ(p.screen.main_frame(), t.screen->main_frame()); } },
         { "screen.mouse_location", [](T& t, Proxies& p) { EXPECT_EQ(p.screen.mouse_location(), t.screen->mouse); } },
-        { "application.terminate", [](T& t, Proxies& p) { p.app.terminate(); EXPECT_EQ(t.application->terminated, 1); } },
-        { "application.activate_ignoring_other_apps", [](T& t, Proxies& p) { p.app.activate_ignoring_other_apps(); EXPECT_EQ(t.application->activated, 1); } },
-        { "application.hide", [](T& t, Proxies& p) { p.app.hide(); EXPECT_TRUE(t.application->hidden); } },
-        { "application.unhide", [](T& t, Proxies& p) { t.on_host([&] { t.application->hide(); }); p.app.unhide(); EXPECT_FALSE(t.application->hidden); } },
-        { "application.beep", [](T& t, Proxies& p) { p.app.beep(); EXPECT_EQ(t.application->beeps, 1); } },
+        { "application.terminate",
+            [](T& t, Proxies& p) {
+                p.app.terminate();
+                EXPECT_EQ(t.application->terminated, 1);
+            } },
+        { "application.activate_ignoring_other_apps",
+            [](T& t, Proxies& p) {
+                p.app.activate_ignoring_other_apps();
+                EXPECT_EQ(t.application->activated, 1);
+            } },
+        { "application.hide",
+            [](T& t, Proxies& p) {
+                p.app.hide();
+                EXPECT_TRUE(t.application->hidden);
+            } },
+        { "application.unhide",
+            [](T& t, Proxies& p) {
+                t.on_host([&] { t.application->hide(); });
+                p.app.unhide();
+                EXPECT_FALSE(t.application->hidden);
+            } },
+        { "application.beep",
+            [](T& t, Proxies& p) {
+                p.app.beep();
+                EXPECT_EQ(t.application->beeps, 1);
+            } },
         { "application.request_user_attention",
             [](T& t, Proxies& p) {
                 p.app.request_user_attention(platform::AttentionRequest::Informational);
                 EXPECT_EQ(t.application->attention_requests, (std::vector { platform::AttentionRequest::Informational }));
             } },
-        { "idle.seconds_since_last_input", [](T& t, Proxies& p) { t.on_host([&] { t.idle->seconds = 42.5; }); EXPECT_EQ(p.clock.seconds_since_last_input(), 42.5); } },
-        { "workspace.open_url", [](T& t, Proxies& p) { EXPECT_TRUE(p.workspace.open_url("https://example.org/", false)); EXPECT_EQ(t.workspace->opened.back().url, "https://example.org/"); } },
-        { "workspace.launch_application", [](T& t, Proxies& p) { p.workspace.launch_application("Calculator"); EXPECT_EQ(t.workspace->launched.back(), "Calculator"); } },
+        { "idle.seconds_since_last_input",
+            [](T& t, Proxies& p) {
+                t.on_host([&] { t.idle->seconds = 42.5; });
+                EXPECT_EQ(p.clock.seconds_since_last_input(), 42.5);
+            } },
+        { "workspace.open_url",
+            [](T& t, Proxies& p) {
+                EXPECT_TRUE(p.workspace.open_url("https://example.org/", false));
+                EXPECT_EQ(t.workspace->opened.back().url, "https://example.org/");
+            } },
+        { "workspace.launch_application",
+            [](T& t, Proxies& p) {
+                p.workspace.launch_application("Calculator");
+                EXPECT_EQ(t.workspace->launched.back(), "Calculator");
+            } },
         { "session.has_sidebar",
             [](T& t, Proxies& p) {
                 EXPECT_TRUE(p.session.has_sidebar());
@@ -660,7 +932,11 @@ std::vector<OperationRow> const& EveryOperationRoundTrips::rows()
                 EXPECT_FALSE(p.session.has_sidebar());
                 EXPECT_FALSE(p.w.sidebar());
             } },
-        { "session.set_translucent_sidebar", [](T& t, Proxies& p) { p.session.set_translucent_sidebar(true); EXPECT_TRUE(t.controller->translucent_sidebar()); } },
+        { "session.set_translucent_sidebar",
+            [](T& t, Proxies& p) {
+                p.session.set_translucent_sidebar(true);
+                EXPECT_TRUE(t.controller->translucent_sidebar());
+            } },
     };
     return table;
 }
@@ -692,11 +968,14 @@ TEST_F(HostOperations, ServiceNoticesReachTheirReceivers)
     auto remote_workspace = std::make_shared<remote::RemoteWorkspace>(link);
     link.objects().set_workspace(remote_workspace);
     std::vector<std::pair<platform::WorkspaceNotice, std::optional<platform::RunningApplication>>> seen;
-    remote_workspace->add_observer([&](platform::WorkspaceNotice notice, std::optional<platform::RunningApplication> const& app) { seen.emplace_back(notice, app); });
+    remote_workspace->add_observer(
+        [&](platform::WorkspaceNotice notice, std::optional<platform::RunningApplication> const& app) { seen.emplace_back(notice, app); });
     on_host([&] {
         workspace->post(platform::WorkspaceNotice::WillSleep);
-        workspace->post(platform::WorkspaceNotice::DidActivateApplication, platform::RunningApplication { "Lorvex", "file:///opt/lorvex/" });
-        host->server().broadcast(ipc::MessageName::ServiceNotice, remote::notice_payload(remote::service_notices, remote::FilesDropped { { "/tmp/x" } }));
+        workspace->post(
+            platform::WorkspaceNotice::DidActivateApplication, platform::RunningApplication { "Lorvex", "file:///opt/lorvex/" });
+        host->server().broadcast(
+            ipc::MessageName::ServiceNotice, remote::notice_payload(remote::service_notices, remote::FilesDropped { { "/tmp/x" } }));
     });
     receive_notices();
     ASSERT_EQ(seen.size(), 2u);
@@ -819,7 +1098,7 @@ TEST_F(HostOperations, WhatAConnectionMadeGoesWithIt)
         ASSERT_TRUE(main->add_item(item));
         ASSERT_TRUE(item->set_submenu(submenu));
         submenu->add_item(remote_menus.create_item("Inner", ""));
-        item->set_action([] { });
+        item->set_action([] {});
         auto status = remote::RemoteStatusBar(other).status_item_with_variable_length();
         remote::RemoteDockTile(other).set_badge_label("7");
         ASSERT_TRUE(remote::RemoteWindows(other).load_window_resource("Popup"));
@@ -874,9 +1153,18 @@ TEST_F(HostOperations, ScreenPointerAndMenuItemReadsAreAnsweredWhileTheMainLoopI
         std::function<void()> check;
     };
     std::vector<Row> const rows = {
-        { "screen.main_frame", [&] { EXPECT_EQ(remote_screen.main_frame(), (Rect { 0, 0, 1920, 1080 })); } },
-        { "screen.main_visible_frame", [&] { EXPECT_EQ(remote_screen.main_visible_frame(), (Rect { 0, 40, 1920, 1040 })); } },
-        { "screen.mouse_location", [&] { EXPECT_EQ(remote_screen.mouse_location(), (platform::Point { 640, 360 })); } },
+        { "screen.main_frame",
+            [&] {
+                EXPECT_EQ(remote_screen.main_frame(), (Rect { 0, 0, 1920, 1080 }));
+            } },
+        { "screen.main_visible_frame",
+            [&] {
+                EXPECT_EQ(remote_screen.main_visible_frame(), (Rect { 0, 40, 1920, 1040 }));
+            } },
+        { "screen.mouse_location",
+            [&] {
+                EXPECT_EQ(remote_screen.mouse_location(), (platform::Point { 640, 360 }));
+            } },
         { "item.title", [&] { EXPECT_EQ(item->title(), "Copied"); } },
         { "item.key_equivalent", [&] { EXPECT_EQ(item->key_equivalent(), "c"); } },
         { "item.key_equivalent_modifier_mask",

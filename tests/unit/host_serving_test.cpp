@@ -10,13 +10,13 @@
 #include "support/host_thread.h"
 
 #include <atomic>
-#include <utility>
 #include <cstring>
 #include <future>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 using namespace pontis;
 using namespace pontis::ipc;
@@ -88,7 +88,7 @@ protected:
     }
 
     std::unique_ptr<test::HostThread> host;
-    std::vector<std::string> owner_requests;  // the owner's thread only
+    std::vector<std::string> owner_requests; // the owner's thread only
     std::string value { "first" };
     std::mutex copy_lock;
     std::string copy { "first" };
@@ -160,7 +160,9 @@ TEST_F(HostServing, AConnectionsEndReachesTheOwnerAfterItsRequestsAndItsIdIsNotR
     connection.reset();
     release->set_value();
     Server::ClientId first = seen->first_gone.get_future().get();
-    host->owner().run([&] { EXPECT_EQ(seen->events, (std::vector<std::string> { std::to_string(first) + " write", std::to_string(first) + " gone" })); });
+    host->owner().run([&] {
+        EXPECT_EQ(seen->events, (std::vector<std::string> { std::to_string(first) + " write", std::to_string(first) + " gone" }));
+    });
 
     auto again = raw_connection();
     auto ids = host->clients();

@@ -44,7 +44,9 @@ protected:
         socket_path = server->socket_path();
         token = server->token();
         host = std::make_unique<test::HostThread>(std::move(server));
-        host->server().set_request_handler([](Server::ClientId, Message const& m) -> Value { return Dictionary { { "echo", m.payload } }; });
+        host->server().set_request_handler([](Server::ClientId, Message const& m) -> Value {
+            return Dictionary { { "echo", m.payload } };
+        });
         host->start();
     }
     void TearDown() override
@@ -77,7 +79,8 @@ protected:
 
 TEST_F(Strangers, NoKindIsAnsweredAndTheTokenIsServedAfterwards)
 {
-    struct stat folder {}, socket {};
+    struct stat folder {
+    }, socket {};
     ASSERT_EQ(::stat(std::filesystem::path(socket_path).parent_path().c_str(), &folder), 0);
     ASSERT_EQ(::stat(socket_path.c_str(), &socket), 0);
     EXPECT_EQ(folder.st_mode & 07777, 0700u);

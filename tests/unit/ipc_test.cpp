@@ -7,12 +7,12 @@
 #include "support/host_thread.h"
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <cstring>
 #include <thread>
 #include <unistd.h>
 
@@ -63,7 +63,7 @@ TEST_F(Ipc, SocketLivesInAPrivateFolder)
 {
     namespace fs = std::filesystem;
     fs::path socket = host->server().socket_path();
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::stat(socket.parent_path().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     EXPECT_EQ(host->server().token().size(), 64u);
@@ -169,11 +169,10 @@ TEST(IpcMessages, EncodeDecodeAndRejectBrokenFrames)
     EXPECT_EQ(back->payload, m.payload);
     std::string body = frame.substr(4);
     std::vector<std::string> broken = {
-        "",
-        body.substr(0, 9),                        // no room for the header
-        body.substr(0, body.size() - 1),          // cut short
-        body + "x",                               // bytes left over
-        std::string(1, '\x09') + body.substr(1),  // unknown kind
+        "", body.substr(0, 9),                                       // no room for the header
+        body.substr(0, body.size() - 1),                             // cut short
+        body + "x",                                                  // bytes left over
+        std::string(1, '\x09') + body.substr(1),                     // unknown kind
         body.substr(0, 1) + std::string(1, '\x7f') + body.substr(2), // unknown message
     };
     // A count far larger than the data that follows.

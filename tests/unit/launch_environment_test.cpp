@@ -60,7 +60,8 @@ TEST(LaunchEnvironment, ProgramsGetTheEnvironmentFromBeforeTheShellsChanges)
         "PONTIS_LAUNCH_ENVIRONMENT=whatever", "NOT_AN_ASSIGNMENT", nullptr };
     auto programs = LaunchEnvironment::for_programs(environment);
     EXPECT_EQ(programs.entries(),
-        (std::vector<std::string> { "PONTIS_TEST_KEPT=untouched", "NOT_AN_ASSIGNMENT", "PONTIS_TEST_CHANGED=user's", "PONTIS_TEST_REMOVED=user's too" }));
+        (std::vector<std::string> {
+            "PONTIS_TEST_KEPT=untouched", "NOT_AN_ASSIGNMENT", "PONTIS_TEST_CHANGED=user's", "PONTIS_TEST_REMOVED=user's too" }));
     char** envp = programs.envp();
     EXPECT_STREQ(envp[0], "PONTIS_TEST_KEPT=untouched");
     EXPECT_EQ(envp[programs.entries().size()], nullptr);

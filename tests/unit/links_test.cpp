@@ -117,7 +117,8 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        install_bundle({ { "public/config.json", DefaultConfig } }, R"({"name": "Mine", "urlSchemes": ["myapp", "Other-1", "bad scheme", 7]})");
+        install_bundle(
+            { { "public/config.json", DefaultConfig } }, R"({"name": "Mine", "urlSchemes": ["myapp", "Other-1", "bad scheme", 7]})");
         launch();
     }
 };
@@ -188,4 +189,3 @@ TEST(UrlTexts, ParseOriginsAndFilePaths)
     EXPECT_EQ(file_url_from_path("/tmp/a b#"), "file:///tmp/a%20b%23");
     EXPECT_EQ(last_path_component("file:///b/js/app.js?v=2"), "app.js");
 }
-

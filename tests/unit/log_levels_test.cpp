@@ -80,10 +80,11 @@ TEST_F(LogLevels, TheFileHoldsLevelProcessAndTextAndStaysBounded)
         sink.write_at(LogLevel::Warning, "config.json: unknown key `widht`");
         sink.write("Bundle: %@ stays as written");
         auto text = read_all(path);
-        EXPECT_NE(text.find(" warning pontis[" + std::to_string(::getpid()) + "] config.json: unknown key `widht`\n"), std::string::npos) << text;
+        EXPECT_NE(text.find(" warning pontis[" + std::to_string(::getpid()) + "] config.json: unknown key `widht`\n"), std::string::npos)
+            << text;
         EXPECT_NE(text.find(" info pontis["), std::string::npos) << text;
         EXPECT_NE(text.find("] Bundle: %@ stays as written\n"), std::string::npos) << text;
-        struct stat status {};
+        struct stat status { };
         ASSERT_EQ(::stat(path.c_str(), &status), 0);
         EXPECT_EQ(status.st_mode & 0777, 0600u);
         for (int i = 0; i < 10; ++i)

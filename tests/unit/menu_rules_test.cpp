@@ -37,8 +37,8 @@ TEST(MenuRulesTest, SubmenusMakeNoCyclesAndHaveOneParent)
 {
     struct Case {
         char const* name;
-        std::shared_ptr<platform::MenuItem> Tree::* item;
-        std::shared_ptr<platform::Menu> Tree::* submenu;
+        std::shared_ptr<platform::MenuItem> Tree::*item;
+        std::shared_ptr<platform::Menu> Tree::*submenu;
         bool allowed;
     };
     Case const cases[] = {
@@ -89,13 +89,13 @@ TEST(MenuRulesTest, WhatShowsEnabled)
 {
     Tree tree;
     auto with_action = tree.menus.create_item("Act", "");
-    with_action->set_action([] { });
+    with_action->set_action([] {});
     auto plain = tree.menus.create_item("Plain", "");
     auto disabled = tree.menus.create_item("Off", "");
     disabled->set_enabled(false);
     auto disabled_with_action = tree.menus.create_item("Off but able", "");
     disabled_with_action->set_enabled(false);
-    disabled_with_action->set_action([] { });
+    disabled_with_action->set_action([] {});
     for (auto const& item : { with_action, plain, disabled, disabled_with_action })
         tree.free->add_item(item);
     struct Case {

@@ -57,9 +57,9 @@ protected:
         quit->set_key_equivalent_modifier_mask(Cmd);
         auto file = submenu(*main, "File");
         for (char const* title : { "New", "Open", "Open\u2026", "Save As\u2026" })
-            add(*file, title, [] { });
+            add(*file, title, [] {});
         add(*file, "Close")->set_enabled(false);
-        add(*submenu(*main, "Edit"), "Copy", [] { });
+        add(*submenu(*main, "Edit"), "Copy", [] {});
     }
     std::shared_ptr<FakeMenuItem> add(platform::Menu& menu, std::string const& title, std::function<void()> action = {})
     {
@@ -237,7 +237,7 @@ TEST_F(MenuTest, AddItemPlacesItemsAtTheirIndexClampedIntoTheMenu)
     struct Case {
         char const* arguments;
         char const* title;
-        int position;  // -1: the last
+        int position; // -1: the last
         char const* log_line;
     };
     Case const cases[] = {
@@ -279,7 +279,7 @@ TEST_F(MenuTest, GetItemByPositionOrTitle)
 {
     struct Case {
         char const* key;
-        char const* found;  // null: nothing
+        char const* found; // null: nothing
     };
     Case const cases[] = {
         { "-1", nullptr },

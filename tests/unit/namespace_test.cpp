@@ -43,7 +43,8 @@ TEST_F(Namespace, InstallsAppWindowAndConfiguredCommandsInConfigurationOrder)
     auto const& scripts = main_view->evaluated_scripts();
     ASSERT_GE(scripts.size(), 3u);
     EXPECT_EQ(scripts[0].rfind("if(window.location.href.indexOf('file://') === -1)", 0), 0u);
-    EXPECT_NE(scripts[1].find("e.initEvent('Pontis.load.complete', true, false);  e.data={}; document.dispatchEvent(e);"), std::string::npos);
+    EXPECT_NE(
+        scripts[1].find("e.initEvent('Pontis.load.complete', true, false);  e.data={}; document.dispatchEvent(e);"), std::string::npos);
     EXPECT_EQ(scripts[2].rfind("var head = document.getElementsByTagName('head')[0]", 0), 0u);
 }
 
@@ -161,10 +162,12 @@ TEST_F(Namespace, DropsThePageHandlesGoToApp)
 TEST_F(Namespace, ConsoleMessagesAreLoggedWithTheFileNameOnly)
 {
     log->clear();
-    main_view->console_message(Dictionary { { "sourceURL", resource_url("public/js/app.js") }, { "lineNumber", 12 }, { "message", "ready" } });
+    main_view->console_message(
+        Dictionary { { "sourceURL", resource_url("public/js/app.js") }, { "lineNumber", 12 }, { "message", "ready" } });
     main_view->console_message(Value("not a dictionary"));
     main_view->console_message(Dictionary { { "message", "no source" } });
-    EXPECT_EQ(log->lines(), (std::vector<std::string> { "JavaScript console: app.js:12: ready", "JavaScript console: (null):(null): no source" }));
+    EXPECT_EQ(log->lines(),
+        (std::vector<std::string> { "JavaScript console: app.js:12: ready", "JavaScript console: (null):(null): no source" }));
 }
 
 TEST_F(Namespace, DatabaseQuotaIsRaisedToFiveMebibytesWhereItCanBe)

@@ -118,7 +118,7 @@ TEST_F(Notifications, AllOptionsReachThePlatformNotification)
 TEST_F(Notifications, SoundRule)
 {
     struct Case {
-        char const* sound;  // option text, or null for no key
+        char const* sound; // option text, or null for no key
         bool plays;
     };
     Case const cases[] = {

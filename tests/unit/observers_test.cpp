@@ -32,7 +32,7 @@ TEST(Observers, EveryObserverIsToldInTheOrderAdded)
     EXPECT_EQ(observers.size(), 1u);
     // Ids are never given twice.
     observers.remove(second);
-    EXPECT_EQ(observers.add([](std::string const&) { }), 3u);
+    EXPECT_EQ(observers.add([](std::string const&) {}), 3u);
 }
 
 TEST(Observers, ObserversMayComeAndGoWhileTold)

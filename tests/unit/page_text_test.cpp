@@ -11,14 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
-#include <mutex>
-#include <thread>
-#include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <sys/mman.h>
+#include <thread>
 #include <vector>
 
 using namespace pontis;
@@ -36,8 +36,7 @@ ByteBuffer buffer_of(std::string_view bytes)
 JSValueRef make_text(JSContextRef context, ByteBuffer&& bytes, bridge::IllFormed ill_formed)
 {
     bridge::BufferText text(context, std::move(bytes), ill_formed);
-    while (!text.step()) {
-    }
+    while (!text.step()) { }
     return text.finish();
 }
 
@@ -135,7 +134,9 @@ TEST_F(PageText, WithoutADecoderTheTextGoesThroughUtf16)
         { "plain ASCII", bridge::IllFormed::Refuse, u"plain ASCII" },
         { "caf\xC3\xA9 \xE4\xB8\xAD\xF0\x9F\x98\x80", bridge::IllFormed::Refuse, u"caf\u00E9 \u4E2D\U0001F600" },
         { std::string("a\0b\0", 4), bridge::IllFormed::Refuse, std::u16string(u"a\0b\0", 4) },
-        { "\xEF\xBB\xBF" "bom", bridge::IllFormed::Refuse, u"\uFEFFbom" },
+        { "\xEF\xBB\xBF"
+          "bom",
+            bridge::IllFormed::Refuse, u"\uFEFFbom" },
         { "", bridge::IllFormed::Refuse, u"" },
         { "ok\xFF", bridge::IllFormed::Refuse, std::nullopt },
         { "\xED\xA0\x80", bridge::IllFormed::Refuse, std::nullopt },
@@ -223,8 +224,8 @@ TEST(OutputChunksOrder, ChunksAreWholeInOrderAndTheListenerHearsEachAndTheClose)
         std::size_t step;
     };
     std::size_t const chunk = OutputChunks::chunk_size;
-    for (auto c : std::vector<Case> { { 0, 1 }, { 10, 3 }, { chunk, 65536 }, { chunk + 1, 65536 }, { 2 * chunk + 12345, 1 << 20 },
-             { 3 * chunk, 4093 } }) {
+    for (auto c : std::vector<Case> {
+             { 0, 1 }, { 10, 3 }, { chunk, 65536 }, { chunk + 1, 65536 }, { 2 * chunk + 12345, 1 << 20 }, { 3 * chunk, 4093 } }) {
         SCOPED_TRACE(testing::Message() << c.size << " bytes in writes of " << c.step);
         OutputChunks chunks;
         int heard = 0;
@@ -340,8 +341,7 @@ TEST_F(PageText, AFailedTextStillTakesEveryChunk)
     write_through(*chunks, std::string(OutputChunks::chunk_size, '\xFF'), 1 << 20);
     write_through(*chunks, std::string(OutputChunks::chunk_size, 'x'), 1 << 20);
     chunks->close();
-    while (!text.step()) {
-    }
+    while (!text.step()) { }
     EXPECT_TRUE(chunks->is_drained());
     EXPECT_TRUE(JSValueIsUndefined(context, text.finish()));
 }

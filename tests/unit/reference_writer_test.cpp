@@ -83,13 +83,16 @@ TEST(ReferenceWriter, WhatIsMissingOrWrongIsNamed)
     };
     Case const cases[] = {
         { { "moveTo(where: number, speed)", "title", "flag" }, "Sample.items: no words; add a `## items` section" },
-        { { "moveTo(where: number, speed)", "title", "flag", "items: string[]", "extra" }, "`extra` is not a member of Sample's export table" },
+        { { "moveTo(where: number, speed)", "title", "flag", "items: string[]", "extra" },
+            "`extra` is not a member of Sample's export table" },
         { { "moveTo(where: number)", "title", "flag", "items: string[]" }, "the heading names 1 arguments, the member takes 2" },
         { { "moveTo(where, speed)", "title", "flag", "items: string[]" }, "argument `where` is a page value of any kind; give its type" },
-        { { "moveTo(where: number, speed: string)", "title", "flag", "items: string[]" }, "argument `speed` is `number` in the table, not `string`" },
+        { { "moveTo(where: number, speed: string)", "title", "flag", "items: string[]" },
+            "argument `speed` is `number` in the table, not `string`" },
         { { "moveTo(where: number, speed)", "title", "flag", "items" }, "Sample.items: the result is a page value of any kind" },
         { { "moveTo(where: number, speed)", "title(x)", "flag", "items: string[]" }, "a property's heading has no argument list" },
-        { { "moveTo(where: number, speed)", "title", "flag: string", "items: string[]" }, "the result is `boolean` in the table, not `string`" },
+        { { "moveTo(where: number, speed)", "title", "flag: string", "items: string[]" },
+            "the result is `boolean` in the table, not `string`" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.expected);

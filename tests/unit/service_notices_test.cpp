@@ -18,8 +18,8 @@ struct Received {
 
 bool receive(Value const& payload, Received& into)
 {
-    return remote::receive_notice(remote::service_notices, payload,
-        [&](remote::WorkspaceChange const& change) { into.changes.push_back(change); },
+    return remote::receive_notice(
+        remote::service_notices, payload, [&](remote::WorkspaceChange const& change) { into.changes.push_back(change); },
         [&](remote::FilesDropped const& dropped) { into.drops.push_back(dropped); });
 }
 
@@ -29,8 +29,9 @@ TEST(ServiceNotices, EachLineReachesItsOwnReceiver)
 {
     Received received;
     EXPECT_TRUE(receive(remote::notice_payload(remote::service_notices, remote::FilesDropped { { "/tmp/a b", "/tmp/ü" } }), received));
-    EXPECT_TRUE(receive(remote::notice_payload(remote::service_notices,
-                            remote::WorkspaceChange { WorkspaceNotice::DidActivateApplication, platform::RunningApplication { "Lorvex", std::nullopt } }),
+    EXPECT_TRUE(receive(
+        remote::notice_payload(remote::service_notices,
+            remote::WorkspaceChange { WorkspaceNotice::DidActivateApplication, platform::RunningApplication { "Lorvex", std::nullopt } }),
         received));
     ASSERT_EQ(received.drops.size(), 1u);
     EXPECT_EQ(received.drops.front().files, (std::vector<std::string> { "/tmp/a b", "/tmp/ü" }));

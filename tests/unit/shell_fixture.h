@@ -20,13 +20,17 @@ namespace pontis::test {
 class Gauge : public commands::Command {
     PONTIS_SCRIPT_CLASS
 public:
-    explicit Gauge(std::shared_ptr<commands::PageController> const& controller) : Command(controller) { }
+    explicit Gauge(std::shared_ptr<commands::PageController> const& controller)
+        : Command(controller)
+    { }
     std::string badge() const { return "dock"; }
 };
 class Ticker : public commands::Command {
     PONTIS_SCRIPT_CLASS
 public:
-    explicit Ticker(std::shared_ptr<commands::PageController> const& controller) : Command(controller) { }
+    explicit Ticker(std::shared_ptr<commands::PageController> const& controller)
+        : Command(controller)
+    { }
 };
 
 inline bridge::ScriptClass const& Gauge::exports()
@@ -52,7 +56,8 @@ protected:
         commands::add_configured_command("Gauge", [](auto const& c) { return std::make_shared<Gauge>(c); });
         commands::add_configured_command("Ticker", [](auto const& c) { return std::make_shared<Ticker>(c); });
         install_fakes<platform::Windows, platform::Screen, platform::Workspace, platform::Application, platform::IdleClock,
-            platform::SoftwareUpdater, platform::Panels, platform::Printing, platform::Paths, platform::ShellPreferences, platform::Menus>();
+            platform::SoftwareUpdater, platform::Panels, platform::Printing, platform::Paths, platform::ShellPreferences,
+            platform::Menus>();
         home = std::make_unique<TempDir>();
         preferences->path = (*home / "config/pontis/org.example.app.prefs").string();
     }

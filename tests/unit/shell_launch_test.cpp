@@ -30,11 +30,11 @@ TEST_F(Launch, RunsItsStepsInOrder)
     std::vector<std::string> expected {
         "windows: load MainWindow",
         "web view: load " + index,
-        "window: observer",  // the page's Window command, made in the first context
+        "window: observer", // the page's Window command, made in the first context
         "window: autosave name PontisWindow",
         "preferences: reset",
         "preferences: synchronize",
-        "window: observer",  // the controller's four notices
+        "window: observer", // the controller's four notices
         "application: url handler",
         "window: visual effect view below",
         "window: drag strip on top",
@@ -132,7 +132,7 @@ TEST_F(Launch, BecomingKeyClosingAndMinimisingRunTheirPageTexts)
     auto other = windows->load_window_resource("MainWindow")->window;
     EXPECT_FALSE(main_window->is_key());
     main_window->make_key();
-    main_window->make_key();  // already key: no second notice
+    main_window->make_key(); // already key: no second notice
     other->make_key();
     main_window->make_key();
     EXPECT_EQ(page().eval("calls"), Value(Array { "fixCapitan", "fixCapitan" }));
@@ -201,7 +201,7 @@ TEST_F(Launch, WindowParamsApplyTheConfigurationUntilTheUserLeftAFrame)
         "title": "Lorvex", "position": "center"}})");
     EXPECT_EQ(main_window->frame(), (Rect { 400, 198.5, 640, 480 }));
     EXPECT_EQ(main_window->min_size(), (platform::Size { 300, 200 }));
-    EXPECT_EQ(main_window->max_size().width, platform::UnlimitedSize);  // max_height missing: unchanged
+    EXPECT_EQ(main_window->max_size().width, platform::UnlimitedSize); // max_height missing: unchanged
     EXPECT_EQ(main_window->title(), "Lorvex");
 
     // The next run restores where the user left the window.

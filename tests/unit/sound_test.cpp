@@ -53,8 +53,8 @@ TEST_F(Sounds, AFileSoundIsNamedAfterItsFileAndLogged)
     ASSERT_EQ(player->playing.size(), 1u);
     std::string path = path_for_resource("public/sounds/ding.mp3");
     EXPECT_EQ(player->playing[0].source, path);
-    EXPECT_EQ(log->lines(), std::vector<std::string> { "Callback: function (name) { heard.push(name); }, Sound: <Sound: " + path
-                                + ">, Name: ding.mp3" });
+    EXPECT_EQ(log->lines(),
+        std::vector<std::string> { "Callback: function (name) { heard.push(name); }, Sound: <Sound: " + path + ">, Name: ding.mp3" });
     EXPECT_EQ(heard(), Value(Array {}));
     page().collect_garbage();
     finish();

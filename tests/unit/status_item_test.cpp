@@ -141,7 +141,8 @@ TEST_F(StatusItemTest, TitleSetterShowsTextAtTheStoredSize)
 
 TEST_F(StatusItemTest, AnAssignedMenuOpensOnClickInsteadOfTheCallback)
 {
-    eval("var tray = Pontis.Menu.create('Tray', 'statusbar'); var quit = tray.addItem({ label: 'Quit' }, function () { calls.push('quit'); });"
+    eval("var tray = Pontis.Menu.create('Tray', 'statusbar'); var quit = tray.addItem({ label: 'Quit' }, function () { calls.push('quit'); "
+         "});"
          "si.menu = tray; si.create({ title: 'T', onClick: function () { calls.push('click'); } })");
     // A menu assigned before `create` does not reach the new item.
     EXPECT_EQ(shown()->menu(), nullptr);

@@ -31,7 +31,8 @@ private:
 // Standard error goes nowhere while a program floods it.
 class QuietStandardError {
 public:
-    QuietStandardError() : m_saved(::dup(STDERR_FILENO))
+    QuietStandardError()
+        : m_saved(::dup(STDERR_FILENO))
     {
         int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
         ::dup2(null, STDERR_FILENO);
@@ -74,7 +75,10 @@ protected:
         file.reset();
         PageEnvironment::TearDown();
     }
-    bool wait_for(std::string const& condition) { return main_queue->run_until([&] { return eval(condition).as_bool(); }, std::chrono::seconds(60)); }
+    bool wait_for(std::string const& condition)
+    {
+        return main_queue->run_until([&] { return eval(condition).as_bool(); }, std::chrono::seconds(60));
+    }
 
     test::TempDir dir;
     std::vector<std::shared_ptr<commands::Task>> tasks;
@@ -86,7 +90,8 @@ TEST_F(TaskStress, EndlessProgramsHoldNoWorkerAndTerminateEndsThem)
     QuietStandardError quiet;
     // Seven that sleep for ever and one that writes to its standard error
     // without end.
-    eval("for (var i = 0; i < 7; i++) { this['T' + i].create('/bin/sleep', record(i)); this['T' + i].arguments = ['100000']; this['T' + i].launch(); }"
+    eval("for (var i = 0; i < 7; i++) { this['T' + i].create('/bin/sleep', record(i)); this['T' + i].arguments = ['100000']; this['T' + "
+         "i].launch(); }"
          "T7.create('/bin/sh', record(7)); T7.arguments = ['-c', 'while :; do echo flood flood flood flood >&2; done']; T7.launch();");
     ASSERT_TRUE(wait_for("[0,1,2,3,4,5,6,7].every(function (i) { return this['T' + i].isRunning; }, this)"));
 
@@ -98,12 +103,14 @@ TEST_F(TaskStress, EndlessProgramsHoldNoWorkerAndTerminateEndsThem)
     eval("var digest; File.getFileHashAsyncWithCallback(dir + '/hashed.txt', function (d) { digest = d; })");
     ASSERT_TRUE(wait_for("Object.keys(ended).length === 100 && digest !== undefined"));
     EXPECT_EQ(eval("digest"), Value("900150983cd24fb0d6963f7d28e17f72"));
-    EXPECT_EQ(eval("var bad = []; for (var i = 8; i < 108; i++) if (ended[i].status !== 0 || ended[i].stdOut !== 'run ' + i + '\\n') bad.push(i); bad"),
+    EXPECT_EQ(eval("var bad = []; for (var i = 8; i < 108; i++) if (ended[i].status !== 0 || ended[i].stdOut !== 'run ' + i + '\\n') "
+                   "bad.push(i); bad"),
         Value(Array {}));
     EXPECT_EQ(eval("[0,1,2,3,4,5,6,7].filter(function (i) { return i in ended; })"), Value(Array {}));
 
     // A large output beside the flood arrives whole.
-    eval("T108.create('/usr/bin/head', record(108)); T108.arguments = ['-c', '33554432', '/dev/zero']; T108.pipeOutput = true; T108.launch()");
+    eval("T108.create('/usr/bin/head', record(108)); T108.arguments = ['-c', '33554432', '/dev/zero']; T108.pipeOutput = true; "
+         "T108.launch()");
     ASSERT_TRUE(wait_for("108 in ended"));
     EXPECT_EQ(eval("[ended[108].status, ended[108].stdOut.length]"), Value(Array { 0, 33554432 }));
 
@@ -123,7 +130,7 @@ TEST(ProcessFollowing, AnOutputFarLargerThanThePipeIsCapturedInOneBufferBesideEn
         sleeper->set_launch_path("/bin/sleep");
         sleeper->set_arguments(std::vector<std::string> { "100000" });
         ASSERT_TRUE(sleeper->launch(error)) << error;
-        sleeper->when_ended([] { });
+        sleeper->when_ended([] {});
         sleepers.push_back(sleeper);
     }
     auto big = processes->make_process();

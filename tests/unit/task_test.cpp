@@ -37,7 +37,8 @@ protected:
     }
     // Runs the main queue and `step` until `done` holds, for what arrives
     // without a main-queue task (log lines, a started process).
-    bool poll(std::function<bool()> const& done, std::function<void()> const& step = [] { })
+    bool poll(
+        std::function<bool()> const& done, std::function<void()> const& step = [] {})
     {
         auto deadline = std::chrono::steady_clock::now() + 20s;
         while (std::chrono::steady_clock::now() < deadline) {
@@ -98,7 +99,8 @@ TEST_F(TaskCommand, ProgramsGetTheUsersEnvironment)
     setenv("PONTIS_TEST_CHOICE", "the user's", 1);
     pontis::platform::LaunchEnvironment::change("PONTIS_TEST_CHOICE", "the shell's");
     pontis::platform::LaunchEnvironment::change("PONTIS_TEST_SHELL_ONLY", "1");
-    eval("Task.create('/bin/sh', done); Task.arguments = ['-c', 'echo \"$PONTIS_TEST_CHOICE|${PONTIS_TEST_SHELL_ONLY-unset}|${PONTIS_LAUNCH_ENVIRONMENT-unset}\"'];"
+    eval("Task.create('/bin/sh', done); Task.arguments = ['-c', 'echo "
+         "\"$PONTIS_TEST_CHOICE|${PONTIS_TEST_SHELL_ONLY-unset}|${PONTIS_LAUNCH_ENVIRONMENT-unset}\"'];"
          " Task.pipeOutput = true; Task.launch()");
     ASSERT_TRUE(wait_for_results(1));
     EXPECT_EQ(eval("results[0].stdOut"), Value("the user's|unset|unset\n"));
@@ -179,7 +181,8 @@ TEST_F(TaskCommand, LargeOutputArrivesWhole)
 {
     eval("Task.create('/usr/bin/head', done); Task.arguments = ['-c', '67108864', '/dev/zero']; Task.pipeOutput = true; Task.launch()");
     ASSERT_TRUE(wait_for_results(1));
-    EXPECT_EQ(eval("[results[0].status, results[0].stdOut.length, results[0].stdOut.charCodeAt(67108863)]"), Value(Array { 0, 67108864, 0 }));
+    EXPECT_EQ(
+        eval("[results[0].status, results[0].stdOut.length, results[0].stdOut.charCodeAt(67108863)]"), Value(Array { 0, 67108864, 0 }));
 }
 
 #include "commands/configured_commands.h"

@@ -42,7 +42,8 @@ TEST(UpdateFeed, OtherTextIsNoVersion)
 TEST(UpdateFeed, ReadsTheDocument)
 {
     std::string error;
-    auto feed = parse_update_feed(R"({"version": "3.0", "releaseNotesURL": "https://example.org/notes", "downloadURL": "HTTPS://example.org/get"})", &error);
+    auto feed = parse_update_feed(
+        R"({"version": "3.0", "releaseNotesURL": "https://example.org/notes", "downloadURL": "HTTPS://example.org/get"})", &error);
     ASSERT_TRUE(feed) << error;
     EXPECT_EQ(feed->version, "3.0");
     EXPECT_EQ(feed->release_notes_url, "https://example.org/notes");
@@ -73,7 +74,8 @@ TEST(UpdateFeed, RefusesWhatIsNotAFeed)
 
 TEST(UpdateFeed, ReleaseNotesOnlyAsAWebLink)
 {
-    auto feed = parse_update_feed(R"({"version": "3.0", "releaseNotesURL": "file:///etc/passwd", "downloadURL": "http://example.org/get"})", nullptr);
+    auto feed = parse_update_feed(
+        R"({"version": "3.0", "releaseNotesURL": "file:///etc/passwd", "downloadURL": "http://example.org/get"})", nullptr);
     ASSERT_TRUE(feed);
     EXPECT_EQ(feed->release_notes_url, "");
 }

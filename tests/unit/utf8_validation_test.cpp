@@ -30,12 +30,13 @@ void expect_agreement(std::string const& bytes)
 
 TEST(Utf8Validation, KnownTexts)
 {
-    for (char const* valid : { "", "plain ASCII text of some length", "caf\xC3\xA9", "\xE2\x9C\x93", "\xF0\x9F\x98\x80", "\xEF\xBF\xBD", "a\0b" }) {
+    for (char const* valid :
+        { "", "plain ASCII text of some length", "caf\xC3\xA9", "\xE2\x9C\x93", "\xF0\x9F\x98\x80", "\xEF\xBF\xBD", "a\0b" }) {
         SCOPED_TRACE(testing::PrintToString(std::string(valid)));
         EXPECT_TRUE(is_valid_utf8(valid));
     }
-    for (char const* invalid : { "\xC0\x80", "\xC1\xBF", "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\x80", "\xE2\x9C",
-             "\xFF", "12345678\xFE" }) {
+    for (char const* invalid : { "\xC0\x80", "\xC1\xBF", "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\x80",
+             "\xE2\x9C", "\xFF", "12345678\xFE" }) {
         SCOPED_TRACE(testing::PrintToString(std::string(invalid)));
         EXPECT_FALSE(is_valid_utf8(invalid));
     }

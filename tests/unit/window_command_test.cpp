@@ -131,11 +131,12 @@ TEST_F(WindowCommand, EventsGoToWindowWithTheirData)
     main_window->user_resize(800.6, 600.4);
     page().eval("Pontis.Window.minimize()");
     main_window->user_deminiaturize();
-    EXPECT_EQ(events(), Value(Array {
-                            Array { "resize", Dictionary { { "width", 800 }, { "height", 600 }, { "fullscreen", false } } },
-                            Array { "minimized", Null {} },
-                            Array { "restore", Null {} },
-                        }));
+    EXPECT_EQ(events(),
+        Value(Array {
+            Array { "resize", Dictionary { { "width", 800 }, { "height", 600 }, { "fullscreen", false } } },
+            Array { "minimized", Null {} },
+            Array { "restore", Null {} },
+        }));
 }
 
 TEST_F(WindowCommand, FullScreenLiftsTheMaximumSizeAndPutsItBack)
@@ -147,12 +148,13 @@ TEST_F(WindowCommand, FullScreenLiftsTheMaximumSizeAndPutsItBack)
     EXPECT_EQ(main_window->frame(), (Rect { 0, 0, 1440, 900 }));
     page().eval("Pontis.Window.toggleFullscreen()");
     EXPECT_EQ(main_window->max_size(), (platform::Size { 1200, 900 }));
-    EXPECT_EQ(events(), Value(Array {
-                            Array { "resize", Dictionary { { "width", 1440 }, { "height", 900 }, { "fullscreen", true } } },
-                            Array { "enter-fullscreen", Null {} },
-                            Array { "resize", Dictionary { { "width", 1000 }, { "height", 700 }, { "fullscreen", false } } },
-                            Array { "leave-fullscreen", Null {} },
-                        }));
+    EXPECT_EQ(events(),
+        Value(Array {
+            Array { "resize", Dictionary { { "width", 1440 }, { "height", 900 }, { "fullscreen", true } } },
+            Array { "enter-fullscreen", Null {} },
+            Array { "resize", Dictionary { { "width", 1000 }, { "height", 700 }, { "fullscreen", false } } },
+            Array { "leave-fullscreen", Null {} },
+        }));
 }
 
 TEST_F(WindowCommand, IsFullscreenFollowsTheWindow)
@@ -177,12 +179,13 @@ TEST_F(WindowCommand, IsFullscreenFollowsTheWindow)
         step.toggle();
         EXPECT_EQ(page().eval("Pontis.Window.isFullscreen"), Value(step.expected));
     }
-    EXPECT_EQ(page().eval("reads"), Value(Array {
-                                        Array { "enter-fullscreen", true },
-                                        Array { "leave-fullscreen", false },
-                                        Array { "enter-fullscreen", true },
-                                        Array { "leave-fullscreen", false },
-                                    }));
+    EXPECT_EQ(page().eval("reads"),
+        Value(Array {
+            Array { "enter-fullscreen", true },
+            Array { "leave-fullscreen", false },
+            Array { "enter-fullscreen", true },
+            Array { "leave-fullscreen", false },
+        }));
     // Read only: the page's assignment changes nothing.
     page().eval("Pontis.Window.isFullscreen = true");
     EXPECT_EQ(page().eval("Pontis.Window.isFullscreen"), Value(false));
@@ -300,7 +303,7 @@ TEST_F(WindowCommand, PopupOpensOncePerCommandWithItsOwnNamespace)
     page().eval("Pontis.Window.open({url: 'public/popup.html', width: 320, left: 5, bottom: 6})");
     ASSERT_EQ(windows->windows().size(), 3u);
     auto second = windows->last_window();
-    EXPECT_EQ(second->frame(), (Rect { 5, 6, 320, 700 }));  // no height: the resource's
+    EXPECT_EQ(second->frame(), (Rect { 5, 6, 320, 700 })); // no height: the resource's
     page().eval("Pontis.Window.resizePopup(300, 200)");
     EXPECT_EQ(second->frame(), (Rect { 5, 506, 300, 200 }));
     page().eval("Pontis.Window.close()");

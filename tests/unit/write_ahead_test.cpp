@@ -40,7 +40,11 @@ host::StateCopy::Key const frame_key { "window", "frame", 0 };
 
 // The writes of the window's table marked to be answered ahead, as the host serves them.
 struct WindowWritesAhead : host::WriteAhead {
-    explicit WindowWritesAhead(host::StateCopy& copy) : WriteAhead(copy) { serve<platform::Window>(); }
+    explicit WindowWritesAhead(host::StateCopy& copy)
+        : WriteAhead(copy)
+    {
+        serve<platform::Window>();
+    }
 };
 
 }
@@ -57,8 +61,10 @@ TEST(WriteAhead, AMoveLandsWhereTheScreensFitTheWindow)
         { "taken as given", std::nullopt, Array { 5000.0, -7000.0 }, { 5000, -7000, 400, 300 } },
         { "on the screen", std::vector<Rect> { { 0, 0, 1440, 900 } }, Array { 200.0, 100.0 }, { 200, 100, 400, 300 } },
         // An edge stays within reach; the top edge stays on the screen.
-        { "off the right and top", std::vector<Rect> { { 0, 0, 1440, 900 } }, Array { 5000.0, 5000.0 }, { 1440 - platform::ReachableEdge, 600, 400, 300 } },
-        { "across two screens", std::vector<Rect> { { 0, 0, 1440, 900 }, { 1440, 0, 1000, 900 } }, Array { 2000.0, 100.0 }, { 2000, 100, 400, 300 } },
+        { "off the right and top", std::vector<Rect> { { 0, 0, 1440, 900 } }, Array { 5000.0, 5000.0 },
+            { 1440 - platform::ReachableEdge, 600, 400, 300 } },
+        { "across two screens", std::vector<Rect> { { 0, 0, 1440, 900 }, { 1440, 0, 1000, 900 } }, Array { 2000.0, 100.0 },
+            { 2000, 100, 400, 300 } },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);

@@ -95,23 +95,24 @@ void App::register_workspace_notices()
         return;
     // One observer for the three notices; it answers only while this App lives.
     std::weak_ptr<App*> alive = m_alive;
-    m_workspace_observer = workspace->add_observer([alive](platform::WorkspaceNotice notice, std::optional<platform::RunningApplication> const& app) {
-        auto self = alive.lock();
-        if (!self)
-            return;
-        App* me = *self;
-        switch (notice) {
-        case platform::WorkspaceNotice::WillSleep:
-            me->receive_sleep_notification();
-            break;
-        case platform::WorkspaceNotice::DidWake:
-            me->receive_wake_notification();
-            break;
-        case platform::WorkspaceNotice::DidActivateApplication:
-            me->receive_activate_notification(app);
-            break;
-        }
-    });
+    m_workspace_observer
+        = workspace->add_observer([alive](platform::WorkspaceNotice notice, std::optional<platform::RunningApplication> const& app) {
+              auto self = alive.lock();
+              if (!self)
+                  return;
+              App* me = *self;
+              switch (notice) {
+              case platform::WorkspaceNotice::WillSleep:
+                  me->receive_sleep_notification();
+                  break;
+              case platform::WorkspaceNotice::DidWake:
+                  me->receive_wake_notification();
+                  break;
+              case platform::WorkspaceNotice::DidActivateApplication:
+                  me->receive_activate_notification(app);
+                  break;
+              }
+          });
 }
 
 void App::terminate()

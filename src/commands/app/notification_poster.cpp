@@ -69,7 +69,8 @@ std::string NotificationPoster::new_identifier()
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3f) | 0x80);
     char text[37];
     std::snprintf(text, sizeof text, "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X", bytes[0], bytes[1], bytes[2],
-        bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8], bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+        bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8], bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14],
+        bytes[15]);
     return text;
 }
 
@@ -84,7 +85,7 @@ void NotificationPoster::show_sheet(Value const& options) const
     alert.message = script_text(options.member("title")).value_or("");
     alert.informative_text = script_text(options.member("content")).value_or("");
     // Its one default button closes it; there is nothing to answer.
-    panels->begin_alert(alert, m_main_window ? m_main_window() : nullptr, [](int) { });
+    panels->begin_alert(alert, m_main_window ? m_main_window() : nullptr, [](int) {});
 }
 
 std::optional<NotificationPoster::Posted> NotificationPoster::post(Value const& options) const

@@ -29,13 +29,15 @@ public:
         std::string id;
         std::string title;
         Date sent_on;
-        std::uint64_t delivery { 0 };  // the centre's identifier
+        std::uint64_t delivery { 0 }; // the centre's identifier
 
         // The page's form: `id`, `title` and `sentOn` (a date).
         Value record() const;
     };
 
-    explicit NotificationPoster(WindowProvider main_window = {}) : m_main_window(std::move(main_window)) { }
+    explicit NotificationPoster(WindowProvider main_window = {})
+        : m_main_window(std::move(main_window))
+    { }
 
     // Posts a notification, or shows an alert sheet for `type` "sheet".
     // Answers what was posted; nothing for a sheet or when nothing could be

@@ -14,7 +14,9 @@ namespace pontis::commands {
 
 class NotificationRecords {
 public:
-    explicit NotificationRecords(NotificationPoster::WindowProvider main_window = {}) : m_poster(std::move(main_window)) { }
+    explicit NotificationRecords(NotificationPoster::WindowProvider main_window = {})
+        : m_poster(std::move(main_window))
+    { }
 
     // `notify:`
     void notify(Value const& options);

@@ -20,8 +20,7 @@ bridge::ScriptClass const& Notify::exports()
 Notify::Notify(std::shared_ptr<PageController> const& controller)
     : Command(controller)
     , m_poster([weak = std::weak_ptr(controller)] { return main_window_of(weak.lock()); })
-{
-}
+{ }
 
 bool Notify::available()
 {

@@ -102,9 +102,10 @@ std::size_t insertion_index(PageOptions const& options, std::size_t count)
 }
 
 Menu::Menu(JSContextRef context, std::shared_ptr<platform::Menu> menu, std::string type)
-    : Command(context), m_menu(std::move(menu)), m_type(std::move(type))
-{
-}
+    : Command(context)
+    , m_menu(std::move(menu))
+    , m_type(std::move(type))
+{ }
 
 Menu::~Menu()
 {

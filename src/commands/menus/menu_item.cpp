@@ -27,7 +27,9 @@ bridge::ScriptClass const& MenuItem::exports()
     return table;
 }
 
-MenuItem::MenuItem(std::shared_ptr<platform::MenuItem> item) : m_item(std::move(item)) { }
+MenuItem::MenuItem(std::shared_ptr<platform::MenuItem> item)
+    : m_item(std::move(item))
+{ }
 
 MenuItem::~MenuItem()
 {

@@ -41,7 +41,9 @@ std::optional<std::string> image_path(Text const& name)
 
 }
 
-StatusItem::StatusItem(std::shared_ptr<PageController> const& controller) : Command(controller) { }
+StatusItem::StatusItem(std::shared_ptr<PageController> const& controller)
+    : Command(controller)
+{ }
 
 void StatusItem::create_item(bridge::ScriptValue options)
 {

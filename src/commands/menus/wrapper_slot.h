@@ -13,7 +13,9 @@ namespace pontis::commands {
 template<typename Wrapper>
 class WrapperSlot {
 public:
-    explicit WrapperSlot(std::shared_ptr<Wrapper> wrapper) : m_wrapper(std::move(wrapper)) { }
+    explicit WrapperSlot(std::shared_ptr<Wrapper> wrapper)
+        : m_wrapper(std::move(wrapper))
+    { }
     ~WrapperSlot() { m_wrapper->slot_emptied(); }
     WrapperSlot(WrapperSlot const&) = delete;
     WrapperSlot& operator=(WrapperSlot const&) = delete;

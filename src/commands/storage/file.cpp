@@ -116,8 +116,7 @@ std::int64_t count_to_keep(double count)
 File::File(std::shared_ptr<PageController> const& controller)
     : Command(controller)
     , m_accepted_types { "string", "json", "image" }
-{
-}
+{ }
 
 bool File::accepts(Text const& type) const
 {
@@ -274,7 +273,8 @@ void File::clean_folder(Text path, double count)
     if (keep < 0 || !path.has_value())
         return;
     auto entries = files::visible_entries_newest_first(*path);
-    for (std::size_t i = static_cast<std::size_t>(std::min<std::int64_t>(keep, static_cast<std::int64_t>(entries.size()))); i < entries.size(); ++i)
+    for (std::size_t i = static_cast<std::size_t>(std::min<std::int64_t>(keep, static_cast<std::int64_t>(entries.size())));
+         i < entries.size(); ++i)
         files::remove_item(entries[i]);
 }
 

@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
-#include <type_traits>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
 #include <vector>
 
@@ -29,7 +29,7 @@ struct Crypto {
 
 Crypto const* crypto()
 {
-    static Crypto const* const loaded = [] () -> Crypto const* {
+    static Crypto const* const loaded = []() -> Crypto const* {
         auto& library = FileHash::digest_library();
         static Crypto functions {
             library.function<std::remove_pointer_t<decltype(&EVP_MD_fetch)>>("EVP_MD_fetch"),
@@ -88,7 +88,9 @@ void final_step(unsigned char* digest, void* state)
 
 // Made only once the algorithm exists, so libcrypto is there.
 struct DigestState {
-    DigestState() : context(crypto()->ctx_new()) { }
+    DigestState()
+        : context(crypto()->ctx_new())
+    { }
     ~DigestState() { crypto()->ctx_free(context); }
     DigestState(DigestState const&) = delete;
     DigestState& operator=(DigestState const&) = delete;
@@ -109,7 +111,9 @@ std::optional<std::string> hash_with(std::string const& path, std::uint64_t leng
 
 class OpenFile {
 public:
-    explicit OpenFile(std::string const& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) { }
+    explicit OpenFile(std::string const& path)
+        : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    { }
     ~OpenFile()
     {
         if (m_fd >= 0)

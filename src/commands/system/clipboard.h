@@ -11,7 +11,9 @@ namespace pontis::commands {
 class Clipboard : public Command {
     PONTIS_SCRIPT_CLASS
 public:
-    explicit Clipboard(std::shared_ptr<PageController> const& controller) : Command(controller) { }
+    explicit Clipboard(std::shared_ptr<PageController> const& controller)
+        : Command(controller)
+    { }
 
     void copy(Text text);
     void copy_text_and_html(Text text, Text html);

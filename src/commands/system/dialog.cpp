@@ -130,8 +130,8 @@ void Dialog::save_dialog(bridge::ScriptValue options_value)
     // Apply the options the page gave; show the panel as a sheet.
     bridge::Callback callback = keep_callback(options.member("callback"));
     auto self = std::static_pointer_cast<Dialog>(shared_from_this());
-    panels->begin_save_panel(save_panel_options(options), main_window_of(window_controller()),
-        [self, callback](int response, platform::SavePanelResult result) {
+    panels->begin_save_panel(
+        save_panel_options(options), main_window_of(window_controller()), [self, callback](int response, platform::SavePanelResult result) {
             // On OK, exactly the three keys.
             if (response != platform::ResponseOK)
                 return;

@@ -12,7 +12,9 @@ namespace pontis::commands {
 class Dialog : public Command {
     PONTIS_SCRIPT_CLASS
 public:
-    explicit Dialog(std::shared_ptr<PageController> const& controller) : Command(controller) { }
+    explicit Dialog(std::shared_ptr<PageController> const& controller)
+        : Command(controller)
+    { }
 
     void open_dialog(bridge::ScriptValue options);
     void save_dialog(bridge::ScriptValue options);

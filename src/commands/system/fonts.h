@@ -11,7 +11,9 @@ namespace pontis::commands {
 class Fonts : public Command {
     PONTIS_SCRIPT_CLASS
 public:
-    explicit Fonts(std::shared_ptr<PageController> const& controller) : Command(controller) { }
+    explicit Fonts(std::shared_ptr<PageController> const& controller)
+        : Command(controller)
+    { }
 
     Value available_fonts();
     Value available_font_families();

@@ -17,7 +17,9 @@ namespace pontis::commands {
 class Sound : public Command {
     PONTIS_SCRIPT_CLASS
 public:
-    explicit Sound(std::shared_ptr<PageController> const& controller) : Command(controller) { }
+    explicit Sound(std::shared_ptr<PageController> const& controller)
+        : Command(controller)
+    { }
 
     void play(Text path, bridge::ScriptValue on_complete);
     void play_system(Text name, bridge::ScriptValue on_complete);

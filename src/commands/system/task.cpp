@@ -59,7 +59,9 @@ std::optional<std::vector<std::string>> script_strings(bridge::ScriptValue const
 
 }
 
-Task::Task(std::shared_ptr<PageController> const& controller) : Command(controller) { }
+Task::Task(std::shared_ptr<PageController> const& controller)
+    : Command(controller)
+{ }
 
 std::shared_ptr<Task> Task::create_task(Text path, bridge::ScriptValue callback)
 {

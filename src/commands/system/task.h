@@ -32,7 +32,9 @@ namespace pontis::commands {
 class TaskChannel : public bridge::Exported {
     PONTIS_SCRIPT_CLASS
 public:
-    explicit TaskChannel(int descriptor) : m_descriptor(descriptor) { }
+    explicit TaskChannel(int descriptor)
+        : m_descriptor(descriptor)
+    { }
     int descriptor() const { return m_descriptor; }
 
 private:

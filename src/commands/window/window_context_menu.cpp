@@ -68,7 +68,8 @@ void Window::context_menu_item_clicked(Value const& entry)
     auto view = m_window_controller ? m_window_controller->web_view() : nullptr;
     auto json = write_json(entry, false);
     if (view && json)
-        view->evaluate_script(call_if_defined("app.native.clickedContextMenu", "app.native.clickedContextMenu(" + javascript_string_literal(*json) + ")"));
+        view->evaluate_script(
+            call_if_defined("app.native.clickedContextMenu", "app.native.clickedContextMenu(" + javascript_string_literal(*json) + ")"));
 }
 
 std::shared_ptr<platform::Menu> Window::create_context_menu(Array const& entries)

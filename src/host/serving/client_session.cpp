@@ -17,8 +17,7 @@ ClientSession::ClientSession(HostServices& services, ClientId client)
     , m_status_bar(status_bar_for(*this))
     , m_windows(windows_for(*this))
     , m_dock(dock_for(*this))
-{
-}
+{ }
 
 ClientSession::~ClientSession()
 {

@@ -36,8 +36,8 @@ private:
 // asking web process is never kept waiting on it.
 class DeferredPrinting final : public platform::Printing {
 public:
-    void run_print_sheet(std::shared_ptr<platform::WebView> const& view, std::shared_ptr<platform::Window> const& window,
-        DidRun did_run) override
+    void run_print_sheet(
+        std::shared_ptr<platform::WebView> const& view, std::shared_ptr<platform::Window> const& window, DidRun did_run) override
     {
         auto* printing = platform::get<platform::Printing>();
         auto* queue = platform::get<platform::MainQueue>();

@@ -33,8 +33,7 @@ public:
     explicit HostObjects(MainWindow main_window, MainWebView main_web_view = {})
         : m_main_window(std::move(main_window))
         , m_main_web_view(std::move(main_web_view))
-    {
-    }
+    { }
 
     std::int64_t name(std::shared_ptr<platform::Menu> const&);
     std::int64_t name(std::shared_ptr<platform::MenuItem> const&);
@@ -95,7 +94,11 @@ private:
 // and the functions it sent, called back over its own connection.
 class ClientObjects final : public remote::Objects {
 public:
-    ClientObjects(HostObjects& objects, ipc::Server& server, ClientId client) : m_objects(objects), m_server(server), m_client(client) { }
+    ClientObjects(HostObjects& objects, ipc::Server& server, ClientId client)
+        : m_objects(objects)
+        , m_server(server)
+        , m_client(client)
+    { }
     ClientId client() const { return m_client; }
 
     Value put(std::shared_ptr<platform::Menu> const&) override;

@@ -108,7 +108,8 @@ std::optional<Value> HostServices::answer_from_state(ipc::Message const& message
     auto const& request = message.payload.as_array();
     std::int64_t target = 0;
     remote::NoObjects none;
-    if (request.size() != 3 || !request[0].is_string() || !request[1].is_string() || !remote::Wire<std::int64_t>::take(request[2], target, none))
+    if (request.size() != 3 || !request[0].is_string() || !request[1].is_string()
+        || !remote::Wire<std::int64_t>::take(request[2], target, none))
         return std::nullopt;
     return m_state.answer(request[0].as_string(), request[1].as_string(), target);
 }
@@ -122,15 +123,16 @@ std::optional<ipc::StateAnswer> HostServices::answer_on_serving_thread(ClientId 
     auto held = m_ahead.anticipate(message);
     if (!held)
         return std::nullopt;
-    return ipc::StateAnswer(Dictionary { { "result", Value {} } }, [this, alive = std::weak_ptr<bool>(m_alive), client, message, key = std::move(*held)] {
-        // The main thread: the services may have gone while this waited.
-        if (!alive.lock())
-            return;
-        // Answered already: what the write says now goes to the log alone.
-        handle(client, message);
-        m_state.settle(key);
-        copy_state();
-    });
+    return ipc::StateAnswer(
+        Dictionary { { "result", Value {} } }, [this, alive = std::weak_ptr<bool>(m_alive), client, message, key = std::move(*held)] {
+            // The main thread: the services may have gone while this waited.
+            if (!alive.lock())
+                return;
+            // Answered already: what the write says now goes to the log alone.
+            handle(client, message);
+            m_state.settle(key);
+            copy_state();
+        });
 }
 
 // The serving thread: a service's objects are found there as for no
@@ -143,7 +145,8 @@ std::optional<Value> HostServices::answer_on_any_thread(ipc::Message const& mess
     auto const& request = message.payload.as_array();
     std::int64_t target = 0;
     remote::NoObjects none;
-    if (request.size() < 3 || !request[0].is_string() || !request[1].is_string() || !remote::Wire<std::int64_t>::take(request[2], target, none))
+    if (request.size() < 3 || !request[0].is_string() || !request[1].is_string()
+        || !remote::Wire<std::int64_t>::take(request[2], target, none))
         return std::nullopt;
     auto service = m_services.find(request[0].as_string());
     if (service == m_services.end())
@@ -160,15 +163,16 @@ Value HostServices::handle(ClientId client, ipc::Message const& message)
     std::string what = "?";
     std::int64_t target = 0;
     remote::NoObjects none;
-    if (message.name != ipc::MessageName::Call || !request || request->size() < 3 || !(*request)[0].is_string() || !(*request)[1].is_string()
-        || !remote::Wire<std::int64_t>::take((*request)[2], target, none)) {
+    if (message.name != ipc::MessageName::Call || !request || request->size() < 3 || !(*request)[0].is_string()
+        || !(*request)[1].is_string() || !remote::Wire<std::int64_t>::take((*request)[2], target, none)) {
         error = "not a request";
     } else {
         what = (*request)[0].as_string() + "." + (*request)[1].as_string();
         auto service = m_services.find((*request)[0].as_string());
         if (service == m_services.end())
             error = "no such service";
-        else if (Value result = service->second->answer(session(client), target, (*request)[1].as_string(), *request, error); error.empty()) {
+        else if (Value result = service->second->answer(session(client), target, (*request)[1].as_string(), *request, error);
+                 error.empty()) {
             service->second->answered(target, (*request)[1].as_string());
             return Dictionary { { "result", std::move(result) } };
         }
@@ -194,9 +198,11 @@ void HostServices::observe_workspace()
     auto* workspace = platform::get<platform::Workspace>();
     if (!workspace)
         return;
-    m_workspace_observer = workspace->add_observer([this](platform::WorkspaceNotice notice, std::optional<platform::RunningApplication> const& app) {
-        m_server.broadcast(ipc::MessageName::ServiceNotice, remote::notice_payload(remote::service_notices, remote::WorkspaceChange { notice, app }));
-    });
+    m_workspace_observer
+        = workspace->add_observer([this](platform::WorkspaceNotice notice, std::optional<platform::RunningApplication> const& app) {
+              m_server.broadcast(ipc::MessageName::ServiceNotice,
+                  remote::notice_payload(remote::service_notices, remote::WorkspaceChange { notice, app }));
+          });
 }
 
 }

@@ -82,7 +82,8 @@ private:
         virtual void answered(std::int64_t target, std::string_view op) = 0;
         // The serving thread: the answer to an operation the object answers
         // on any thread, or nothing for any other.
-        virtual std::optional<Value> answer_on_any_thread(ClientSession&, std::int64_t target, std::string_view op, Array const& request) = 0;
+        virtual std::optional<Value> answer_on_any_thread(ClientSession&, std::int64_t target, std::string_view op, Array const& request)
+            = 0;
     };
     template<typename I>
     class ServiceOf;
@@ -128,7 +129,7 @@ private:
         std::string_view op;
         StateCopy::Key key;
         Array request;
-        std::optional<Value> last;  // nothing: not answered (no such object yet)
+        std::optional<Value> last; // nothing: not answered (no such object yet)
         bool copied { false };
         // The copy's count of anticipations when `last` went in.
         std::uint64_t anticipations { 0 };
@@ -197,7 +198,8 @@ auto pontis::host::HostServices::ServiceOf<I>::reads_of(std::int64_t target) con
     std::string service(remote::OperationsOf<I>::table.service);
     std::vector<Read> reads;
     for (std::string_view op : m_dispatch.state_reads())
-        reads.push_back({ op, { service, std::string(op), target }, Array { service, std::string(op), static_cast<double>(target) }, std::nullopt, false });
+        reads.push_back({ op, { service, std::string(op), target }, Array { service, std::string(op), static_cast<double>(target) },
+            std::nullopt, false });
     return reads;
 }
 

@@ -10,7 +10,9 @@ namespace {
 
 class ClientMenus final : public platform::Menus {
 public:
-    explicit ClientMenus(ClientSession& session) : m_session(session) { }
+    explicit ClientMenus(ClientSession& session)
+        : m_session(session)
+    { }
     std::shared_ptr<platform::Menu> create_menu(std::string const& title) override
     {
         auto menu = menus() ? menus()->create_menu(title) : nullptr;
@@ -80,7 +82,8 @@ void serve_menus(HostServices& services)
     // An item's state changes by its own requests and its menu's (a menu's
     // title is its item's, an item put in or taken out has another menu).
     services.serve<platform::MenuItem>([](ClientSession& session, std::int64_t id) { return named(session.services().objects().item(id)); },
-        HostServices::ByTarget { { remote::OperationsOf<platform::MenuItem>::table.service, remote::OperationsOf<platform::Menu>::table.service } });
+        HostServices::ByTarget {
+            { remote::OperationsOf<platform::MenuItem>::table.service, remote::OperationsOf<platform::Menu>::table.service } });
     services.serve<platform::StatusBar>([](ClientSession& session, std::int64_t) { return session.status_bar(); });
     services.serve<platform::StatusItem>(
         [](ClientSession& session, std::int64_t id) { return named(session.services().objects().status_item(session.client(), id)); });

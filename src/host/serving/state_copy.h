@@ -27,7 +27,7 @@ namespace pontis::host {
 
 class StateCopy {
 public:
-    using Key = std::tuple<std::string, std::string, std::int64_t>;  // service, operation, target
+    using Key = std::tuple<std::string, std::string, std::int64_t>; // service, operation, target
     using Answers = std::map<Key, Value, std::less<>>;
 
     // Any thread: the reply a request [service, operation, target] gets, if

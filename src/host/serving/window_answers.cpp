@@ -15,7 +15,9 @@ namespace {
 // "Pontis.load.complete".
 class ClientWindows final : public platform::Windows {
 public:
-    explicit ClientWindows(ClientSession& session) : m_session(session) { }
+    explicit ClientWindows(ClientSession& session)
+        : m_session(session)
+    { }
     std::optional<platform::LoadedWindow> load_window_resource(std::string const& name) override
     {
         auto* windows = platform::get<platform::Windows>();
@@ -27,17 +29,18 @@ public:
         loaded->web_view->set_client(answers);
         auto id = objects.add_window({ m_session.client(), loaded->window, loaded->web_view, 0, answers });
         auto& server = m_session.services().server();
-        auto observer = loaded->window->add_observer([&server, &objects, client = m_session.client(), id](platform::WindowNotice notice, platform::Window&) {
-            server.notify(client, ipc::MessageName::WindowNotice, remote::window_notice_payload({ id, notice }));
-            // Released once the close has been told, outside the window's own notice.
-            if (notice == platform::WindowNotice::WillClose) {
-                if (auto* queue = platform::get<platform::MainQueue>())
-                    queue->async([&objects, alive = objects.lifetime(), id] {
-                        if (alive.lock())
-                            objects.release_window(id);
-                    });
-            }
-        });
+        auto observer = loaded->window->add_observer(
+            [&server, &objects, client = m_session.client(), id](platform::WindowNotice notice, platform::Window&) {
+                server.notify(client, ipc::MessageName::WindowNotice, remote::window_notice_payload({ id, notice }));
+                // Released once the close has been told, outside the window's own notice.
+                if (notice == platform::WindowNotice::WillClose) {
+                    if (auto* queue = platform::get<platform::MainQueue>())
+                        queue->async([&objects, alive = objects.lifetime(), id] {
+                            if (alive.lock())
+                                objects.release_window(id);
+                        });
+                }
+            });
         const_cast<HostObjects::MadeWindow*>(objects.made_window(m_session.client(), id))->observer = observer;
         return loaded;
     }
@@ -66,7 +69,8 @@ void serve_windows(HostServices& services)
         auto const* made = session.services().objects().made_window(session.client(), target);
         return made ? made->window.get() : nullptr;
     });
-    services.serve<platform::VisualEffectView>([](ClientSession& session, std::int64_t target) { return target == 0 ? sidebar(session) : nullptr; });
+    services.serve<platform::VisualEffectView>(
+        [](ClientSession& session, std::int64_t target) { return target == 0 ? sidebar(session) : nullptr; });
     services.serve<platform::Windows>([](ClientSession& session, std::int64_t) { return session.windows(); });
     services.serve<platform::WebView>([](ClientSession& session, std::int64_t target) -> platform::WebView* {
         if (target == 0)

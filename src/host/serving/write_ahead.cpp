@@ -11,7 +11,8 @@ std::optional<StateCopy::Key> WriteAhead::anticipate(ipc::Message const& message
     auto const& request = message.payload.as_array();
     std::int64_t target = -1;
     remote::NoObjects none;
-    if (request.size() < 3 || !request[0].is_string() || !request[1].is_string() || !remote::Wire<std::int64_t>::take(request[2], target, none))
+    if (request.size() < 3 || !request[0].is_string() || !request[1].is_string()
+        || !remote::Wire<std::int64_t>::take(request[2], target, none))
         return std::nullopt;
     auto it = m_writes.find(std::pair<std::string_view, std::string_view> { request[0].as_string(), request[1].as_string() });
     if (it == m_writes.end())
@@ -19,7 +20,8 @@ std::optional<StateCopy::Key> WriteAhead::anticipate(ipc::Message const& message
     return it->second(m_copy, target, request);
 }
 
-platform::Rect Landing<&platform::Window::set_origin>::of(platform::Point const& origin, platform::Rect const& before, StateCopy const& copy)
+platform::Rect Landing<&platform::Window::set_origin>::of(
+    platform::Point const& origin, platform::Rect const& before, StateCopy const& copy)
 {
     platform::Rect moved { origin.x, origin.y, before.width, before.height };
     if (auto screens = copy.move_screens())

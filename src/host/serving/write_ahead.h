@@ -45,7 +45,9 @@ struct Landing<&platform::Window::set_title> {
 
 class WriteAhead {
 public:
-    explicit WriteAhead(StateCopy& copy) : m_copy(copy) { }
+    explicit WriteAhead(StateCopy& copy)
+        : m_copy(copy)
+    { }
 
     // Answers ahead the writes of I's table marked `ahead` (none: nothing).
     template<typename I>

@@ -21,8 +21,8 @@ int package_bundle(Invocation& invocation)
         return 1;
     }
     std::error_code ec;
-    std::printf("%s (%ju bytes)\nDepends: %s\n", built.file.c_str(), static_cast<std::uintmax_t>(std::filesystem::file_size(built.file, ec)),
-        built.depends.c_str());
+    std::printf("%s (%ju bytes)\nDepends: %s\n", built.file.c_str(),
+        static_cast<std::uintmax_t>(std::filesystem::file_size(built.file, ec)), built.depends.c_str());
     return 0;
 }
 

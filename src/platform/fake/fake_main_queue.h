@@ -15,7 +15,9 @@ namespace pontis::fake {
 // never decides an outcome. The thread that made it is the main thread.
 class FakeMainQueue final : public platform::MainQueue {
 public:
-    FakeMainQueue() : m_main(std::this_thread::get_id()) { }
+    FakeMainQueue()
+        : m_main(std::this_thread::get_id())
+    { }
 
     void async(Task task) override;
     void sync(Task task) override;

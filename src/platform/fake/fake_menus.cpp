@@ -142,8 +142,8 @@ std::shared_ptr<FakeMenu> FakeMenus::fake_main_menu()
     return m_main_menu;
 }
 
-void FakeMenus::pop_up(std::shared_ptr<platform::Menu> const& menu, platform::Point location,
-    std::shared_ptr<platform::Window> const& window, PopUpDone done)
+void FakeMenus::pop_up(
+    std::shared_ptr<platform::Menu> const& menu, platform::Point location, std::shared_ptr<platform::Window> const& window, PopUpDone done)
 {
     if (auto fake = std::dynamic_pointer_cast<FakeMenu>(menu))
         fake->open();

@@ -45,7 +45,9 @@ private:
 
 class FakeMenu final : public platform::menu_rules::MenuOf<FakeMenuItem>, public std::enable_shared_from_this<FakeMenu> {
 public:
-    explicit FakeMenu(std::string title) : m_title(std::move(title)) { }
+    explicit FakeMenu(std::string title)
+        : m_title(std::move(title))
+    { }
 
     // ^platform::Menu
     std::string title() const override { return m_title; }

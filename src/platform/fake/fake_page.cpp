@@ -30,7 +30,9 @@ namespace {
 
 }
 
-FakePage::FakePage(std::string url) : m_url(std::move(url)), m_context(JSGlobalContextCreate(nullptr))
+FakePage::FakePage(std::string url)
+    : m_url(std::move(url))
+    , m_context(JSGlobalContextCreate(nullptr))
 {
     set_global("__pageURL", bridge::make_string(m_context, m_url));
     eval(std::string(dom_shim));

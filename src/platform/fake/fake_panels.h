@@ -35,7 +35,8 @@ public:
     {
         save_panels.push_back({ options, window, std::move(done) });
     }
-    void begin_alert(platform::AlertOptions const& options, std::shared_ptr<platform::Window> const& window, std::function<void(int)> done) override
+    void begin_alert(
+        platform::AlertOptions const& options, std::shared_ptr<platform::Window> const& window, std::function<void(int)> done) override
     {
         alerts.push_back({ options, window, std::move(done) });
     }

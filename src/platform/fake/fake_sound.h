@@ -17,7 +17,7 @@ namespace pontis::fake {
 class FakeSoundPlayer final : public platform::SoundPlayer {
 public:
     struct Playing {
-        std::string source;  // the file path or the system sound's name
+        std::string source; // the file path or the system sound's name
         bool is_system { false };
         Completion completion;
     };

@@ -36,7 +36,14 @@ bool FakeStatusItem::is_image_file(std::string const& path)
     file.read(head.data(), head.size());
     std::string data(head.data(), static_cast<std::size_t>(file.gcount()));
     static constexpr std::string_view signatures[] = {
-        "\x89PNG\r\n\x1a\n", "\xff\xd8\xff", "GIF87a", "GIF89a", "BM", std::string_view("\0\0\1\0", 4), "<svg", "<?xml",
+        "\x89PNG\r\n\x1a\n",
+        "\xff\xd8\xff",
+        "GIF87a",
+        "GIF89a",
+        "BM",
+        std::string_view("\0\0\1\0", 4),
+        "<svg",
+        "<?xml",
     };
     for (auto signature : signatures) {
         if (starts_with(data, signature))

@@ -4,7 +4,10 @@
 
 namespace pontis::fake {
 
-FakeWebView::FakeWebView(std::string url) : m_url(std::move(url)), m_main_frame(std::make_unique<FakePage>(m_url)) { }
+FakeWebView::FakeWebView(std::string url)
+    : m_url(std::move(url))
+    , m_main_frame(std::make_unique<FakePage>(m_url))
+{ }
 
 void FakeWebView::evaluate_script(std::string const& script)
 {

@@ -17,8 +17,7 @@ FakeWindow::FakeWindow(FakeWindows* system, platform::Rect frame, std::uint32_t 
     , m_frame(frame)
     , m_style_mask(style_mask)
     , m_autosave(system ? system->m_autosaves : nullptr)
-{
-}
+{ }
 
 void FakeWindow::post(WindowNotice notice)
 {

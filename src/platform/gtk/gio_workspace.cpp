@@ -35,11 +35,13 @@ GioWorkspace::~GioWorkspace()
     }
 }
 
-void GioWorkspace::on_logind_signal(GDBusConnection*, gchar const*, gchar const*, gchar const*, gchar const*, GVariant* parameters, gpointer data)
+void GioWorkspace::on_logind_signal(
+    GDBusConnection*, gchar const*, gchar const*, gchar const*, gchar const*, GVariant* parameters, gpointer data)
 {
     gboolean going_to_sleep = FALSE;
     g_variant_get(parameters, "(b)", &going_to_sleep);
-    static_cast<GioWorkspace*>(data)->post(going_to_sleep ? platform::WorkspaceNotice::WillSleep : platform::WorkspaceNotice::DidWake, std::nullopt);
+    static_cast<GioWorkspace*>(data)->post(
+        going_to_sleep ? platform::WorkspaceNotice::WillSleep : platform::WorkspaceNotice::DidWake, std::nullopt);
 }
 
 namespace {
@@ -142,7 +144,8 @@ std::optional<unsigned long> cardinal_property(Display* x, Window window, char c
     int format;
     unsigned long items, after;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(x, window, gdk_x11_get_xatom_by_name(name), 0, 1, False, AnyPropertyType, &type, &format, &items, &after, &data) != Success)
+    if (XGetWindowProperty(x, window, gdk_x11_get_xatom_by_name(name), 0, 1, False, AnyPropertyType, &type, &format, &items, &after, &data)
+        != Success)
         return std::nullopt;
     std::optional<unsigned long> value;
     if (data && items > 0 && format == 32)

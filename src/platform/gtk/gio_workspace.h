@@ -6,7 +6,6 @@
 #include <gdk/gdk.h>
 #include <gio/gio.h>
 
-
 namespace pontis::gtk {
 
 // URLs and applications through GIO; sleep and wake from logind.

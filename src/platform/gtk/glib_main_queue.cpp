@@ -17,7 +17,10 @@ gboolean run_task(gpointer data)
 
 }
 
-GLibMainQueue::GLibMainQueue() : m_context(g_main_context_ref_thread_default()), m_main(std::this_thread::get_id()) { }
+GLibMainQueue::GLibMainQueue()
+    : m_context(g_main_context_ref_thread_default())
+    , m_main(std::this_thread::get_id())
+{ }
 
 GLibMainQueue::~GLibMainQueue()
 {

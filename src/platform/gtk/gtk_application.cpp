@@ -17,7 +17,8 @@ std::vector<GtkWindow*> shell_windows()
     GList* windows = gtk_window_list_toplevels();
     for (GList* node = windows; node; node = node->next) {
         auto* window = GTK_WINDOW(node->data);
-        if (gtk_window_get_window_type(window) == GTK_WINDOW_TOPLEVEL && gtk_style_context_has_class(gtk_widget_get_style_context(GTK_WIDGET(window)), "pontis-window"))
+        if (gtk_window_get_window_type(window) == GTK_WINDOW_TOPLEVEL
+            && gtk_style_context_has_class(gtk_widget_get_style_context(GTK_WIDGET(window)), "pontis-window"))
             out.push_back(window);
     }
     g_list_free(windows);

@@ -13,7 +13,9 @@ namespace pontis::gtk {
 
 class GtkShellApplication final : public platform::Application {
 public:
-    explicit GtkShellApplication(GApplication* application) : m_application(application) { }
+    explicit GtkShellApplication(GApplication* application)
+        : m_application(application)
+    { }
     ~GtkShellApplication() override;
     void terminate() override;
     void activate_ignoring_other_apps() override;

@@ -4,8 +4,8 @@
 
 namespace pontis::gtk {
 
-GtkSidebarView::GtkSidebarView(GtkShellWindow& window, GtkWidget* fixed, platform::Rect frame, unsigned autoresizing, Material material,
-    bool hidden)
+GtkSidebarView::GtkSidebarView(
+    GtkShellWindow& window, GtkWidget* fixed, platform::Rect frame, unsigned autoresizing, Material material, bool hidden)
     : KeptVisualEffectView(frame, autoresizing, BlendingMode::BehindWindow, material, hidden)
     , m_window(window)
     , m_fixed(fixed)
@@ -29,7 +29,9 @@ void GtkSidebarView::changed()
     m_window.update_page_backdrop();
 }
 
-GtkDragStripView::GtkDragStripView(GtkShellWindow& window, GtkWidget* overlay, platform::Rect frame) : KeptDragStrip(frame), m_window(window)
+GtkDragStripView::GtkDragStripView(GtkShellWindow& window, GtkWidget* overlay, platform::Rect frame)
+    : KeptDragStrip(frame)
+    , m_window(window)
 {
     m_widget = gtk_event_box_new();
     gtk_event_box_set_visible_window(GTK_EVENT_BOX(m_widget), FALSE);

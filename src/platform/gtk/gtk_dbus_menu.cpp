@@ -122,7 +122,9 @@ void validate_tree(GtkShellMenu& menu, int depth = 0)
 
 }
 
-DbusMenu::DbusMenu(GDBusConnection* bus, std::string path) : m_bus(bus), m_path(std::move(path))
+DbusMenu::DbusMenu(GDBusConnection* bus, std::string path)
+    : m_bus(bus)
+    , m_path(std::move(path))
 {
     static GDBusInterfaceVTable const vtable { on_method, on_property, nullptr, {} };
     GError* error = nullptr;
@@ -372,8 +374,9 @@ void DbusMenu::about_to_show(GVariant*, GDBusMethodInvocation* invocation)
 
 void DbusMenu::about_to_show_group(GVariant*, GDBusMethodInvocation* invocation)
 {
-    g_dbus_method_invocation_return_value(invocation, g_variant_new("(@ai@ai)", g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0),
-        g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0)));
+    g_dbus_method_invocation_return_value(invocation,
+        g_variant_new(
+            "(@ai@ai)", g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0), g_variant_new_array(G_VARIANT_TYPE_INT32, nullptr, 0)));
 }
 
 void DbusMenu::on_method(GDBusConnection*, gchar const*, gchar const*, gchar const*, gchar const* method, GVariant* parameters,

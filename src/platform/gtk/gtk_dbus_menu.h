@@ -35,7 +35,8 @@ public:
     void on_open(std::function<void(bool)> listener) { m_on_open = std::move(listener); }
 
 private:
-    static void on_method(GDBusConnection*, gchar const*, gchar const*, gchar const*, gchar const*, GVariant*, GDBusMethodInvocation*, gpointer);
+    static void on_method(
+        GDBusConnection*, gchar const*, gchar const*, gchar const*, gchar const*, GVariant*, GDBusMethodInvocation*, gpointer);
     static GVariant* on_property(GDBusConnection*, gchar const*, gchar const*, gchar const*, gchar const*, GError**, gpointer);
     // The methods of the interface.
     void get_layout(GVariant* parameters, GDBusMethodInvocation*);

@@ -15,7 +15,9 @@ std::string badged_title(std::string const& title);
 
 class GtkDockTile final : public platform::DockTile {
 public:
-    explicit GtkDockTile(std::string desktop_id) : m_desktop_id(std::move(desktop_id)) { }
+    explicit GtkDockTile(std::string desktop_id)
+        : m_desktop_id(std::move(desktop_id))
+    { }
     std::optional<std::string> badge_label() const override { return m_badge; }
     void set_badge_label(std::optional<std::string> const& label) override;
 

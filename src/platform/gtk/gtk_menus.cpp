@@ -40,26 +40,43 @@ guint special_keyval(gunichar character)
     if (character >= 0xF704 && character <= 0xF726)
         return GDK_KEY_F1 + (character - 0xF704);
     switch (character) {
-    case 0xF700: return GDK_KEY_Up;
-    case 0xF701: return GDK_KEY_Down;
-    case 0xF702: return GDK_KEY_Left;
-    case 0xF703: return GDK_KEY_Right;
-    case 0xF727: return GDK_KEY_Insert;
-    case 0xF728: return GDK_KEY_Delete;
-    case 0xF729: return GDK_KEY_Home;
-    case 0xF72B: return GDK_KEY_End;
-    case 0xF72C: return GDK_KEY_Page_Up;
-    case 0xF72D: return GDK_KEY_Page_Down;
-    case 0xF739: return GDK_KEY_Clear;
-    case 0xF746: return GDK_KEY_Help;
+    case 0xF700:
+        return GDK_KEY_Up;
+    case 0xF701:
+        return GDK_KEY_Down;
+    case 0xF702:
+        return GDK_KEY_Left;
+    case 0xF703:
+        return GDK_KEY_Right;
+    case 0xF727:
+        return GDK_KEY_Insert;
+    case 0xF728:
+        return GDK_KEY_Delete;
+    case 0xF729:
+        return GDK_KEY_Home;
+    case 0xF72B:
+        return GDK_KEY_End;
+    case 0xF72C:
+        return GDK_KEY_Page_Up;
+    case 0xF72D:
+        return GDK_KEY_Page_Down;
+    case 0xF739:
+        return GDK_KEY_Clear;
+    case 0xF746:
+        return GDK_KEY_Help;
     case '\r':
     case '\n':
-    case 0x03: return GDK_KEY_Return;
-    case '\t': return GDK_KEY_Tab;
-    case 0x1B: return GDK_KEY_Escape;
+    case 0x03:
+        return GDK_KEY_Return;
+    case '\t':
+        return GDK_KEY_Tab;
+    case 0x1B:
+        return GDK_KEY_Escape;
     case 0x08:
-    case 0x7F: return GDK_KEY_BackSpace;
-    default: return 0;
+    case 0x7F:
+        return GDK_KEY_BackSpace;
+    default:
+        return 0;
     }
 }
 
@@ -141,10 +158,16 @@ void GtkShellMenuItem::update_accelerator()
 void GtkShellMenuItem::item_changed(Change change)
 {
     switch (change) {
-    case Change::Title: update_label(); break;
-    case Change::KeyEquivalent: update_accelerator(); break;
+    case Change::Title:
+        update_label();
+        break;
+    case Change::KeyEquivalent:
+        update_accelerator();
+        break;
     case Change::Enabled:
-    case Change::Action: update_sensitivity(); break;
+    case Change::Action:
+        update_sensitivity();
+        break;
     case Change::State:
         // An item whose state was ever set shows a check box.
         m_checkable = true;
@@ -239,7 +262,9 @@ void GtkShellMenuItem::on_activate(GtkMenuItem*, gpointer data)
     self->run_action();
 }
 
-GtkShellMenu::GtkShellMenu(std::string title) : m_widget(gtk_menu_new()), m_title(std::move(title))
+GtkShellMenu::GtkShellMenu(std::string title)
+    : m_widget(gtk_menu_new())
+    , m_title(std::move(title))
 {
     g_object_ref_sink(m_widget);
     gtk_menu_set_accel_group(GTK_MENU(m_widget), GtkMenus::accelerators());
@@ -349,7 +374,8 @@ GtkAccelGroup* GtkMenus::accelerators()
     return group;
 }
 
-GtkMenus::GtkMenus() : m_main_menu(std::make_shared<GtkShellMenu>("Main Menu"))
+GtkMenus::GtkMenus()
+    : m_main_menu(std::make_shared<GtkShellMenu>("Main Menu"))
 {
     g_main_menu = m_main_menu;
 }
@@ -374,8 +400,8 @@ std::shared_ptr<platform::MenuItem> GtkMenus::create_separator()
     return std::make_shared<GtkShellMenuItem>("", "", true);
 }
 
-void GtkMenus::pop_up(std::shared_ptr<platform::Menu> const& menu, platform::Point location, std::shared_ptr<platform::Window> const& window,
-    PopUpDone done)
+void GtkMenus::pop_up(
+    std::shared_ptr<platform::Menu> const& menu, platform::Point location, std::shared_ptr<platform::Window> const& window, PopUpDone done)
 {
     auto gtk_menu = std::dynamic_pointer_cast<GtkShellMenu>(menu);
     auto* shell_window = dynamic_cast<GtkShellWindow*>(window.get());

@@ -40,8 +40,8 @@ void GtkMoveCoalescer::will_move()
         while (gulong id = g_signal_handler_find(m_window, unblocked, configure_signal(), 0, nullptr, nullptr, nullptr)) {
             g_signal_handler_block(m_window, id);
             bool ours = id == m_stopper
-                || g_signal_handler_find(m_window, static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA), configure_signal(), 0,
-                       nullptr, nullptr, m_owner)
+                || g_signal_handler_find(m_window, static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
+                       configure_signal(), 0, nullptr, nullptr, m_owner)
                     == id;
             (ours ? owned : m_held).push_back(id);
         }

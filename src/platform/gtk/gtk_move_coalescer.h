@@ -14,7 +14,10 @@ namespace pontis::gtk {
 // window's own handler (`owner`'s) and GTK see every event as before.
 class GtkMoveCoalescer {
 public:
-    GtkMoveCoalescer(GtkWindow* window, gpointer owner) : m_window(window), m_owner(owner) { }
+    GtkMoveCoalescer(GtkWindow* window, gpointer owner)
+        : m_window(window)
+        , m_owner(owner)
+    { }
     ~GtkMoveCoalescer();
     GtkMoveCoalescer(GtkMoveCoalescer const&) = delete;
     GtkMoveCoalescer& operator=(GtkMoveCoalescer const&) = delete;

@@ -18,10 +18,10 @@ GtkWindow* parent_of(std::shared_ptr<platform::Window> const& window)
 GtkWidget* make_alert(platform::AlertOptions const& options, GtkWindow* parent)
 {
     GtkMessageType type = options.style == platform::AlertOptions::Style::Critical ? GTK_MESSAGE_ERROR
-        : options.style == platform::AlertOptions::Style::Warning                 ? GTK_MESSAGE_WARNING
+        : options.style == platform::AlertOptions::Style::Warning                  ? GTK_MESSAGE_WARNING
                                                                                    : GTK_MESSAGE_INFO;
-    GtkWidget* dialog = gtk_message_dialog_new(parent, parent ? GTK_DIALOG_MODAL : GTK_DIALOG_DESTROY_WITH_PARENT, type, GTK_BUTTONS_NONE,
-        "%s", options.message.c_str());
+    GtkWidget* dialog = gtk_message_dialog_new(
+        parent, parent ? GTK_DIALOG_MODAL : GTK_DIALOG_DESTROY_WITH_PARENT, type, GTK_BUTTONS_NONE, "%s", options.message.c_str());
     if (!options.informative_text.empty())
         gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", options.informative_text.c_str());
     std::vector<std::string> buttons = options.buttons.empty() ? std::vector<std::string> { "OK" } : options.buttons;
@@ -123,34 +123,37 @@ void GtkPanels::begin_save_panel(platform::SavePanelOptions const& options, std:
     }
     if (parent_of(window))
         gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native), TRUE);
-    run_chooser(native, [this, options = platform::SavePanelOptions(options), window, types, done = std::move(done)](GtkFileChooser* answered, int response) mutable {
-        platform::SavePanelResult result;
-        if (response != GTK_RESPONSE_ACCEPT) {
+    run_chooser(native,
+        [this, options = platform::SavePanelOptions(options), window, types, done = std::move(done)](
+            GtkFileChooser* answered, int response) mutable {
+            platform::SavePanelResult result;
+            if (response != GTK_RESPONSE_ACCEPT) {
+                done(response_code(response), std::move(result));
+                return;
+            }
+            gchar* file = gtk_file_chooser_get_filename(answered);
+            std::string path = file ? file : "";
+            g_free(file);
+            gchar* parent = g_path_get_dirname(path.c_str());
+            std::string folder = parent;
+            g_free(parent);
+            std::string allowed = platform::with_allowed_type(file_name(path), types);
+            std::string allowed_path = folder == "/" ? "/" + allowed : folder + "/" + allowed;
+            // The chooser asked about overwriting the name it saw; the name with
+            // the extension is asked about again, in the panel.
+            if (allowed_path != path && g_file_test(allowed_path.c_str(), G_FILE_TEST_EXISTS)) {
+                options.name_field = allowed;
+                options.directory = folder;
+                begin_save_panel(options, window, std::move(done));
+                return;
+            }
+            result = { folder, allowed_path, allowed };
             done(response_code(response), std::move(result));
-            return;
-        }
-        gchar* file = gtk_file_chooser_get_filename(answered);
-        std::string path = file ? file : "";
-        g_free(file);
-        gchar* parent = g_path_get_dirname(path.c_str());
-        std::string folder = parent;
-        g_free(parent);
-        std::string allowed = platform::with_allowed_type(file_name(path), types);
-        std::string allowed_path = folder == "/" ? "/" + allowed : folder + "/" + allowed;
-        // The chooser asked about overwriting the name it saw; the name with
-        // the extension is asked about again, in the panel.
-        if (allowed_path != path && g_file_test(allowed_path.c_str(), G_FILE_TEST_EXISTS)) {
-            options.name_field = allowed;
-            options.directory = folder;
-            begin_save_panel(options, window, std::move(done));
-            return;
-        }
-        result = { folder, allowed_path, allowed };
-        done(response_code(response), std::move(result));
-    });
+        });
 }
 
-void GtkPanels::begin_alert(platform::AlertOptions const& options, std::shared_ptr<platform::Window> const& window, std::function<void(int)> done)
+void GtkPanels::begin_alert(
+    platform::AlertOptions const& options, std::shared_ptr<platform::Window> const& window, std::function<void(int)> done)
 {
     GtkWidget* dialog = make_alert(options, parent_of(window));
     using Completion = std::function<void(int)>;

@@ -24,8 +24,8 @@ void provide(GtkClipboard*, GtkSelectionData* selection, guint info, gpointer da
 {
     auto* offer = static_cast<Offer*>(data);
     if (info == TargetHtml && offer->html)
-        gtk_selection_data_set(selection, gdk_atom_intern_static_string("text/html"), 8, reinterpret_cast<guchar const*>(offer->html->data()),
-            static_cast<gint>(offer->html->size()));
+        gtk_selection_data_set(selection, gdk_atom_intern_static_string("text/html"), 8,
+            reinterpret_cast<guchar const*>(offer->html->data()), static_cast<gint>(offer->html->size()));
     else if (info == TargetText && offer->text)
         gtk_selection_data_set_text(selection, offer->text->c_str(), static_cast<gint>(offer->text->size()));
 }

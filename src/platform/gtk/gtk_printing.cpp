@@ -63,7 +63,10 @@ void on_finished(WebKitPrintOperation* operation, gpointer data)
 
 }
 
-GtkPrinting::GtkPrinting() : m_settings(gtk_print_settings_new()), m_page_setup(gtk_page_setup_new()) { }
+GtkPrinting::GtkPrinting()
+    : m_settings(gtk_print_settings_new())
+    , m_page_setup(gtk_page_setup_new())
+{ }
 
 GtkPrinting::~GtkPrinting()
 {
@@ -71,8 +74,8 @@ GtkPrinting::~GtkPrinting()
     g_object_unref(m_page_setup);
 }
 
-void GtkPrinting::run_print_sheet(std::shared_ptr<platform::WebView> const& web_view, std::shared_ptr<platform::Window> const& window,
-    DidRun did_run)
+void GtkPrinting::run_print_sheet(
+    std::shared_ptr<platform::WebView> const& web_view, std::shared_ptr<platform::Window> const& window, DidRun did_run)
 {
     auto* view = dynamic_cast<GtkShellWebView*>(web_view.get());
     auto* parent = dynamic_cast<GtkShellWindow*>(window.get());

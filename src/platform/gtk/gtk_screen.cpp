@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include <gdk/gdkx.h>
 #include <X11/Xlib.h>
+#include <gdk/gdkx.h>
 
 namespace pontis::gtk {
 
@@ -101,10 +101,10 @@ public:
         g_signal_connect(display, "monitor-added", G_CALLBACK(+[](GdkDisplay*, GdkMonitor* monitor, gpointer self) {
             static_cast<ScreenWatch*>(self)->watch_monitor(monitor);
             static_cast<ScreenWatch*>(self)->refresh();
-        }), this);
-        g_signal_connect(display, "monitor-removed", G_CALLBACK(+[](GdkDisplay*, GdkMonitor*, gpointer self) {
-            static_cast<ScreenWatch*>(self)->refresh();
-        }), this);
+        }),
+            this);
+        g_signal_connect(display, "monitor-removed",
+            G_CALLBACK(+[](GdkDisplay*, GdkMonitor*, gpointer self) { static_cast<ScreenWatch*>(self)->refresh(); }), this);
         for (int i = 0, count = gdk_display_get_n_monitors(display); i < count; ++i)
             watch_monitor(gdk_display_get_monitor(display, i));
         if (GdkScreen* screen = gdk_display_get_default_screen(display)) {

@@ -57,9 +57,9 @@ GDBusConnection* own_connection()
     GError* error = nullptr;
     gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     GDBusConnection* bus = address ? g_dbus_connection_new_for_address_sync(address,
-                                         static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT
-                                             | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                                         nullptr, nullptr, &error)
+                               static_cast<GDBusConnectionFlags>(
+                                   G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                               nullptr, nullptr, &error)
                                    : nullptr;
     g_free(address);
     if (!bus) {
@@ -124,8 +124,8 @@ bool SniItem::publish()
     m_menu = std::make_unique<DbusMenu>(m_bus, menu_path);
     m_menu->on_open([this](bool open) { set_highlighted(open); });
     // DO_NOT_QUEUE: the name is ours at once or not at all.
-    GVariant* reply = g_dbus_connection_call_sync(m_bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-        g_variant_new("(su)", m_bus_name.c_str(), 4u), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &error);
+    GVariant* reply = g_dbus_connection_call_sync(m_bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+        "RequestName", g_variant_new("(su)", m_bus_name.c_str(), 4u), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &error);
     guint32 answer = 0;
     if (reply) {
         g_variant_get(reply, "(u)", &answer);
@@ -141,8 +141,9 @@ bool SniItem::publish()
 
 void SniItem::register_with_watcher()
 {
-    g_dbus_connection_call(m_bus, watcher_name, "/StatusNotifierWatcher", watcher_name, "RegisterStatusNotifierItem",
-        g_variant_new("(s)", m_bus_name.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
+    g_dbus_connection_call(
+        m_bus, watcher_name, "/StatusNotifierWatcher", watcher_name, "RegisterStatusNotifierItem", g_variant_new("(s)", m_bus_name.c_str()),
+        nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
             std::unique_ptr<gchar, decltype(&g_free)> name(static_cast<gchar*>(data), g_free);
             GError* error = nullptr;
@@ -304,8 +305,8 @@ void SniItem::clicked(bool context_menu, int x, int y)
         }
         menu->validate_items();
         GdkRectangle anchor { x, y, 1, 1 };
-        gtk_menu_popup_at_rect(GTK_MENU(menu->widget()), gdk_get_default_root_window(), &anchor, GDK_GRAVITY_NORTH_WEST,
-            GDK_GRAVITY_NORTH_WEST, nullptr);
+        gtk_menu_popup_at_rect(
+            GTK_MENU(menu->widget()), gdk_get_default_root_window(), &anchor, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
         return;
     }
     if (!context_menu && m_action)

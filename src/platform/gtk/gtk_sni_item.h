@@ -46,7 +46,8 @@ private:
     SniItem() = default;
     bool publish();
     void register_with_watcher();
-    static void on_method(GDBusConnection*, gchar const*, gchar const*, gchar const*, gchar const*, GVariant*, GDBusMethodInvocation*, gpointer);
+    static void on_method(
+        GDBusConnection*, gchar const*, gchar const*, gchar const*, gchar const*, GVariant*, GDBusMethodInvocation*, gpointer);
     static GVariant* on_property(GDBusConnection*, gchar const*, gchar const*, gchar const*, gchar const*, GError**, gpointer);
     void emit(char const* signal, GVariant* parameters = nullptr);
     void clicked(bool context_menu, int x, int y);

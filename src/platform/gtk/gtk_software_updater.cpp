@@ -1,8 +1,8 @@
 #include "platform/gtk/gtk_software_updater.h"
 
 #include "foundation/log.h"
-#include "platform/update_feed.h"
 #include "platform/services.h"
+#include "platform/update_feed.h"
 #include "platform/workspace.h"
 
 #include <gtk/gtk.h>
@@ -26,8 +26,8 @@ void open_in_browser(std::string const& url)
 
 void offer(std::string const& name, std::string const& current, linux_platform::UpdateFeed const& feed)
 {
-    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_INFO, GTK_BUTTONS_NONE,
-        "A new version of %s is available", name.c_str());
+    GtkWidget* dialog = gtk_message_dialog_new(
+        nullptr, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_INFO, GTK_BUTTONS_NONE, "A new version of %s is available", name.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), "Software Update");
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s %s is out; you have %s. Open its download page?", name.c_str(),
         feed.version.c_str(), current.c_str());
@@ -37,16 +37,17 @@ void offer(std::string const& name, std::string const& current, linux_platform::
     gtk_dialog_add_button(GTK_DIALOG(dialog), "Download", DownloadResponse);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), DownloadResponse);
     auto* links = new linux_platform::UpdateFeed(feed);
-    g_signal_connect_data(dialog, "response", G_CALLBACK(+[](GtkDialog* dialog, gint response, gpointer data) {
-        auto const& links = *static_cast<linux_platform::UpdateFeed*>(data);
-        if (response == ReleaseNotesResponse) {
-            open_in_browser(links.release_notes_url);
-            return;
-        }
-        if (response == DownloadResponse)
-            open_in_browser(links.download_url);
-        gtk_widget_destroy(GTK_WIDGET(dialog));
-    }),
+    g_signal_connect_data(
+        dialog, "response", G_CALLBACK(+[](GtkDialog* dialog, gint response, gpointer data) {
+            auto const& links = *static_cast<linux_platform::UpdateFeed*>(data);
+            if (response == ReleaseNotesResponse) {
+                open_in_browser(links.release_notes_url);
+                return;
+            }
+            if (response == DownloadResponse)
+                open_in_browser(links.download_url);
+            gtk_widget_destroy(GTK_WIDGET(dialog));
+        }),
         links, +[](gpointer data, GClosure*) { delete static_cast<linux_platform::UpdateFeed*>(data); }, GConnectFlags(0));
     gtk_widget_show_all(dialog);
     gtk_window_present(GTK_WINDOW(dialog));
@@ -167,8 +168,7 @@ GtkSoftwareUpdater::GtkSoftwareUpdater(std::string name, std::string version, st
     : m_name(std::move(name))
     , m_version(std::move(version))
     , m_feed_url(std::move(feed_url))
-{
-}
+{ }
 
 GtkSoftwareUpdater::~GtkSoftwareUpdater() = default;
 
@@ -196,7 +196,8 @@ void GtkSoftwareUpdater::check_for_updates()
     check->message = message;
     check->session = soup_session_new_with_options("timeout", FeedTimeoutSeconds, "user-agent", "Pontis software update", nullptr);
     m_running = check;
-    soup_session_send_async(check->session, message, G_PRIORITY_DEFAULT, check->cancellable, Check::on_sent, new std::weak_ptr<Check>(check));
+    soup_session_send_async(
+        check->session, message, G_PRIORITY_DEFAULT, check->cancellable, Check::on_sent, new std::weak_ptr<Check>(check));
 }
 
 void GtkSoftwareUpdater::finish(std::string const& body)

@@ -4,7 +4,6 @@
 #include "platform/gtk/gtk_menus.h"
 #include "platform/gtk/gtk_sni_item.h"
 
-
 namespace pontis::gtk {
 
 namespace {
@@ -13,7 +12,8 @@ G_GNUC_BEGIN_IGNORE_DEPRECATIONS
 
 class GtkTrayItem final : public platform::StatusItem {
 public:
-    GtkTrayItem() : m_icon(gtk_status_icon_new())
+    GtkTrayItem()
+        : m_icon(gtk_status_icon_new())
     {
         gtk_status_icon_set_from_icon_name(m_icon, "application-x-executable");
         g_signal_connect(m_icon, "activate", G_CALLBACK(on_activate), this);
@@ -75,10 +75,7 @@ private:
             self->m_action();
         }
     }
-    static void on_popup(GtkStatusIcon* icon, guint, guint, gpointer data)
-    {
-        on_activate(icon, data);
-    }
+    static void on_popup(GtkStatusIcon* icon, guint, guint, gpointer data) { on_activate(icon, data); }
     GtkStatusIcon* m_icon;
     std::optional<std::string> m_title;
     std::shared_ptr<GtkShellMenu> m_menu;

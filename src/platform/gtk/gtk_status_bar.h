@@ -14,7 +14,9 @@ namespace pontis::gtk {
 
 class GtkStatusBar final : public platform::StatusBar {
 public:
-    explicit GtkStatusBar(std::string id) : m_id(std::move(id)) { }
+    explicit GtkStatusBar(std::string id)
+        : m_id(std::move(id))
+    { }
     std::shared_ptr<platform::StatusItem> status_item_with_variable_length() override;
 
 private:

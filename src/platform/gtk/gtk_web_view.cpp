@@ -61,7 +61,8 @@ void GtkShellWebView::set_drop_observer(DropObserver observer)
     drop_observer() = std::move(observer);
 }
 
-void GtkShellWebView::on_drag_data_received(GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* data, guint, guint, gpointer user_data)
+void GtkShellWebView::on_drag_data_received(
+    GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData* data, guint, guint, gpointer user_data)
 {
     auto* self = static_cast<GtkShellWebView*>(user_data);
     gchar** uris = gtk_selection_data_get_uris(data);
@@ -92,7 +93,8 @@ GtkShellWebView::~GtkShellWebView()
 
 void GtkShellWebView::evaluate_script(std::string const& script)
 {
-    webkit_web_view_evaluate_javascript(m_view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr, nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(
+        m_view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 void GtkShellWebView::load_url(std::string const& url)
@@ -134,7 +136,7 @@ void GtkShellWebView::set_cookie_accept_policy(platform::CookieAcceptPolicy poli
     WebKitWebsiteDataManager* data = webkit_web_view_get_website_data_manager(m_view);
     WebKitCookieManager* cookies = webkit_website_data_manager_get_cookie_manager(data);
     WebKitCookieAcceptPolicy accept = policy == platform::CookieAcceptPolicy::Always ? WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS
-        : policy == platform::CookieAcceptPolicy::Never                             ? WEBKIT_COOKIE_POLICY_ACCEPT_NEVER
+        : policy == platform::CookieAcceptPolicy::Never                              ? WEBKIT_COOKIE_POLICY_ACCEPT_NEVER
                                                                                      : WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY;
     webkit_cookie_manager_set_accept_policy(cookies, accept);
 }
@@ -230,8 +232,8 @@ gboolean GtkShellWebView::on_file_chooser(WebKitWebView*, WebKitFileChooserReque
     if (!client)
         return FALSE;
     g_object_ref(request);
-    client->run_open_panel(*self, webkit_file_chooser_request_get_select_multiple(request),
-        [request](std::optional<std::vector<std::string>> paths) {
+    client->run_open_panel(
+        *self, webkit_file_chooser_request_get_select_multiple(request), [request](std::optional<std::vector<std::string>> paths) {
             if (paths && !paths->empty()) {
                 std::vector<gchar const*> files;
                 for (auto const& path : *paths)
@@ -322,7 +324,9 @@ constexpr char const* stopped_page = R"HTML(<!DOCTYPE html>
 void GtkShellWebView::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data)
 {
     auto* self = static_cast<GtkShellWebView*>(data);
-    char const* why = reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "out of memory" : "ended by the shell";
+    char const* why = reason == WEBKIT_WEB_PROCESS_CRASHED   ? "crashed"
+        : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "out of memory"
+                                                             : "ended by the shell";
     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || self->m_reloads_stopped)
         return;
     auto step = self->m_crash_reloads.crashed(platform::CrashReloads::Clock::now());

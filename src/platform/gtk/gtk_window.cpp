@@ -3,8 +3,8 @@
 #include "platform/frame_limits.h"
 
 #include "platform/gtk/gtk_content_views.h"
-#include "platform/gtk/gtk_screen.h"
 #include "platform/gtk/gtk_dock_tile.h"
+#include "platform/gtk/gtk_screen.h"
 #include "platform/services.h"
 
 #include <algorithm>
@@ -51,7 +51,8 @@ void install_css()
     done = true;
     GtkCssProvider* provider = gtk_css_provider_new();
     gtk_css_provider_load_from_data(provider, window_css, -1, nullptr);
-    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    gtk_style_context_add_provider_for_screen(
+        gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     g_object_unref(provider);
 }
 
@@ -389,7 +390,8 @@ gboolean GtkShellWindow::on_window_state(GtkWidget*, GdkEventWindowState* event,
             self->post(full ? WindowNotice::WillEnterFullScreen : WindowNotice::WillExitFullScreen);
             self->m_full_screen = full;
             self->m_entering_full_screen = false;
-            self->m_style_mask = full ? (self->m_style_mask | platform::StyleMaskFullScreen) : (self->m_style_mask & ~platform::StyleMaskFullScreen);
+            self->m_style_mask
+                = full ? (self->m_style_mask | platform::StyleMaskFullScreen) : (self->m_style_mask & ~platform::StyleMaskFullScreen);
             self->apply_geometry_hints();
             self->post(full ? WindowNotice::DidEnterFullScreen : WindowNotice::DidExitFullScreen);
         }
@@ -420,7 +422,8 @@ void GtkShellWindow::apply_geometry_hints()
     geometry.min_width = resizable ? clamp_size(m_min_size.width) : clamp_size(m_frame.width);
     geometry.min_height = resizable ? clamp_size(m_min_size.height) : clamp_size(m_frame.height);
     // Full screen covers the screen whatever the limit; the limit holds again after.
-    platform::Size max = m_full_screen || m_entering_full_screen ? platform::Size { platform::UnlimitedSize, platform::UnlimitedSize } : m_max_size;
+    platform::Size max
+        = m_full_screen || m_entering_full_screen ? platform::Size { platform::UnlimitedSize, platform::UnlimitedSize } : m_max_size;
     geometry.max_width = resizable ? clamp_size(max.width) : clamp_size(m_frame.width);
     geometry.max_height = resizable ? clamp_size(max.height) : clamp_size(m_frame.height);
     gtk_window_set_geometry_hints(m_window, nullptr, &geometry, static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));

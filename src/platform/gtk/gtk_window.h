@@ -6,9 +6,9 @@
 // in page coordinates and updated from configure events, so queries never
 // ask the X server.
 
-#include "platform/gtk/gtk_move_coalescer.h"
 #include "platform/content_views.h"
 #include "platform/frame_autosave.h"
+#include "platform/gtk/gtk_move_coalescer.h"
 #include "platform/observers.h"
 #include "platform/window.h"
 
@@ -20,7 +20,6 @@
 #include <vector>
 
 namespace pontis::gtk {
-
 
 class GtkShellWindow final : public platform::Window, public std::enable_shared_from_this<GtkShellWindow> {
 public:

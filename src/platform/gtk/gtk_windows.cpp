@@ -1,15 +1,18 @@
 #include "platform/gtk/gtk_windows.h"
 
+#include "platform/frame_limits.h"
 #include "platform/gtk/gtk_menus.h"
 #include "platform/gtk/gtk_screen.h"
 #include "platform/gtk/gtk_warm_web_process.h"
 #include "platform/gtk/gtk_web_view.h"
 #include "platform/gtk/gtk_window.h"
-#include "platform/frame_limits.h"
 
 namespace pontis::gtk {
 
-GtkWindows::GtkWindows(WebKitWebContext* context, std::unique_ptr<GtkWarmWebProcess> warm) : m_context(context), m_warm(std::move(warm)) { }
+GtkWindows::GtkWindows(WebKitWebContext* context, std::unique_ptr<GtkWarmWebProcess> warm)
+    : m_context(context)
+    , m_warm(std::move(warm))
+{ }
 
 GtkWindows::~GtkWindows() = default;
 

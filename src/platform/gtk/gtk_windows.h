@@ -7,7 +7,6 @@
 
 #include <memory>
 
-
 namespace pontis::gtk {
 
 class GtkShellWindow;
@@ -30,7 +29,8 @@ private:
     WebKitWebContext* m_context;
     std::unique_ptr<GtkWarmWebProcess> m_warm;
     std::weak_ptr<GtkShellWebView> m_main_view;
-    std::shared_ptr<platform::FrameAutosaves> m_autosaves { std::make_shared<platform::FrameAutosaves>(std::make_shared<platform::SavedFramesFile>()) };
+    std::shared_ptr<platform::FrameAutosaves> m_autosaves { std::make_shared<platform::FrameAutosaves>(
+        std::make_shared<platform::SavedFramesFile>()) };
 };
 
 }

@@ -30,8 +30,8 @@ void install_menus(GApplication* application, std::string const& application_nam
 
 }
 
-std::shared_ptr<GtkShellApplication> install_services(GApplication* application, platform::Bundle const& bundle, WebKitWebContext* context,
-    std::unique_ptr<GtkWarmWebProcess> warm_process)
+std::shared_ptr<GtkShellApplication> install_services(
+    GApplication* application, platform::Bundle const& bundle, WebKitWebContext* context, std::unique_ptr<GtkWarmWebProcess> warm_process)
 {
     auto shell_application = std::make_shared<GtkShellApplication>(application);
     platform::install<platform::Application>(shell_application);

@@ -20,7 +20,7 @@ class GtkWarmWebProcess;
 // updates, panels, pasteboard, printing, status item, dock tile and menus
 // (the standard ones; their Quit quits `application`). Answers the
 // application service, through which links arrive.
-std::shared_ptr<GtkShellApplication> install_services(GApplication* application, platform::Bundle const& bundle, WebKitWebContext* context,
-    std::unique_ptr<GtkWarmWebProcess> warm_process);
+std::shared_ptr<GtkShellApplication> install_services(
+    GApplication* application, platform::Bundle const& bundle, WebKitWebContext* context, std::unique_ptr<GtkWarmWebProcess> warm_process);
 
 }

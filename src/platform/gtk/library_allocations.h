@@ -15,8 +15,14 @@ namespace pontis::gtk {
 class [[maybe_unused]] LibraryAllocations {
 public:
 #if defined(__SANITIZE_ADDRESS__)
-    LibraryAllocations() { __lsan_disable(); }
-    ~LibraryAllocations() { __lsan_enable(); }
+    LibraryAllocations()
+    {
+        __lsan_disable();
+    }
+    ~LibraryAllocations()
+    {
+        __lsan_enable();
+    }
 #else
     LibraryAllocations() = default;
 #endif

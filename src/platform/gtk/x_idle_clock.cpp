@@ -1,7 +1,7 @@
 #include "platform/gtk/x_idle_clock.h"
 
-#include <X11/extensions/scrnsaver.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/scrnsaver.h>
 
 namespace pontis::gtk {
 

@@ -12,31 +12,31 @@ namespace pontis::linux_platform {
 
 namespace {
 
-    // The engine's own override of the accessibility bus address; set and empty,
-    // its web processes join no bus and the host asks the desktop for none.
-    constexpr char const* EngineBusVariable = "WEBKIT_A11Y_BUS_ADDRESS";
+// The engine's own override of the accessibility bus address; set and empty,
+// its web processes join no bus and the host asks the desktop for none.
+constexpr char const* EngineBusVariable = "WEBKIT_A11Y_BUS_ADDRESS";
 
-    bool set_and_not_empty(char const* name)
-    {
-        char const* value = std::getenv(name);
-        return value && *value;
-    }
+bool set_and_not_empty(char const* name)
+{
+    char const* value = std::getenv(name);
+    return value && *value;
+}
 
-    void read_status(GDBusConnection* bus, AccessibilitySwitch::Desktop& desktop)
-    {
-        GVariant* reply = g_dbus_connection_call_sync(bus, "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "GetAll",
-            g_variant_new("(s)", "org.a11y.Status"), G_VARIANT_TYPE("(a{sv})"), G_DBUS_CALL_FLAGS_NO_AUTO_START, 1000, nullptr, nullptr);
-        if (!reply)
-            return;
-        GVariant* properties = g_variant_get_child_value(reply, 0);
-        gboolean value = FALSE;
-        if (g_variant_lookup(properties, "IsEnabled", "b", &value))
-            desktop.enabled = value;
-        if (g_variant_lookup(properties, "ScreenReaderEnabled", "b", &value))
-            desktop.screen_reader_enabled = value;
-        g_variant_unref(properties);
-        g_variant_unref(reply);
-    }
+void read_status(GDBusConnection* bus, AccessibilitySwitch::Desktop& desktop)
+{
+    GVariant* reply = g_dbus_connection_call_sync(bus, "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "GetAll",
+        g_variant_new("(s)", "org.a11y.Status"), G_VARIANT_TYPE("(a{sv})"), G_DBUS_CALL_FLAGS_NO_AUTO_START, 1000, nullptr, nullptr);
+    if (!reply)
+        return;
+    GVariant* properties = g_variant_get_child_value(reply, 0);
+    gboolean value = FALSE;
+    if (g_variant_lookup(properties, "IsEnabled", "b", &value))
+        desktop.enabled = value;
+    if (g_variant_lookup(properties, "ScreenReaderEnabled", "b", &value))
+        desktop.screen_reader_enabled = value;
+    g_variant_unref(properties);
+    g_variant_unref(reply);
+}
 
 }
 

@@ -12,10 +12,10 @@ public:
     // What the environment and the session bus say, read without starting
     // anything on the bus.
     struct Desktop {
-        bool bridge_refused { false }; // NO_AT_BRIDGE=1
-        bool bus_address_given { false }; // AT_SPI_BUS_ADDRESS or the engine's own variable
-        bool launcher_running { false }; // org.a11y.Bus has an owner
-        bool enabled { false }; // org.a11y.Status IsEnabled
+        bool bridge_refused { false };        // NO_AT_BRIDGE=1
+        bool bus_address_given { false };     // AT_SPI_BUS_ADDRESS or the engine's own variable
+        bool launcher_running { false };      // org.a11y.Bus has an owner
+        bool enabled { false };               // org.a11y.Status IsEnabled
         bool screen_reader_enabled { false }; // org.a11y.Status ScreenReaderEnabled
     };
 

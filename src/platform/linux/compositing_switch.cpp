@@ -12,8 +12,8 @@ namespace pontis::linux_platform {
 
 namespace {
 
-    constexpr char const* SettingVariable = "PONTIS_COMPOSITING";
-    constexpr char const* EngineVariable = "WEBKIT_DISABLE_COMPOSITING_MODE";
+constexpr char const* SettingVariable = "PONTIS_COMPOSITING";
+constexpr char const* EngineVariable = "WEBKIT_DISABLE_COMPOSITING_MODE";
 
 }
 
@@ -50,7 +50,8 @@ bool CompositingSwitch::apply()
     machine.render_node = has_render_node();
     Choice const choice = choose(machine);
     if (!choice.setting_understood)
-        log_warning(std::string(SettingVariable) + ": expected \"on\" or \"off\", not \"" + *machine.setting + "\"; choosing by the machine");
+        log_warning(
+            std::string(SettingVariable) + ": expected \"on\" or \"off\", not \"" + *machine.setting + "\"; choosing by the machine");
     if (choice.composite && machine.engine_told && machine.setting == "on")
         platform::LaunchEnvironment::change(EngineVariable, std::nullopt);
     else if (!choice.composite && !machine.engine_told)

@@ -18,8 +18,8 @@ class CompositingSwitch {
 public:
     struct Machine {
         std::optional<std::string> setting {}; // PONTIS_COMPOSITING
-        bool engine_told { false }; // WEBKIT_DISABLE_COMPOSITING_MODE already set
-        bool render_node { false }; // a GPU's render node under /dev/dri
+        bool engine_told { false };            // WEBKIT_DISABLE_COMPOSITING_MODE already set
+        bool render_node { false };            // a GPU's render node under /dev/dri
     };
 
     struct Choice {

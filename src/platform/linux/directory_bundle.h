@@ -30,7 +30,10 @@ public:
     Value const& info() const { return m_info; }
 
 private:
-    DirectoryBundle(std::string path, Value info) : m_path(std::move(path)), m_info(std::move(info)) { }
+    DirectoryBundle(std::string path, Value info)
+        : m_path(std::move(path))
+        , m_info(std::move(info))
+    { }
     std::string m_path;
     Value m_info;
 };

@@ -15,7 +15,9 @@ namespace pontis::linux_platform {
 namespace fs = std::filesystem;
 
 FileLogSink::FileLogSink(std::string path, std::string process, std::uintmax_t max_bytes)
-    : m_path(std::move(path)), m_process(std::move(process)), m_max_bytes(max_bytes)
+    : m_path(std::move(path))
+    , m_process(std::move(process))
+    , m_max_bytes(max_bytes)
 {
     open_file();
 }
@@ -38,7 +40,7 @@ void FileLogSink::write_at(LogLevel level, std::string_view line)
     std::lock_guard lock(m_mutex);
     if (m_fd < 0)
         return;
-    struct stat status {};
+    struct stat status { };
     if (::fstat(m_fd, &status) == 0 && static_cast<std::uintmax_t>(status.st_size) >= m_max_bytes) {
         // Another process may have moved it already; either way a fresh file follows.
         std::error_code ec;
@@ -56,8 +58,8 @@ void FileLogSink::write_at(LogLevel level, std::string_view line)
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour,
         utc.tm_min, utc.tm_sec, static_cast<int>(millis));
-    std::string entry = std::string(stamp) + " " + std::string(log_level_name(level)) + " " + m_process + "[" + std::to_string(::getpid())
-        + "] ";
+    std::string entry
+        = std::string(stamp) + " " + std::string(log_level_name(level)) + " " + m_process + "[" + std::to_string(::getpid()) + "] ";
     entry.append(line);
     entry += '\n';
     // One write per line: O_APPEND keeps lines of the two processes whole.

@@ -89,8 +89,8 @@ bool GstreamerSoundPlayer::play_file(std::string const& path, Completion complet
     }
     std::uint64_t id = m_next_id++;
     GstBus* bus = gst_element_get_bus(pipeline);
-    guint watch = gst_bus_add_watch_full(bus, G_PRIORITY_DEFAULT, on_message, new WatchData { this, id },
-        [](gpointer data) { delete static_cast<WatchData*>(data); });
+    guint watch = gst_bus_add_watch_full(
+        bus, G_PRIORITY_DEFAULT, on_message, new WatchData { this, id }, [](gpointer data) { delete static_cast<WatchData*>(data); });
     gst_object_unref(bus);
     m_playing[id] = { pipeline, watch, std::move(completion), path, false };
     gst_element_set_state(pipeline, GST_STATE_PLAYING);

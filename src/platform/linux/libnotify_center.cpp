@@ -29,7 +29,8 @@ struct LibnotifyCenter::Functions {
     decltype(&notify_notification_set_hint) set_hint
         = take<std::remove_pointer_t<decltype(&notify_notification_set_hint)>>("notify_notification_set_hint");
     decltype(&notify_notification_show) show = take<std::remove_pointer_t<decltype(&notify_notification_show)>>("notify_notification_show");
-    decltype(&notify_notification_close) close = take<std::remove_pointer_t<decltype(&notify_notification_close)>>("notify_notification_close");
+    decltype(&notify_notification_close) close
+        = take<std::remove_pointer_t<decltype(&notify_notification_close)>>("notify_notification_close");
     bool complete() const { return is_initted && init && create && set_hint && show && close; }
 };
 
@@ -39,7 +40,9 @@ SharedLibrary& LibnotifyCenter::library()
     return libnotify;
 }
 
-LibnotifyCenter::LibnotifyCenter(std::string const& application_name) : m_application_name(application_name) { }
+LibnotifyCenter::LibnotifyCenter(std::string const& application_name)
+    : m_application_name(application_name)
+{ }
 
 LibnotifyCenter::Functions const* LibnotifyCenter::functions()
 {
@@ -56,7 +59,8 @@ LibnotifyCenter::~LibnotifyCenter()
     for (auto& [id, shown] : m_shown) {
         if (!shown.handle)
             continue;
-        g_signal_handlers_disconnect_matched(shown.handle, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr, reinterpret_cast<gpointer>(on_closed), nullptr);
+        g_signal_handlers_disconnect_matched(
+            shown.handle, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr, reinterpret_cast<gpointer>(on_closed), nullptr);
         g_object_unref(shown.handle);
     }
 }
@@ -88,7 +92,8 @@ std::uint64_t LibnotifyCenter::deliver_notification(platform::UserNotification n
         log_format("Cannot show a notification: %@", error ? error->message : "no notification server");
         g_clear_error(&error);
     }
-    g_signal_connect_data(handle, "closed", G_CALLBACK(on_closed), new ClosedData { this, id },
+    g_signal_connect_data(
+        handle, "closed", G_CALLBACK(on_closed), new ClosedData { this, id },
         [](gpointer data, GClosure*) { delete static_cast<ClosedData*>(data); }, GConnectFlags {});
     m_shown[id] = { std::move(notification), handle };
     return id;

@@ -47,7 +47,9 @@ int send_signal(int pidfd, pid_t pid, int signal)
 
 class PosixProcess final : public platform::Process, public FollowedProgram, public std::enable_shared_from_this<PosixProcess> {
 public:
-    explicit PosixProcess(std::weak_ptr<PosixProcesses> service) : m_service(std::move(service)) { }
+    explicit PosixProcess(std::weak_ptr<PosixProcesses> service)
+        : m_service(std::move(service))
+    { }
     ~PosixProcess() override
     {
         for (int fd : { m_pidfd, m_output })
@@ -97,7 +99,7 @@ private:
     std::optional<std::string> m_directory;
     bool m_capture { false };
 
-    std::mutex m_mutex;  // guards the child's identity against its reaping
+    std::mutex m_mutex; // guards the child's identity against its reaping
     std::condition_variable m_finished;
     pid_t m_pid { -1 };
     int m_pidfd { -1 };
@@ -236,8 +238,7 @@ void PosixProcess::read_rest_of_output()
     if (m_output < 0)
         return;
     ::fcntl(m_output, F_SETFL, ::fcntl(m_output, F_GETFL) | O_NONBLOCK);
-    while (read_chunk() > 0) {
-    }
+    while (read_chunk() > 0) { }
     close_output();
 }
 
@@ -262,8 +263,7 @@ void PosixProcess::finish()
     {
         std::lock_guard lock(m_mutex);
         int status = 0;
-        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) { }
         m_reaped = true;
         if (WIFEXITED(status))
             m_status = WEXITSTATUS(status);
@@ -291,8 +291,7 @@ void PosixProcess::when_ended(std::function<void()> ended)
         return;
     // No follower to hand it to: this thread follows it instead.
     if (m_output >= 0) {
-        while (read_output()) {
-        }
+        while (read_output()) { }
     }
     finish();
 }
@@ -318,7 +317,10 @@ void PosixProcess::terminate()
 
 }
 
-PosixProcesses::PosixProcesses() : m_follower(std::make_unique<ProcessFollower>()), m_starter([this] { serve(); }) { }
+PosixProcesses::PosixProcesses()
+    : m_follower(std::make_unique<ProcessFollower>())
+    , m_starter([this] { serve(); })
+{ }
 
 PosixProcesses::~PosixProcesses()
 {

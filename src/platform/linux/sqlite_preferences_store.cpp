@@ -8,11 +8,11 @@
 #include <sqlite3.h>
 
 #include <filesystem>
-#include <utility>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <unistd.h>
+#include <utility>
 
 namespace pontis::linux_platform {
 
@@ -44,7 +44,10 @@ public:
 
     sqlite3_stmt* get() const { return m_statement; }
     explicit operator bool() const { return m_statement != nullptr; }
-    void bind(int index, std::string const& text) { sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT); }
+    void bind(int index, std::string const& text)
+    {
+        sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
     int step() { return m_statement ? sqlite3_step(m_statement) : SQLITE_MISUSE; }
     std::string text(int column) const
     {
@@ -58,8 +61,9 @@ private:
 
 using Kind = platform::StoredPreference::Kind;
 
-std::pair<char const*, Kind> const kinds[] = { { kind::string, Kind::String }, { kind::integer, Kind::Integer }, { kind::boolean, Kind::Boolean },
-    { kind::single, Kind::Float }, { kind::real, Kind::Double }, { kind::url, Kind::Url }, { kind::object, Kind::Object } };
+std::pair<char const*, Kind> const kinds[]
+    = { { kind::string, Kind::String }, { kind::integer, Kind::Integer }, { kind::boolean, Kind::Boolean }, { kind::single, Kind::Float },
+          { kind::real, Kind::Double }, { kind::url, Kind::Url }, { kind::object, Kind::Object } };
 
 Kind kind_named(std::string const& name)
 {
@@ -100,7 +104,8 @@ std::shared_ptr<SqlitePreferencesStore> SqlitePreferencesStore::open(std::string
     return store;
 }
 
-SqlitePreferencesStore::SqlitePreferencesStore(std::string path) : m_path(std::move(path))
+SqlitePreferencesStore::SqlitePreferencesStore(std::string path)
+    : m_path(std::move(path))
 {
     open_database();
 }
@@ -189,8 +194,9 @@ bool SqlitePreferencesStore::keep(std::string const& key, platform::StoredPrefer
 {
     {
         std::lock_guard lock(m_mutex);
-        Statement statement(m_db, "INSERT INTO preferences (key, kind, value) VALUES (?1, ?2, ?3)"
-                                  " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
+        Statement statement(m_db,
+            "INSERT INTO preferences (key, kind, value) VALUES (?1, ?2, ?3)"
+            " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
         if (!statement) {
             report_error("write");
             return false;
@@ -199,13 +205,19 @@ bool SqlitePreferencesStore::keep(std::string const& key, platform::StoredPrefer
         statement.bind(2, name_of(stored.kind));
         switch (stored.kind) {
         case Kind::Integer:
-        case Kind::Boolean: sqlite3_bind_int64(statement.get(), 3, stored.integer); break;
+        case Kind::Boolean:
+            sqlite3_bind_int64(statement.get(), 3, stored.integer);
+            break;
         case Kind::Float:
-        case Kind::Double: sqlite3_bind_double(statement.get(), 3, stored.real); break;
+        case Kind::Double:
+            sqlite3_bind_double(statement.get(), 3, stored.real);
+            break;
         case Kind::String:
         case Kind::Url:
         case Kind::Object:
-        case Kind::Unknown: statement.bind(3, stored.text); break;
+        case Kind::Unknown:
+            statement.bind(3, stored.text);
+            break;
         }
         if (statement.step() != SQLITE_DONE) {
             report_error("write");

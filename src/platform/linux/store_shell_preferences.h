@@ -12,7 +12,9 @@ namespace pontis::linux_platform {
 
 class StoreShellPreferences final : public platform::ShellPreferences {
 public:
-    explicit StoreShellPreferences(std::shared_ptr<platform::PreferencesStore> store) : m_store(std::move(store)) { }
+    explicit StoreShellPreferences(std::shared_ptr<platform::PreferencesStore> store)
+        : m_store(std::move(store))
+    { }
 
     std::optional<bool> bool_value(std::string const& key) const override
     {

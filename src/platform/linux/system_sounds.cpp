@@ -29,7 +29,7 @@ constexpr std::array<std::pair<char const*, char const*>, 14> system_sounds { {
 
 bool is_file(std::string const& path)
 {
-    struct stat info {};
+    struct stat info { };
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
@@ -44,8 +44,8 @@ std::string sound_event_id(std::string const& name)
     return name;
 }
 
-std::optional<std::string> sound_theme_file(std::string const& id, std::vector<std::string> const& themes,
-    std::vector<std::string> const& data_folders)
+std::optional<std::string> sound_theme_file(
+    std::string const& id, std::vector<std::string> const& themes, std::vector<std::string> const& data_folders)
 {
     // A name that could leave the theme folder names no event.
     if (id.empty() || id.find('/') != std::string::npos || id.front() == '.')

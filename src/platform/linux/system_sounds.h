@@ -16,7 +16,7 @@ std::string sound_event_id(std::string const& name);
 
 // The file of the theme event `id`: in the themes named (then "freedesktop")
 // under each data folder's sounds/THEME/stereo, as .oga, .ogg or .wav.
-std::optional<std::string> sound_theme_file(std::string const& id, std::vector<std::string> const& themes,
-    std::vector<std::string> const& data_folders);
+std::optional<std::string> sound_theme_file(
+    std::string const& id, std::vector<std::string> const& themes, std::vector<std::string> const& data_folders);
 
 }

@@ -54,8 +54,7 @@ std::string user_dir(char const* name, char const* fallback)
 
 XdgPaths::XdgPaths(std::string data_home)
     : m_data_home(data_home.empty() ? base_directory("XDG_DATA_HOME", ".local/share") : std::move(data_home))
-{
-}
+{ }
 
 std::optional<std::string> XdgPaths::user_directory(Directory directory) const
 {
