@@ -13,6 +13,8 @@ npm ci --prefix "$root/tools" --no-audit --no-fund
 jobs="$(nproc)"
 echo "== layers"
 "$root/scripts/check-layers.sh"
+echo "== format"
+"$root/scripts/check-format.sh"
 echo "== build (warnings are errors)"
 "$root/scripts/build.sh" "$root/build" -DPONTIS_WERROR=ON
 echo "== unit tests"
