@@ -194,7 +194,7 @@ declare namespace Pontis {
         readonly x: number;
         /** The window's bottom edge when the page's namespace was made. */
         readonly y: number;
-        /** Always false: kept for pages that read it. */
+        /** True after `maximize()` has filled the screen's visible area, false again after `restore()`. It is the page's own record: the window's zoom button and the window manager do not change it. */
         readonly isMaximized: boolean;
         /** True while the window is in full screen: from "enter-fullscreen" until it starts to leave (during the "leave-fullscreen" event it is false already). Read from the window each time, so it follows the user and the window manager too. */
         readonly isFullscreen: boolean;
